@@ -1,4 +1,5 @@
 #include "platform/processspawn.h"
+#include "tests/support/shellscripts.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -20,29 +21,18 @@ using namespace corvala;
 
 namespace {
 
-QString writeScript(const QString& path, const QByteArray& body)
-{
-    test::writeFile(path, "#!/bin/sh\n" + body);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
-}
-
-QByteArray quoted(const QString& path)
-{
-    return "'" + QFile::encodeName(path) + "'";
-}
-
 // A script that writes how it was started into `record`.
 QString writeRecordingScript(const QString& path, const QString& record)
 {
-    return writeScript(path, "{ echo \"args=$#\"; echo \"cwd=$(pwd -P)\"; } > " + quoted(record) + "\n");
+    return test::writeShellScript(
+        path, "{ echo \"args=$#\"; echo \"cwd=$(pwd -P)\"; } > " + test::shellQuoted(record) + "\n");
 }
 
 // A script that waits until `go` exists, then writes `done` and ends with `code`.
 QString writeWaitingScript(const QString& path, const QString& go, const QString& done, int code)
 {
-    return writeScript(path, "while [ ! -e " + quoted(go) + " ]; do sleep 0.02; done\n"
-                             "echo done > " + quoted(done) + "\nexit " + QByteArray::number(code) + "\n");
+    return test::writeShellScript(path, test::shellWaitForFile(go) + "echo done > " + test::shellQuoted(done)
+                                            + "\nexit " + QByteArray::number(code) + "\n");
 }
 
 // Runs the event loop until the watcher reports, with a generous safety stop.
@@ -81,7 +71,7 @@ TEST(ProcessSpawn, RefusesWhatIsNotAStartableFileAndNeverSearchesPath)
     QDir(folder).mkpath("a folder");
     test::writeFile(folder + "/not executable", "#!/bin/sh\nexit 0\n");
     const QString marker = folder + "/ran-from-path";
-    writeScript(folder + "/onpath", "echo ran > " + quoted(marker) + "\n");
+    test::writeShellScript(folder + "/onpath", "echo ran > " + test::shellQuoted(marker) + "\n");
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(folder) + ":" + oldPath);
 
@@ -111,8 +101,9 @@ TEST(ProcessSpawn, ChildInheritsNoOpenDescriptorsOfOurs)
     ASSERT_GE(leaky, 3);
     const QString record = folder + "/record.txt";
     const QByteArray fd = QByteArray::number(leaky);
-    const QString program = writeScript(folder + "/probe", "if [ -e /proc/$$/fd/" + fd + " ]; then echo open; "
-                                                           "else echo closed; fi > " + quoted(record) + "\n");
+    const QString program = test::writeShellScript(
+        folder + "/probe",
+        "if [ -e /proc/$$/fd/" + fd + " ]; then echo open; else echo closed; fi > " + test::shellQuoted(record) + "\n");
 
     const SpawnResult result = spawnProgram(program);
     ::close(leaky);
@@ -129,7 +120,7 @@ TEST(ProcessSpawn, BlockingWaitReportsHowTheChildEnded)
         int exitCode;
     } cases[] = {{"exit 0\n", 0}, {"exit 3\n", 3}, {"kill -TERM $$\n", 128 + SIGTERM}};
     for (const Case& c : cases) {
-        const SpawnResult result = spawnProgram(writeScript(folder + "/code", c.body));
+        const SpawnResult result = spawnProgram(test::writeShellScript(folder + "/code", c.body));
         ASSERT_TRUE(result.started());
         EXPECT_EQ(waitForProcessEnd(result.pid), c.exitCode) << c.body.constData();
     }
@@ -159,7 +150,7 @@ TEST(ProcessEndWatcher, ReportsAChildThatEndedBeforeTheWatchBegan)
 {
     for (const auto method : {ProcessEndWatcher::Method::Automatic, ProcessEndWatcher::Method::Polling}) {
         const QString folder = test::scratchDir("early");
-        const SpawnResult result = spawnProgram(writeScript(folder + "/quick", "exit 5\n"));
+        const SpawnResult result = spawnProgram(test::writeShellScript(folder + "/quick", "exit 5\n"));
         ASSERT_TRUE(result.started());
         siginfo_t info{};
         ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(result.pid), &info, WEXITED | WNOWAIT), 0);

@@ -1,5 +1,6 @@
 #include "setup/driverchoice.h"
 #include "setup/frmmain.h"
+#include "tests/support/shellscripts.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -18,18 +19,6 @@ using namespace corvala::setup;
 
 namespace {
 
-QByteArray quoted(const QString& path)
-{
-    return "'" + QFile::encodeName(path) + "'";
-}
-
-QString writeScript(const QString& path, const QByteArray& body)
-{
-    test::writeFile(path, "#!/bin/sh\n" + body);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
-}
-
 class ChooserDialog : public ::testing::Test {
 protected:
     void SetUp() override
@@ -43,8 +32,9 @@ protected:
     // An installer that notes how it was started, after running `body`.
     void installInstaller(const QString& name, const QByteArray& body = {})
     {
-        writeScript(machine.programFolder + "/" + name,
-                    body + "echo \"" + name.toUtf8() + " args=$# cwd=$(pwd -P)\" >> " + quoted(record) + "\n");
+        test::writeShellScript(machine.programFolder + "/" + name,
+                               body + "echo \"" + name.toUtf8() + " args=$# cwd=$(pwd -P)\" >> "
+                                   + test::shellQuoted(record) + "\n");
     }
 
     QByteArray started() const { return test::readFile(record); }
@@ -163,7 +153,7 @@ TEST_F(ChooserDialog, ClosesWithoutStartingWhenThereIsNothingToStart)
 TEST_F(ChooserDialog, SecondOkClosesTheDialogAndTheInstallerGoesOn)
 {
     const QString go = test::scratchDir("records") + "/go";
-    installInstaller(kQm130Launcher, "while [ ! -e " + quoted(go) + " ]; do sleep 0.02; done\n");
+    installInstaller(kQm130Launcher, test::shellWaitForFile(go));
     auto dialog = openDialog();
     QSignalSpy ended(dialog.get(), &TFrmMain::installerEnded);
     enterSerial(*dialog, "1000");
@@ -198,7 +188,7 @@ TEST_F(ChooserDialog, OldestCamerasInstallerIsTidiedAfterOnlyWhenItsGroupIsNew)
     const QString link = machine.desktopFolder + "/" + kOldCameraDesktopLink;
     // The installer leaves its desktop link and an empty program group.
     installInstaller(kOldCameraInstaller,
-                     "mkdir -p " + quoted(group) + "\necho link > " + quoted(link) + "\n");
+                     "mkdir -p " + test::shellQuoted(group) + "\necho link > " + test::shellQuoted(link) + "\n");
     struct Case {
         const char* name;
         bool groupBefore;
