@@ -35,7 +35,8 @@ int waitForProcessEnd(pid_t pid);
 
 // Tells, through the event loop, when a child has ended, so a window stays
 // responsive while it waits. Destroying the watcher stops the watch and
-// leaves the child running.
+// leaves the child running; its end is then collected by the system once
+// we have ended.
 class ProcessEndWatcher : public QObject {
     Q_OBJECT
 public:

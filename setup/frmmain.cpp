@@ -67,6 +67,8 @@ void TFrmMain::createComponents()
     eSerial = new QLineEdit(this);
     eSerial->setObjectName(QStringLiteral("eSerial"));
     eSerial->setMaxLength(5);
+    // Short captions (Chinese, Japanese) would otherwise make a narrow dialog.
+    eSerial->setMinimumWidth(260);
     eSerial->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), eSerial));
     lSerial->setBuddy(eSerial);
 

@@ -10,8 +10,9 @@
 int main(int argc, char** argv)
 {
     corvala::GuardedApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("MardelDriver"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Mardel Driver"));
+    // The application's title; not the display name, which some window
+    // systems would add to the dialog's caption "Mardel".
+    QCoreApplication::setApplicationName(QStringLiteral("Mardel Driver"));
 
     corvala::setup::TFrmMain FrmMain(corvala::setup::ChooserMachine::thisMachine());
     if (corvala::nonInteractiveRequested())
