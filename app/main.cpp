@@ -1,14 +1,13 @@
 // CorvalaFlexo: the measuring program.
 
-#include "app/qavdata.h"
+#include "app/containerform.h"
 #include "app/startup.h"
 #include "platform/dialogs.h"
 #include "platform/singleinstance.h"
 #include "platform/startuplog.h"
+#include "platform/terminaterequest.h"
 #include "platform/widgets/guardedapplication.h"
 #include "platform/widgets/qtdialogs.h"
-
-#include <QMainWindow>
 
 namespace {
 // A script that runs the program without a display still gets its answers.
@@ -32,9 +31,19 @@ int main(int argc, char** argv)
     if (!early.goOn)
         return early.exitCode;
 
-    QMainWindow frame;
-    frame.setWindowTitle(kApplicationTitle + QLatin1Char(' ') + ProgramVersionText(4));
-    frame.resize(1024, 768);
-    frame.show();
-    return app.exec();
+    // The frame closes (with its ordered shutdown) itself; closing the last
+    // dialog must not end the program behind its back.
+    app.setQuitOnLastWindowClosed(false);
+    corvala::closeOnTerminateSignal([] {
+        if (FrmContainer)
+            FrmContainer->close();
+        else
+            QCoreApplication::quit();
+    });
+
+    int exitCode = 0;
+    if (RunWindowStartup(corvala::startupLog(), ProgramStartupServices()))
+        exitCode = app.exec();
+    FreeProgramWindows();
+    return exitCode;
 }

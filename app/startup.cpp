@@ -1,27 +1,258 @@
 #include "app/startup.h"
 
+#include "app/containerform.h"
+#include "app/frmsplash.h"
+#include "app/programwindows.h"
+#include "app/windowstandins.h"
 #include "platform/dialogs.h"
 #include "platform/programpaths.h"
 #include "platform/singleinstance.h"
 #include "platform/startuplog.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
+#include <QPrinterInfo>
+
+#include <stdexcept>
 
 using namespace corvala;
 
+bool gPrintFormsReady = false;
+std::array<bool, 2> gShowAtStart{};
+
 StartupOutcome RunEarlyStartup(StartupLog& log, SingleInstanceGuard& guard)
 {
+    // The guard is probed before the log is emptied: a second start must not
+    // wipe the trace of the instance that is running.
+    if (!guard.acquire())
+        return {false, 0};
     if (!log.create()) {
+        // A later start from a writable folder must not find us in its way.
+        guard.release();
         dialogs().error(QStringLiteral("Cannot create log file!!!"));
         return {false, 0};
     }
     if (!paths::fileExistsNoCase(paths::languageDir(), QStringLiteral("l1.db"))) {
+        guard.release();
         dialogs().error(QStringLiteral("Data not found!!!"));
         return {false, 1};
     }
     log.add(QStringLiteral("Init OK"));
-    if (!guard.acquire())
-        return {false, 0};
     QCoreApplication::setApplicationName(kApplicationTitle);
     return {true, 0};
+}
+
+namespace {
+// Creates one window into its variable and keeps it for the whole run.
+template <class Window>
+Window* keep(std::unique_ptr<Window> window)
+{
+    Window* held = window.get();
+    Windows().ownedWindows.emplace_back(std::move(window));
+    return held;
+}
+
+void repaintNow(QWidget* widget)
+{
+    if (widget)
+        widget->repaint();
+}
+
+void createWindows(StartupLog& log, ProgramWindowFactory& factory, TFrmContainer& frame,
+                   const StartupServices& services)
+{
+    ProgramWindows& w = Windows();
+    auto child = [&frame](ProgramWindow* window) {
+        frame.AddMdiChild(window->form());
+        return window;
+    };
+    auto plain = [&](const char* className) { return keep(factory.createWindow(QString::fromLatin1(className))); };
+    auto logged = [&log](const char* line) { log.add(QString::fromLatin1(line)); };
+
+    w.frmMain = keep(factory.createMeasuringWindow());
+    child(w.frmMain);
+    logged("TfrmMain OK");
+    w.FrmFormat = keep(factory.createFormatChooser());
+    logged("TFrmFormat OK");
+
+    FrmSplash = new TFrmSplash;
+    FrmSplash->show();
+    FrmSplash->repaint();
+    logged("TFrmSplash.Create OK");
+
+    w.FrmGrid = keep(factory.createResultsTable());
+    child(w.FrmGrid);
+    logged("TFrmGrid OK");
+    w.FrmTarget = child(plain("TFrmTarget"));
+    logged("TFrmTarget OK");
+    w.FrmSelectTarget = plain("TFrmSelectTarget");
+    logged("TFrmSelectTarget OK");
+    w.FrmActSettings = keep(factory.createAdvancedSettings());
+    child(w.FrmActSettings);
+    logged("TFrmActSettings OK");
+    if (services.createDataModule)
+        services.createDataModule();
+    logged("TQavDataDm OK");
+    w.frmDriver = plain("TfrmDriver");
+    logged("TfrmDriver OK");
+    w.frmPTSettings = plain("TfrmPTSettings");
+    logged("TfrmPTSettings OK");
+    w.FrmOptions = plain("TFrmOptions");
+    logged("TFrmOptions OK");
+    w.frmMain->InitCustDB();
+    logged("FrmMain.InitCustDB OK");
+
+    const std::pair<const char*, ProgramWindow** > dialogs[] = {
+        {"TFrmCustomer", &w.FrmCustomer},       {"TFrmOrders", &w.FrmOrders},
+        {"TFrmOrdersSelect", &w.FrmOrdersSelect}, {"TFrmUserSelect", &w.FrmUserSelect},
+        {"TFrmConfirm", &w.FrmConfirm},         {"TFrmEdit", &w.FrmEdit},
+        {"TFrmFilterCusto", &w.FrmFilterCusto}, {"TFrmFilterOrder", &w.FrmFilterOrder},
+        {"TFrmCurveInsert", &w.FrmCurveInsert}, {"TFrmCurveSelect", &w.FrmCurveSelect},
+        {"TFrmSingleInput", &w.FrmSingleInput}, {"TFrmComment", &w.FrmComment},
+        {"TFrmCurve", &w.FrmCurve},             {"TFrmPrintSelect", &w.FrmPrintSelect},
+        {"TFrmImportRef", &w.FrmImportRef}};
+    for (const auto& [className, variable] : dialogs) {
+        *variable = plain(className);
+        log.add(QString::fromLatin1(className) + QStringLiteral(" OK"));
+    }
+    w.frmCurveMeas = keep(factory.createCurveMeasurementWindow());
+    child(w.frmCurveMeas);
+    logged("TfrmCurveMeas OK");
+    w.FrmImg = keep(factory.createImageWindow());
+    child(w.FrmImg);
+    logged("TFrmImg OK");
+    w.FrmSearch = keep(factory.createSearchDialog());
+    logged("TFrmSearch OK");
+    w.FrmCurveCompare = child(plain("TFrmCurveCompare"));
+    logged("TFrmCurveCompare OK");
+    w.FrmTree = plain("TFrmTree");
+    logged("TFrmTree OK");
+}
+
+void createReportForms(StartupLog& log, ProgramWindowFactory& factory, int printers)
+{
+    log.add(QStringLiteral("Printer.Printer.count %1").arg(printers));
+    if (printers <= 0)
+        return;
+    ProgramWindows& w = Windows();
+    const std::pair<const char*, ReportForm**> forms[] = {
+        {"TFrmPrintList", &w.FrmPrintList},   {"TFrmPrintImg", &w.FrmPrintImg},
+        {"TFrmPrintCust", &w.FrmPrintCust},   {"TFrmPrintOrder", &w.FrmPrintOrder},
+        {"TFrmPrintCurve", &w.FrmPrintCurve}, {"TFrmPrintOrdImg", &w.FrmPrintOrdImg},
+        {"TFrmPrintTarget", &w.FrmPrintTarget}, {"TFrmPrintCompChart", &w.FrmPrintCompChart}};
+    try {
+        for (const auto& [className, variable] : forms) {
+            std::unique_ptr<ReportForm> form = factory.createReportForm(QString::fromLatin1(className));
+            if (!form)
+                throw std::runtime_error("no report form");
+            *variable = form.get();
+            w.ownedReports.emplace_back(std::move(form));
+            log.add(QString::fromLatin1(className) + QStringLiteral(" OK"));
+        }
+        gPrintFormsReady = true;
+    } catch (...) {
+        log.add(QStringLiteral("----ERROR in Printer Form config----"));
+    }
+}
+
+void showAtStart(StartupLog& log, TFrmContainer& frame)
+{
+    ProgramWindows& w = Windows();
+    if (gShowAtStart[0] && w.FrmGrid) {
+        TFrmContainer::ShowForm(w.FrmGrid->form());
+        repaintNow(w.FrmGrid->form());
+        frame.SetTableChecked(true);
+        log.add(QStringLiteral("FrmGrid.Show OK"));
+    }
+    if (gShowAtStart[1] && w.FrmActSettings) {
+        TFrmContainer::ShowForm(w.FrmActSettings->form());
+        repaintNow(w.FrmActSettings->form());
+        frame.SetActualSettingsChecked(true);
+        log.add(QStringLiteral("FrmActSettings.Show OK"));
+    }
+}
+}  // namespace
+
+int InstalledPrinterCount()
+{
+    // The "PDF file" printer is always installed, so reports work anywhere.
+    return int(QPrinterInfo::availablePrinterNames().size()) + 1;
+}
+
+StartupServices ProgramStartupServices()
+{
+    StartupServices services;
+    services.factory = &ProgramFactory();
+    services.printerCount = InstalledPrinterCount;
+    return services;
+}
+
+bool RunWindowStartup(StartupLog& log, const StartupServices& services)
+{
+    ProgramWindowFactory& factory = *services.factory;
+    ProgramWindows& w = Windows();
+    gPrintFormsReady = false;
+
+    FrmContainer = new TFrmContainer(w);
+    log.add(QStringLiteral("TFrmContainer OK"));
+    createWindows(log, factory, *FrmContainer, services);
+    createReportForms(log, factory, services.printerCount ? services.printerCount() : 0);
+    if (services.registerPreviewHook)
+        services.registerPreviewHook();
+
+    const QString home = QDir::currentPath();
+    const QString iniFile = QDir(home).filePath(QStringLiteral("Flex.ini"));
+    w.frmMain->SetHomeDir(home, iniFile);
+    log.add(QStringLiteral("FrmMain.homedir:") + home);
+    log.add(QStringLiteral("FrmMain.INIFILE:") + iniFile);
+
+    FrmContainer->InitLanguage();
+    log.add(QStringLiteral("FrmContainer.initlanguage OK"));
+    FrmContainer->show();
+    log.add(QStringLiteral("FrmContainer.show OK"));
+    FrmContainer->repaint();
+    log.add(QStringLiteral("FrmContainer.repaint OK"));
+
+    if (!w.frmMain->InitMainWindow())
+        return false;
+
+    FrmSplash->WaitUntilClosable();
+    FrmSplash->close();
+    log.add(QStringLiteral("FrmSplash.Close OK"));
+
+    w.frmMain->RestorePlacement();
+    log.add(QStringLiteral("FrmMain.wndSize.Restore OK"));
+    FrmContainer->DisableCloseButton(w.frmMain->form());
+    log.add(QStringLiteral("FrmContainer.DisableCloseButton OK"));
+
+    showAtStart(log, *FrmContainer);
+
+    w.frmMain->HideCaptureControl();
+    TFrmContainer::ShowForm(w.frmMain->form());
+    repaintNow(w.frmMain->form());
+    log.add(QStringLiteral("FrmMain.Show OK"));
+    w.frmMain->InitCam();
+    log.add(QStringLiteral("FrmMain.InitCam OK"));
+    QCoreApplication::processEvents();
+    TFrmContainer::ShowForm(w.frmMain->form());
+    w.frmMain->form()->setFocus();
+    repaintNow(w.frmMain->form());
+    FrmContainer->setEnabled(true);
+    w.frmMain->ActivateMeasuringPanel();
+    if (w.FrmTarget)
+        w.FrmTarget->StartupEnded();
+
+    if (w.frmMain->CameraName().contains(QLatin1String("QM150 Camera")))
+        w.frmMain->ProgramCameraFromPlateType();
+    w.frmMain->btnPreviewClick();
+    return true;
+}
+
+void FreeProgramWindows()
+{
+    Windows().clear();
+    delete FrmSplash;
+    FrmSplash = nullptr;
+    delete FrmContainer;
+    FrmContainer = nullptr;
 }

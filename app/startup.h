@@ -23,3 +23,43 @@ struct StartupOutcome {
 // "Init OK", the single-instance guard and the title. Needs the application
 // object to exist (dialogs need it); sets the title on success.
 StartupOutcome RunEarlyStartup(corvala::StartupLog& log, corvala::SingleInstanceGuard& guard);
+
+// ---- Steps 6 to 17: the windows, the language, the measuring window.
+
+#include <array>
+#include <functional>
+
+class ProgramWindowFactory;
+class TFrmContainer;
+class TFrmSplash;
+
+// Set when the eight report forms were created; nothing prints while false.
+extern bool gPrintFormsReady;
+// Filled by the measuring window's start-up from `View0`, `View1`: [0] show the
+// results table at start, [1] show the advanced settings window at start.
+extern std::array<bool, 2> gShowAtStart;
+
+// What the window start-up needs from outside the frame; tests replace them.
+struct StartupServices {
+    ProgramWindowFactory* factory = nullptr;
+    // The number of installed printers (the "PDF file" printer counts).
+    std::function<int()> printerCount;
+    // Creates the database module `QavDataDm`.
+    std::function<void()> createDataModule;
+    // Registers the program's own report preview window with the report layer.
+    std::function<void()> registerPreviewHook;
+};
+
+// The printers of this machine plus the "PDF file" printer.
+int InstalledPrinterCount();
+
+// The services of the real program.
+StartupServices ProgramStartupServices();
+
+// Steps 6 to 17, on an application object that exists. Creates FrmContainer,
+// FrmSplash and every window of Windows(). False when the program is to end
+// without running its message loop (the measuring window refused to start).
+bool RunWindowStartup(corvala::StartupLog& log, const StartupServices& services);
+
+// Frees every window the start-up created, then the splash and the frame.
+void FreeProgramWindows();

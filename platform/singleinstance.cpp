@@ -30,4 +30,9 @@ bool SingleInstanceGuard::acquire()
     return lock->tryLock(0);
 }
 
+void SingleInstanceGuard::release()
+{
+    lock.reset();
+}
+
 }  // namespace corvala

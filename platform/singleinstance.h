@@ -18,6 +18,8 @@ public:
 
     // True when this process now holds the lock; false when another does.
     bool acquire();
+    // Gives the lock up again (a start that stops before its first window).
+    void release();
     QString lockPath() const;
 
 private:

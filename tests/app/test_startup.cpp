@@ -1,4 +1,11 @@
+#include "app/containerform.h"
+#include "app/frmsplash.h"
+#include "app/programwindows.h"
+#include "app/qavdata_registry.h"
+#include "app/shutdownorder.h"
 #include "app/startup.h"
+#include "app/windowstandins.h"
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/programpaths.h"
 #include "platform/singleinstance.h"
@@ -13,6 +20,8 @@
 #include <QProcessEnvironment>
 #include <QThread>
 #include <QFile>
+#include <QAction>
+#include <QElapsedTimer>
 
 using namespace corvala;
 
@@ -30,6 +39,44 @@ EarlyRun runEarly()
     SingleInstanceGuard guard(kInstanceName);
     EarlyRun run{RunEarlyStartup(log, guard), recorder.texts()};
     return run;
+}
+
+QStringList createdWindowLines()
+{
+    return {"TFrmContainer OK", "TfrmMain OK", "TFrmFormat OK", "TFrmSplash.Create OK", "TFrmGrid OK",
+            "TFrmTarget OK", "TFrmSelectTarget OK", "TFrmActSettings OK", "TQavDataDm OK", "TfrmDriver OK",
+            "TfrmPTSettings OK", "TFrmOptions OK", "FrmMain.InitCustDB OK", "TFrmCustomer OK", "TFrmOrders OK",
+            "TFrmOrdersSelect OK", "TFrmUserSelect OK", "TFrmConfirm OK", "TFrmEdit OK", "TFrmFilterCusto OK",
+            "TFrmFilterOrder OK", "TFrmCurveInsert OK", "TFrmCurveSelect OK", "TFrmSingleInput OK",
+            "TFrmComment OK", "TFrmCurve OK", "TFrmPrintSelect OK", "TFrmImportRef OK", "TfrmCurveMeas OK",
+            "TFrmImg OK", "TFrmSearch OK", "TFrmCurveCompare OK", "TFrmTree OK"};
+}
+
+QStringList reportFormLines()
+{
+    return {"TFrmPrintList OK", "TFrmPrintImg OK", "TFrmPrintCust OK", "TFrmPrintOrder OK",
+            "TFrmPrintCurve OK", "TFrmPrintOrdImg OK", "TFrmPrintTarget OK", "TFrmPrintCompChart OK"};
+}
+
+QStringList shutdownLines()
+{
+    QStringList lines{"----TFrmContainer.FormClose-----", "FrmGrid.Visible OK", "FrmMain.Uninit OK"};
+    for (const QString& name : ShutdownCloseOrder())
+        lines << name + ".Close OK";
+    lines << "TFrmContainer.FormClose OK";
+    return lines;
+}
+
+QStringList logLines()
+{
+    return QString::fromUtf8(test::readFile(paths::programDir() + "/log.txt")).split('\n', Qt::SkipEmptyParts);
+}
+
+QString registryView(const char* name)
+{
+    QVariant value;
+    RegReadValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, QString::fromLatin1(name), value);
+    return value.toString();
 }
 }  // namespace
 
@@ -129,4 +176,154 @@ TEST_F(ProgramRun, SecondInstanceEndsAtOnceWithoutShowingAnything)
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_TRUE(second->readAllStandardError().isEmpty());
     EXPECT_EQ(first->state(), QProcess::Running);
+
+    // A second start from the same folder leaves the running instance's log alone.
+    const QByteArray runningLog = test::readFile(test::homeDir() + "/log.txt");
+    QProcess* third = start(test::homeDir());
+    ASSERT_TRUE(third->waitForFinished(20000));
+    EXPECT_EQ(third->exitCode(), 0);
+    EXPECT_TRUE(test::readFile(test::homeDir() + "/log.txt").startsWith(runningLog));
+}
+
+TEST_F(ProgramRun, ScriptedRunWritesEveryStartupLineAndShutsDownInOrderOnSigterm)
+{
+    test::installLanguageDatabase();
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "View0", "1", RegBinaryText);
+    QProcess* program = start(test::homeDir());
+    ASSERT_TRUE(program->waitForStarted());
+    const QString log = test::homeDir() + "/log.txt";
+    for (int i = 0; i < 400 && !test::readFile(log).contains("FrmMain.InitCam OK"); ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(test::readFile(log).contains("FrmMain.InitCam OK")) << test::readFile(log).toStdString();
+    QThread::msleep(200);
+
+    program->terminate();  // SIGTERM: closed as the user closes the frame
+    ASSERT_TRUE(program->waitForFinished(20000));
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 0);
+
+    QStringList expected{"Init OK"};
+    expected << createdWindowLines() << "Printer.Printer.count 1" << reportFormLines();
+    // Flex.ini lives in the current folder, not in the program folder.
+    const QString current = QDir::currentPath();
+    ASSERT_NE(current, test::homeDir());
+    expected << "FrmMain.homedir:" + current << "FrmMain.INIFILE:" + current + "/Flex.ini";
+    expected << "FrmContainer.initlanguage OK" << "FrmContainer.show OK" << "FrmContainer.repaint OK"
+             << "FrmSplash.Close OK" << "FrmMain.wndSize.Restore OK" << "FrmContainer.DisableCloseButton OK"
+             << "FrmGrid.Show OK" << "FrmMain.Show OK" << "FrmMain.InitCam OK";
+    expected << shutdownLines();
+    QStringList lines = logLines();
+    // The language load leaves its own lines between the load and its "OK".
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("--") && !l.startsWith("----"); }),
+                lines.end());
+    EXPECT_EQ(lines.join('\n').toStdString(), expected.join('\n').toStdString());
+    // The results table was open at shutdown, the advanced settings were not.
+    EXPECT_EQ(registryView("View0"), "1");
+    EXPECT_EQ(registryView("View1"), "0");
+}
+
+// The window start-up in this process, over stand-in windows.
+class WindowStartup : public ::testing::Test {
+protected:
+    void TearDown() override { FreeProgramWindows(); }
+    bool run(std::function<int()> printers)
+    {
+        StartupLog log;
+        log.create();
+        StartupServices services;
+        services.factory = &factory;
+        services.printerCount = std::move(printers);
+        return RunWindowStartup(log, services);
+    }
+    StandInWindowFactory factory;
+};
+
+TEST_F(WindowStartup, WithoutPrinterNoReportFormIsMadeAndShutdownStillLogsThem)
+{
+    ASSERT_TRUE(run([] { return 0; }));
+    EXPECT_TRUE(logLines().contains("Printer.Printer.count 0"));
+    EXPECT_FALSE(logLines().contains("TFrmPrintList OK"));
+    EXPECT_FALSE(gPrintFormsReady);
+    EXPECT_EQ(Windows().FrmPrintList, nullptr);
+    EXPECT_TRUE(FrmContainer->isEnabled());
+    EXPECT_TRUE(TFrmContainer::FormShowing(Windows().frmMain->form()));
+    EXPECT_FALSE(TFrmContainer::FormShowing(Windows().FrmGrid->form()));
+
+    FrmContainer->close();
+    const QStringList lines = logLines();
+    const QStringList tail = lines.mid(lines.indexOf("----TFrmContainer.FormClose-----"));
+    EXPECT_EQ(tail.join('\n').toStdString(), shutdownLines().join('\n').toStdString());
+}
+
+TEST_F(WindowStartup, AReportFormThatFailsIsLoggedAndStartupGoesOn)
+{
+    struct FailingThirdForm : StandInWindowFactory {
+        std::unique_ptr<ReportForm> createReportForm(const QString& className) override
+        {
+            if (className == "TFrmPrintCust")
+                throw std::runtime_error("printer driver refused");
+            return StandInWindowFactory::createReportForm(className);
+        }
+    } failing;
+    StartupLog log;
+    log.create();
+    StartupServices services;
+    services.factory = &failing;
+    services.printerCount = [] { return 2; };
+    ASSERT_TRUE(RunWindowStartup(log, services));
+    const QStringList lines = logLines();
+    const int count = int(lines.indexOf("Printer.Printer.count 2"));
+    ASSERT_GE(count, 0);
+    EXPECT_EQ(lines.mid(count + 1, 3),
+              (QStringList{"TFrmPrintList OK", "TFrmPrintImg OK", "----ERROR in Printer Form config----"}));
+    EXPECT_FALSE(gPrintFormsReady);
+    EXPECT_NE(Windows().FrmPrintImg, nullptr);  // forms made so far remain
+    EXPECT_EQ(Windows().FrmPrintCust, nullptr);
+    EXPECT_TRUE(lines.contains("FrmMain.InitCam OK"));
+}
+
+TEST_F(WindowStartup, SplashStaysAtLeastItsMinimumTimeWithoutBlockingEvents)
+{
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(run([] { return 1; }));
+    EXPECT_GE(clock.elapsed(), TFrmSplash::kMinimumShowMs);
+    EXPECT_TRUE(gPrintFormsReady);
+    EXPECT_FALSE(FrmSplash->isVisible());
+    EXPECT_NE(FrmSplash, nullptr);  // kept for the About box
+}
+
+TEST_F(WindowStartup, ResultsTableOpenAtShutdownIsShownAtTheNextStart)
+{
+    ASSERT_TRUE(run([] { return 1; }));
+    FrmContainer->Table1Click();
+    FrmContainer->close();
+    EXPECT_EQ(registryView("View0"), "1");
+    FreeProgramWindows();
+
+    ASSERT_TRUE(run([] { return 1; }));
+    EXPECT_TRUE(TFrmContainer::FormShowing(Windows().FrmGrid->form()));
+    EXPECT_TRUE(FrmContainer->Table1->isChecked());
+    EXPECT_TRUE(logLines().contains("FrmGrid.Show OK"));
+    EXPECT_FALSE(logLines().contains("FrmActSettings.Show OK"));
+}
+
+TEST(Shutdown, ARegistryThatCannotBeWrittenIsLoggedAndShutdownGoesOn)
+{
+    StartupLog log;
+    log.create();
+    {
+        ScopedWriteFault fault(EACCES, "HKLM.reg");
+        EXPECT_NO_THROW(WriteShutdownViews(true, false, log));
+    }
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("View0 not written: ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("View1 not written: "));
+    EXPECT_EQ(registryView("View0"), "");
+
+    ProgramWindows none;
+    CloseWindowsInShutdownOrder(none, log);
+    EXPECT_EQ(logLines().size(), 2 + 37);
+    EXPECT_EQ(logLines().last(), "frmMain.Close OK");
 }

@@ -1,0 +1,149 @@
+#pragma once
+// Unit ContainerForm: the frame window `FrmContainer`, main form and MDI parent
+// of the program. Its own logic is thin: its commands forward to the measuring
+// window or show one of the other windows, which live for the whole run.
+
+#include "app/mditiling.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QToolButton;
+class QWidget;
+struct ProgramWindows;
+class TLanguageLoader;
+
+class TFrmContainer : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFrmContainer(ProgramWindows& windows, QWidget* parent = nullptr);
+    ~TFrmContainer() override;
+
+    // MDI children: the seven windows created at start live in sub-windows of
+    // the frame, hidden until shown on demand.
+    QMdiSubWindow* AddMdiChild(QWidget* form);
+    static void ShowForm(QWidget* form);
+    static void HideForm(QWidget* form);
+    static bool FormShowing(QWidget* form);
+    // Greys the Close command of a form, so it closes only with the program.
+    void DisableCloseButton(QWidget* form);
+
+    // Status bar: four panels; other windows write into panels 1 to 3.
+    void SetStatusText(int panel, const QString& text);
+    QString StatusText(int panel) const;
+
+    // Window menu: the toggles of the results table and the advanced settings.
+    void SetTableChecked(bool checked);
+    void SetActualSettingsChecked(bool checked);
+    void TileChildren(TileMode mode);
+    TileMode CurrentTileMode() const { return tileMode; }
+
+    // The help file of the current language (the application's help file).
+    void SetHelpFile(const QString& path) { helpFile = path; }
+    const QString& HelpFile() const { return helpFile; }
+    // Tests and the help window: where the context help goes.
+    void SetHelpOpener(std::function<void(const QString& file, int context)> opener);
+
+    // Language (loaded at start and from the Options menu).
+    void InitLanguage();
+    void LoadLanguage(int language, int previousLanguage);
+    void CleanLang();
+    void ApplyCheckedLanguage();
+    QAction* LanguageItem(int language) const;
+
+    // Commands of the menus and tool buttons.
+    void SearchData1Click();
+    void btnCurveClick();
+    void btnCompareClick();
+    void btnOrderClick();
+    void btnCustomerClick();
+    void Target1Click();
+    void btnPrintClick();
+    void Exit1Click();
+    void Preview1Click();
+    void Capture1Click();
+    void VideoDriver1Click();
+    void VideoFormat1Click();
+    void VideoSource1Click();
+    void Table1Click();
+    void ActualSettings1Click();
+    void Cascade1Click();
+    void Tile1Click();
+    void Horizontal1Click();
+    void Vertical1Click();
+    void CloseAll1Click();
+    void PlateTypeSettings1Click();
+    void Settings1Click();
+    void btnHelpClick();
+    void About1Click();
+    void AddValueToTable1Click();
+    void AddValueToCurve1Click();
+    void ImgLogoClick();
+    void LanguageItemClick(int language);
+
+    // Components the other windows use.
+    QMenuBar* MainMenu = nullptr;
+    QWidget* PanelMenu = nullptr;
+    QToolButton* btnCurve = nullptr;
+    QToolButton* btnCompare = nullptr;
+    QToolButton* btnOrder = nullptr;
+    QToolButton* btnCustomer = nullptr;
+    QToolButton* btnTarget = nullptr;
+    QToolButton* btnPrint = nullptr;
+    QToolButton* btnHelp = nullptr;
+    QLabel* ImgLogo = nullptr;
+    QProgressBar* gaugeProgress = nullptr;
+    QAction* Table1 = nullptr;
+    QAction* ActualSettings1 = nullptr;
+    QAction* Tile1 = nullptr;
+    QAction* AddValueToTable1 = nullptr;
+    QAction* AddValueToCurve1 = nullptr;
+    std::array<QAction*, 8> languageItems{};  // mEnglish ... mJapanese
+
+    QMdiArea* mdiArea() const { return area; }
+    ProgramWindows& windows() const { return programWindows; }
+    // Finds a menu item or menu by its object name (tests, the language pass).
+    QAction* findAction(const QString& name) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void CreateMenus();
+    void CreateToolPanel();
+    void CreateStatusBar();
+    QAction* addItem(QMenu* menu, const QString& name, const QString& caption, int tag,
+                     void (TFrmContainer::*handler)());
+    QMenu* addMenu(const QString& name, const QString& caption, int tag);
+    QToolButton* addToolButton(const QString& name, const QString& caption, int tag,
+                               const QString& hint, bool toggle, void (TFrmContainer::*handler)());
+    void FormCloseQuery();
+    void FormClose();
+    void ToggleWindow(QWidget* form, QAction* item, bool show);
+    QList<QMdiSubWindow*> visibleChildren() const;
+    int ActiveViewKind() const;
+
+    ProgramWindows& programWindows;
+    QMdiArea* area = nullptr;
+    std::array<QLabel*, 4> statusPanels{};
+    TileMode tileMode = TileMode::Horizontal;
+    QString helpFile;
+    std::function<void(const QString&, int)> helpOpener;
+    bool closing = false;
+};
+
+// The frame of the running program; null before start-up creates it.
+extern TFrmContainer* FrmContainer;
+
+// The help context of the window kind written to `gActiveView`.
+int HelpContextForView(int activeView);

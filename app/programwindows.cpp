@@ -1,0 +1,54 @@
+#include "app/programwindows.h"
+
+#include <QDialog>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+ProgramWindow::~ProgramWindow() = default;
+ReportForm::~ReportForm() = default;
+ProgramWindowFactory::~ProgramWindowFactory() = default;
+
+int ProgramWindow::ShowModal()
+{
+    if (auto* dialog = qobject_cast<QDialog*>(form()))
+        return dialog->exec();
+    return 2;
+}
+
+ProgramWindows::~ProgramWindows()
+{
+    clear();
+}
+
+std::vector<ProgramWindow*> ProgramWindows::inCreationOrder() const
+{
+    std::vector<ProgramWindow*> order;
+    for (const auto& window : ownedWindows)
+        order.push_back(window.get());
+    return order;
+}
+
+void ProgramWindows::clear()
+{
+    while (!ownedReports.empty())
+        ownedReports.pop_back();
+    while (!ownedWindows.empty())
+        ownedWindows.pop_back();
+    static_cast<ProgramWindowVariables&>(*this) = ProgramWindowVariables{};
+}
+
+ProgramWindows& Windows()
+{
+    static ProgramWindows windows;
+    return windows;
+}
+
+void CloseProgramForm(QWidget* form)
+{
+    if (!form)
+        return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        sub->close();
+    else
+        form->close();
+}

@@ -1,0 +1,227 @@
+#pragma once
+// The windows of the main program as the start-up, the frame and the shutdown
+// see them. Every window is created once at start, in a fixed order, and kept
+// for the whole run; it is shown and hidden, never recreated.
+//
+// The frame reaches each window only through the narrow interface named after
+// it below, so the frame and the start-up build and run before the windows'
+// own folders are complete. ProgramWindowFactory creates them; the program's
+// factory lives in app/windowstandins.cpp and hands out each folder's real
+// window as it lands.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class QObject;
+
+// One window created at start.
+class ProgramWindow {
+public:
+    virtual ~ProgramWindow();
+    // The window's widget (for an MDI child: the form inside its sub-window).
+    virtual QWidget* form() = 0;
+    // Shows the window modally; the dialog's result (1 OK, 2 Cancel ...).
+    virtual int ShowModal();
+    // Runs just before the shutdown closes the window (the plate-type dialog
+    // disables its OK button, the confirmation dialog shows its check box).
+    virtual void PrepareShutdownClose() {}
+    // The start-up has ended (the target window waits for it).
+    virtual void StartupEnded() {}
+};
+
+// A report form: a plain object that fills a report, never shown.
+class ReportForm {
+public:
+    virtual ~ReportForm();
+    virtual QObject* object() = 0;
+};
+
+// A window whose position, size and state are kept in the registry.
+class PlacedWindow : public ProgramWindow {
+public:
+    virtual void SavePlacement() = 0;
+    virtual void RestorePlacement() = 0;
+};
+
+// The measuring window `frmMain`: what the start-up, the frame's menus and
+// keys, and the shutdown call on it.
+class MeasuringWindow : public PlacedWindow {
+public:
+    // Start-up.
+    virtual void InitCustDB() = 0;
+    virtual void SetHomeDir(const QString& homeDir, const QString& iniFile) = 0;
+    virtual bool InitMainWindow() = 0;
+    virtual void HideCaptureControl() = 0;
+    virtual void InitCam() = 0;
+    virtual void ActivateMeasuringPanel() = 0;
+    // The capture device's name (`gsCamera`).
+    virtual QString CameraName() const = 0;
+    // Programs a QM150 camera's registers from the current plate type.
+    virtual void ProgramCameraFromPlateType() = 0;
+    // Video.
+    virtual void btnPreviewClick() = 0;
+    virtual void btnCaptureClick() = 0;
+    virtual void StopExposureTimer() = 0;
+    virtual void SelectVideoDevice() = 0;
+    virtual bool UsesVideoForWindows() const = 0;
+    virtual void ShowVideoFormatDlg() = 0;
+    virtual void ShowVideoSourceDlg() = 0;
+    virtual void ShowCaptureSourceDialog() = 0;
+    // `gImgFormat` takes the chosen format, stored (`SaveImgFormat`).
+    virtual void SetImageFormat(int index) = 0;
+    // Image.
+    virtual void LoadImage1Click() = 0;
+    virtual void SaveImageFile() = 0;
+    virtual void CopyPictureToClipboard() = 0;
+    virtual void IncZoom() = 0;
+    virtual void DecZoom() = 0;
+    // Analysis.
+    virtual void btnAnalyseClick() = 0;
+    virtual void btnAlternativeClick() = 0;
+    virtual void SemiAutoDotArea() = 0;
+    virtual void EstimateDotArea() = 0;
+    virtual void MeasureMottle() = 0;
+    virtual void GrayscaleAnalysis() = 0;
+    virtual bool ToTableEnabled() const = 0;
+    virtual void btnToTableClick() = 0;
+    virtual bool ToCurveEnabled() const = 0;
+    virtual void btnToCurveClick() = 0;
+    // Curve mode.
+    virtual bool CurveMode() const = 0;
+    virtual void SetCurveMode(bool on) = 0;
+    // Language change: the capture control is switched off while the window
+    // state changes; the image windows close; the job label shows "no job".
+    virtual void SetCaptureControlEnabled(bool enabled) = 0;
+    virtual void CloseImgWindows() = 0;
+    virtual void ShowNoJob(const QString& text) = 0;
+    // Shutdown.
+    virtual void HidePicture() = 0;
+    virtual void Uninit() = 0;
+};
+
+// The video-format chooser `FrmFormat`.
+class FormatChooser : public ProgramWindow {
+public:
+    virtual void FillVideoFormats() = 0;
+    // The selected format's index, or -1 when none is selected.
+    virtual int SelectedFormat() const = 0;
+};
+
+// The results table `FrmGrid`.
+class ResultsTable : public PlacedWindow {
+public:
+    // Loads the rows that match a search condition.
+    virtual void LoadRows(const QString& condition) = 0;
+    // Keeps only the first data row, empty and selected (language change).
+    virtual void ClearRows() = 0;
+};
+
+// The advanced settings window `FrmActSettings`.
+using AdvancedSettings = PlacedWindow;
+
+// The result search dialog `FrmSearch`.
+class SearchDialog : public ProgramWindow {
+public:
+    virtual void ResetSearch() = 0;
+    // The condition of the last search accepted with OK.
+    virtual QString SearchCondition() const = 0;
+};
+
+// The image window `FrmImg`.
+class ImageWindow : public ProgramWindow {
+public:
+    virtual void HideImgWindow() = 0;
+};
+
+// The curve measurement window `frmCurveMeas`.
+class CurveMeasurementWindow : public ProgramWindow {
+public:
+    virtual void ShowNoJob(const QString& text) = 0;
+};
+
+// Every window of the program, each in the variable named after it; null
+// until created (the report forms stay null when no printer is installed).
+struct ProgramWindowVariables {
+    MeasuringWindow* frmMain = nullptr;
+    FormatChooser* FrmFormat = nullptr;
+    ResultsTable* FrmGrid = nullptr;
+    ProgramWindow* FrmTarget = nullptr;
+    ProgramWindow* FrmSelectTarget = nullptr;
+    AdvancedSettings* FrmActSettings = nullptr;
+    ProgramWindow* frmDriver = nullptr;
+    ProgramWindow* frmPTSettings = nullptr;
+    ProgramWindow* FrmOptions = nullptr;
+    ProgramWindow* FrmCustomer = nullptr;
+    ProgramWindow* FrmOrders = nullptr;
+    ProgramWindow* FrmOrdersSelect = nullptr;
+    ProgramWindow* FrmUserSelect = nullptr;
+    ProgramWindow* FrmConfirm = nullptr;
+    ProgramWindow* FrmEdit = nullptr;
+    ProgramWindow* FrmFilterCusto = nullptr;
+    ProgramWindow* FrmFilterOrder = nullptr;
+    ProgramWindow* FrmCurveInsert = nullptr;
+    ProgramWindow* FrmCurveSelect = nullptr;
+    ProgramWindow* FrmSingleInput = nullptr;
+    ProgramWindow* FrmComment = nullptr;
+    ProgramWindow* FrmCurve = nullptr;
+    ProgramWindow* FrmPrintSelect = nullptr;
+    ProgramWindow* FrmImportRef = nullptr;
+    CurveMeasurementWindow* frmCurveMeas = nullptr;
+    ImageWindow* FrmImg = nullptr;
+    SearchDialog* FrmSearch = nullptr;
+    ProgramWindow* FrmCurveCompare = nullptr;
+    ProgramWindow* FrmTree = nullptr;
+
+    ReportForm* FrmPrintList = nullptr;
+    ReportForm* FrmPrintImg = nullptr;
+    ReportForm* FrmPrintCust = nullptr;
+    ReportForm* FrmPrintOrder = nullptr;
+    ReportForm* FrmPrintCurve = nullptr;
+    ReportForm* FrmPrintOrdImg = nullptr;
+    ReportForm* FrmPrintTarget = nullptr;
+    ReportForm* FrmPrintCompChart = nullptr;
+};
+
+struct ProgramWindows : ProgramWindowVariables {
+    // Keeps what the start-up created, in creation order; frees in reverse.
+    std::vector<std::unique_ptr<ProgramWindow>> ownedWindows;
+    std::vector<std::unique_ptr<ReportForm>> ownedReports;
+
+    ProgramWindows() = default;
+    ~ProgramWindows();
+    ProgramWindows(const ProgramWindows&) = delete;
+    ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+    // Every window created at start, in creation order (no report forms).
+    std::vector<ProgramWindow*> inCreationOrder() const;
+    void clear();
+};
+
+// The program's windows.
+ProgramWindows& Windows();
+
+// Closes a window as its close box would (an MDI child through its
+// sub-window, which stays for the next showing).
+void CloseProgramForm(QWidget* form);
+
+// Creates each window of the program (the start-up puts the seven MDI
+// children into the frame afterwards).
+class ProgramWindowFactory {
+public:
+    virtual ~ProgramWindowFactory();
+    virtual std::unique_ptr<MeasuringWindow> createMeasuringWindow() = 0;
+    virtual std::unique_ptr<FormatChooser> createFormatChooser() = 0;
+    virtual std::unique_ptr<ResultsTable> createResultsTable() = 0;
+    virtual std::unique_ptr<AdvancedSettings> createAdvancedSettings() = 0;
+    virtual std::unique_ptr<SearchDialog> createSearchDialog() = 0;
+    virtual std::unique_ptr<ImageWindow> createImageWindow() = 0;
+    virtual std::unique_ptr<CurveMeasurementWindow> createCurveMeasurementWindow() = 0;
+    // A window with no operation the frame calls, by its class name ("TFrmTarget").
+    virtual std::unique_ptr<ProgramWindow> createWindow(const QString& className) = 0;
+    // A report form by its class name ("TFrmPrintList"); may throw.
+    virtual std::unique_ptr<ReportForm> createReportForm(const QString& className) = 0;
+};

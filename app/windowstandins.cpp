@@ -1,0 +1,153 @@
+#include "app/windowstandins.h"
+
+#include "app/qavdata_registry.h"
+#include "app/startup.h"
+#include "platform/dialogs.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QVariant>
+
+void DescribeStandIn(QWidget* form, const QString& className)
+{
+    // "TFrmGrid" is held in the variable "FrmGrid".
+    const QString variable = className.mid(1);
+    form->setObjectName(variable);
+    form->setWindowTitle(variable);
+    auto* layout = new QVBoxLayout(form);
+    auto* note = new QLabel(variable, form);
+    note->setObjectName(QStringLiteral("lStandIn"));
+    note->setAlignment(Qt::AlignCenter);
+    layout->addWidget(note);
+}
+
+int RunStandInModal(QDialog* dialog)
+{
+    if (corvala::nonInteractiveRequested())
+        return 2;
+    if (!dialog->findChild<QDialogButtonBox*>()) {
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+        dialog->layout()->addWidget(buttons);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    }
+    return dialog->exec() == QDialog::Accepted ? 1 : 2;
+}
+
+bool StandInMeasuringWindow::InitMainWindow()
+{
+    auto flag = [](const char* name) {
+        QVariant value;
+        RegReadValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, QString::fromLatin1(name), value);
+        return value.toString() == QLatin1String("1");
+    };
+    gShowAtStart = {flag("View0"), flag("View1")};
+    return true;
+}
+
+namespace {
+class StandInFormatChooser : public StandInDialogOf<FormatChooser> {
+public:
+    StandInFormatChooser() : StandInDialogOf(QStringLiteral("TFrmFormat")) {}
+    void FillVideoFormats() override {}
+    int SelectedFormat() const override { return -1; }
+};
+
+class StandInSearchDialog : public StandInDialogOf<SearchDialog> {
+public:
+    StandInSearchDialog() : StandInDialogOf(QStringLiteral("TFrmSearch")) {}
+    void ResetSearch() override {}
+    QString SearchCondition() const override { return {}; }
+};
+
+class StandInResultsTable : public StandInPlacedChildOf<ResultsTable> {
+public:
+    StandInResultsTable() : StandInPlacedChildOf(QStringLiteral("TFrmGrid")) {}
+    void LoadRows(const QString&) override {}
+    void ClearRows() override {}
+};
+
+class StandInImageWindow : public StandInChildOf<ImageWindow> {
+public:
+    StandInImageWindow() : StandInChildOf(QStringLiteral("TFrmImg")) {}
+    void HideImgWindow() override { CloseProgramForm(this); }
+};
+
+class StandInCurveMeasurement : public StandInChildOf<CurveMeasurementWindow> {
+public:
+    StandInCurveMeasurement() : StandInChildOf(QStringLiteral("TfrmCurveMeas")) {}
+    void ShowNoJob(const QString&) override {}
+};
+
+class StandInReportForm : public QObject, public ReportForm {
+public:
+    explicit StandInReportForm(const QString& className) { setObjectName(className.mid(1)); }
+    QObject* object() override { return this; }
+};
+
+const QStringList kMdiChildren = {"TfrmMain", "TFrmGrid", "TFrmTarget", "TFrmActSettings",
+                                  "TfrmCurveMeas", "TFrmImg", "TFrmCurveCompare"};
+}  // namespace
+
+int ActiveViewOfClass(const QString& className)
+{
+    static const QHash<QString, int> kinds = {{"TfrmMain", 0}, {"TFrmImg", 2},        {"TFrmGrid", 3},
+                                              {"TfrmCurveMeas", 4}, {"TFrmTarget", 6}, {"TFrmActSettings", 7},
+                                              {"TFrmCurveCompare", 8}};
+    return kinds.value(className, 0);
+}
+
+std::unique_ptr<MeasuringWindow> StandInWindowFactory::createMeasuringWindow()
+{
+    return std::make_unique<StandInMeasuringWindow>();
+}
+
+std::unique_ptr<FormatChooser> StandInWindowFactory::createFormatChooser()
+{
+    return std::make_unique<StandInFormatChooser>();
+}
+
+std::unique_ptr<ResultsTable> StandInWindowFactory::createResultsTable()
+{
+    return std::make_unique<StandInResultsTable>();
+}
+
+std::unique_ptr<AdvancedSettings> StandInWindowFactory::createAdvancedSettings()
+{
+    return std::make_unique<StandInPlacedChildOf<PlacedWindow>>(QStringLiteral("TFrmActSettings"));
+}
+
+std::unique_ptr<SearchDialog> StandInWindowFactory::createSearchDialog()
+{
+    return std::make_unique<StandInSearchDialog>();
+}
+
+std::unique_ptr<ImageWindow> StandInWindowFactory::createImageWindow()
+{
+    return std::make_unique<StandInImageWindow>();
+}
+
+std::unique_ptr<CurveMeasurementWindow> StandInWindowFactory::createCurveMeasurementWindow()
+{
+    return std::make_unique<StandInCurveMeasurement>();
+}
+
+std::unique_ptr<ProgramWindow> StandInWindowFactory::createWindow(const QString& className)
+{
+    if (kMdiChildren.contains(className))
+        return std::make_unique<StandInChildOf<ProgramWindow>>(className);
+    return std::make_unique<StandInDialogOf<ProgramWindow>>(className);
+}
+
+std::unique_ptr<ReportForm> StandInWindowFactory::createReportForm(const QString& className)
+{
+    return std::make_unique<StandInReportForm>(className);
+}
+
+ProgramWindowFactory& ProgramFactory()
+{
+    static StandInWindowFactory factory;
+    return factory;
+}

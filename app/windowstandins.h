@@ -1,0 +1,123 @@
+#pragma once
+// Minimal windows for the windows whose own folders are not built yet. Each
+// bears the name, caption and MDI kind of the window it stands for and does
+// nothing the real window would do with data, camera or printer; the frame
+// and the start-up reach them through the same interfaces as the real ones.
+//
+// The program's factory hands out a stand-in for every window until the real
+// window replaces it in ProgramFactory(), one at a time.
+
+#include "app/programwindows.h"
+
+#include <QDialog>
+#include <QWidget>
+
+// The factory the program uses.
+ProgramWindowFactory& ProgramFactory();
+
+// The factory of stand-ins only.
+class StandInWindowFactory : public ProgramWindowFactory {
+public:
+    std::unique_ptr<MeasuringWindow> createMeasuringWindow() override;
+    std::unique_ptr<FormatChooser> createFormatChooser() override;
+    std::unique_ptr<ResultsTable> createResultsTable() override;
+    std::unique_ptr<AdvancedSettings> createAdvancedSettings() override;
+    std::unique_ptr<SearchDialog> createSearchDialog() override;
+    std::unique_ptr<ImageWindow> createImageWindow() override;
+    std::unique_ptr<CurveMeasurementWindow> createCurveMeasurementWindow() override;
+    std::unique_ptr<ProgramWindow> createWindow(const QString& className) override;
+    std::unique_ptr<ReportForm> createReportForm(const QString& className) override;
+};
+
+// The kind each MDI child writes into `gActiveView` on activation.
+int ActiveViewOfClass(const QString& className);
+
+// Names the widget after the window's variable and shows what it stands for.
+void DescribeStandIn(QWidget* form, const QString& className);
+// A stand-in dialog's modal run: OK and Cancel; a script gets Cancel at once.
+int RunStandInModal(QDialog* dialog);
+
+template <class Interface>
+class StandInDialogOf : public QDialog, public Interface {
+public:
+    explicit StandInDialogOf(const QString& className) { DescribeStandIn(this, className); }
+    QWidget* form() override { return this; }
+    int ShowModal() override { return RunStandInModal(this); }
+};
+
+template <class Interface>
+class StandInChildOf : public QWidget, public Interface {
+public:
+    explicit StandInChildOf(const QString& className)
+    {
+        DescribeStandIn(this, className);
+        setMinimumSize(320, 200);
+        setProperty("ActiveView", ActiveViewOfClass(className));
+    }
+    QWidget* form() override { return this; }
+};
+
+template <class Interface>
+class StandInPlacedChildOf : public StandInChildOf<Interface> {
+public:
+    using StandInChildOf<Interface>::StandInChildOf;
+    void SavePlacement() override {}
+    void RestorePlacement() override {}
+};
+
+// The measuring window until the measuring folder provides it: it reads the
+// start-up views as the real one does; its commands do nothing.
+class StandInMeasuringWindow : public StandInPlacedChildOf<MeasuringWindow> {
+public:
+    StandInMeasuringWindow() : StandInPlacedChildOf(QStringLiteral("TfrmMain")) {}
+
+    void InitCustDB() override {}
+    void SetHomeDir(const QString& home, const QString& ini) override
+    {
+        homedir = home;
+        INIFILE = ini;
+    }
+    bool InitMainWindow() override;
+    void HideCaptureControl() override {}
+    void InitCam() override {}
+    void ActivateMeasuringPanel() override {}
+    QString CameraName() const override { return {}; }
+    void ProgramCameraFromPlateType() override {}
+    void btnPreviewClick() override {}
+    void btnCaptureClick() override {}
+    void StopExposureTimer() override {}
+    void SelectVideoDevice() override {}
+    bool UsesVideoForWindows() const override { return false; }
+    void ShowVideoFormatDlg() override {}
+    void ShowVideoSourceDlg() override {}
+    void ShowCaptureSourceDialog() override {}
+    void SetImageFormat(int) override {}
+    void LoadImage1Click() override {}
+    void SaveImageFile() override {}
+    void CopyPictureToClipboard() override {}
+    void IncZoom() override {}
+    void DecZoom() override {}
+    void btnAnalyseClick() override {}
+    void btnAlternativeClick() override {}
+    void SemiAutoDotArea() override {}
+    void EstimateDotArea() override {}
+    void MeasureMottle() override {}
+    void GrayscaleAnalysis() override {}
+    bool ToTableEnabled() const override { return false; }
+    void btnToTableClick() override {}
+    bool ToCurveEnabled() const override { return false; }
+    void btnToCurveClick() override {}
+    bool CurveMode() const override { return curveMode; }
+    void SetCurveMode(bool on) override { curveMode = on; }
+    void SetCaptureControlEnabled(bool enabled) override { captureControlEnabled = enabled; }
+    void CloseImgWindows() override {}
+    void ShowNoJob(const QString& text) override { jobText = text; }
+    void HidePicture() override {}
+    void Uninit() override {}
+
+    QString homedir;
+    QString INIFILE;
+    bool curveMode = false;
+    bool captureControlEnabled = true;
+    QString jobText;
+};

@@ -1,0 +1,197 @@
+#include "app/containerform.h"
+#include "app/makerwebpage.h"
+#include "app/mditiling.h"
+#include "app/programwindows.h"
+#include "app/qavdata_registry.h"
+#include "app/startup.h"
+#include "app/windowstandins.h"
+#include "platform/startuplog.h"
+#include "tests/support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QTest>
+
+using namespace corvala;
+
+TEST(MdiTiling, StripsShareTheAreaAndLoseNoPixel)
+{
+    const QRect area(0, 0, 1001, 600);
+    const auto sideBySide = TileRects(area, 3, TileMode::Vertical);
+    ASSERT_EQ(sideBySide.size(), 3u);
+    EXPECT_EQ(sideBySide[0], QRect(0, 0, 333, 600));
+    EXPECT_EQ(sideBySide[1], QRect(333, 0, 333, 600));
+    EXPECT_EQ(sideBySide[2], QRect(666, 0, 335, 600));
+    const auto stacked = TileRects(area, 2, TileMode::Horizontal);
+    EXPECT_EQ(stacked[0], QRect(0, 0, 1001, 300));
+    EXPECT_EQ(stacked[1], QRect(0, 300, 1001, 300));
+    EXPECT_TRUE(TileRects(area, 0, TileMode::Vertical).empty());
+    EXPECT_TRUE(TileRects(QRect(), 2, TileMode::Vertical).empty());
+}
+
+TEST(FrameHelp, ContextFollowsTheActiveWindowKind)
+{
+    const std::pair<int, int> cases[] = {{0, 1010}, {2, 1050}, {3, 1040}, {4, 1170}, {6, 1210},
+                                         {7, 1070}, {8, 1190}, {50, 1010}, {59, 1010}, {-1, 1010}};
+    for (const auto& [view, context] : cases)
+        EXPECT_EQ(HelpContextForView(view), context) << view;
+}
+
+TEST(MakerWebPage, OnlyWebAddressesAreOpenedAndNeverAsAProgram)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"https://www.brennholt.com/", true}, {"http://example.org/x?y=1", true},
+        {"HTTPS://EXAMPLE.ORG", true},        {"file:///etc/passwd", false},
+        {"/usr/bin/xterm", false},            {"javascript:alert(1)", false},
+        {"mailto:a@b.c", false},              {"http://", false}};
+    for (const auto& [address, openable] : cases)
+        EXPECT_EQ(IsOpenableWebAddress(QUrl(QString::fromLatin1(address), QUrl::StrictMode)), openable) << address;
+
+    QList<QUrl> opened;
+    SetWebPageOpenerForTests([&](const QUrl& url) { opened << url; return true; });
+    EXPECT_TRUE(OpenMakerWebPage());
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegProgramKey, "WebPage", "file:///bin/sh", RegText);
+    EXPECT_FALSE(OpenMakerWebPage());
+    SetWebPageOpenerForTests({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toString(), kDefaultMakerWebPage);
+}
+
+namespace {
+// A measuring window that counts what the frame asks of it.
+class RecordingMeasuringWindow : public StandInMeasuringWindow {
+public:
+    bool ToTableEnabled() const override { return toTableEnabled; }
+    void btnToTableClick() override { ++toTableClicks; }
+    void StopExposureTimer() override { ++timerStops; }
+    bool toTableEnabled = false;
+    int toTableClicks = 0;
+    int timerStops = 0;
+};
+
+class RecordingFactory : public StandInWindowFactory {
+public:
+    std::unique_ptr<MeasuringWindow> createMeasuringWindow() override
+    {
+        auto window = std::make_unique<RecordingMeasuringWindow>();
+        measuring = window.get();
+        return window;
+    }
+    RecordingMeasuringWindow* measuring = nullptr;
+};
+
+class Frame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartupLog log;
+        log.create();
+        StartupServices services;
+        services.factory = &factory;
+        services.printerCount = [] { return 1; };
+        ASSERT_TRUE(RunWindowStartup(log, services));
+        frame = FrmContainer;
+    }
+    void TearDown() override { FreeProgramWindows(); }
+    QMdiSubWindow* subOf(ProgramWindow* window) { return qobject_cast<QMdiSubWindow*>(window->form()->parentWidget()); }
+
+    RecordingFactory factory;
+    TFrmContainer* frame = nullptr;
+};
+}  // namespace
+
+TEST_F(Frame, HasItsMenusStatusBarAndGaugeAndStartsEnabledWithTheMeasuringWindowShown)
+{
+    EXPECT_TRUE(frame->windowTitle().startsWith("Corvala Vovur "));
+    for (const char* name : {"File1", "Video1", "Image1", "Analysis1", "Window1", "Options1", "Help2", "Table1",
+                             "ActualSettings1", "CloseAll1", "mEnglish", "mJapanese", "About1"})
+        EXPECT_NE(frame->findAction(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(frame->findAction("Preview1")->shortcut(), QKeySequence(Qt::Key_F2));
+    EXPECT_EQ(frame->findAction("CalculateMottle1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+    EXPECT_FALSE(frame->Tile1->isVisible());
+    EXPECT_EQ(frame->gaugeProgress->parentWidget()->width(), 90);
+    frame->SetStatusText(2, "ready");
+    EXPECT_EQ(frame->StatusText(2), "ready");
+    EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 7);
+    EXPECT_TRUE(frame->isEnabled());
+    // The measuring window closes only with the program.
+    EXPECT_FALSE(subOf(Windows().frmMain)->windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+TEST_F(Frame, F6WorksOnlyWhileTheMeasuringWindowOffersItsTableButton)
+{
+    frame->activateWindow();
+    QTest::keyClick(frame, Qt::Key_F6);
+    EXPECT_EQ(factory.measuring->toTableClicks, 0);
+    factory.measuring->toTableEnabled = true;
+    frame->AddValueToTable1->trigger();
+    EXPECT_EQ(factory.measuring->toTableClicks, 1);
+}
+
+TEST_F(Frame, TableTogglesTheResultsTableAndItsCheckMark)
+{
+    QWidget* table = Windows().FrmGrid->form();
+    frame->findAction("Table1")->trigger();
+    EXPECT_TRUE(TFrmContainer::FormShowing(table));
+    EXPECT_TRUE(frame->Table1->isChecked());
+    frame->findAction("Table1")->trigger();
+    EXPECT_FALSE(TFrmContainer::FormShowing(table));
+    EXPECT_FALSE(frame->Table1->isChecked());
+}
+
+TEST_F(Frame, CloseAllEndsCurveModeHidesTheChildrenAndKeepsTheMeasuringWindow)
+{
+    factory.measuring->SetCurveMode(true);
+    frame->btnCurve->setChecked(true);
+    frame->Table1Click();
+    frame->ActualSettings1Click();
+    frame->btnCompareClick();
+    frame->CloseAll1Click();
+    EXPECT_FALSE(factory.measuring->CurveMode());
+    EXPECT_FALSE(frame->btnCurve->isChecked());
+    EXPECT_FALSE(TFrmContainer::FormShowing(Windows().FrmGrid->form()));
+    EXPECT_FALSE(TFrmContainer::FormShowing(Windows().FrmActSettings->form()));
+    EXPECT_FALSE(TFrmContainer::FormShowing(Windows().FrmCurveCompare->form()));
+    EXPECT_FALSE(frame->Table1->isChecked());
+    EXPECT_FALSE(frame->ActualSettings1->isChecked());
+    EXPECT_TRUE(TFrmContainer::FormShowing(Windows().frmMain->form()));
+}
+
+TEST_F(Frame, HorizontalLaysChildrenSideBySideAndVerticalStacksThem)
+{
+    frame->Table1Click();
+    QMdiSubWindow* measuring = subOf(Windows().frmMain);
+    QMdiSubWindow* table = subOf(Windows().FrmGrid);
+    frame->findAction("Horizontal1")->trigger();
+    EXPECT_EQ(measuring->geometry().top(), table->geometry().top());
+    EXPECT_NE(measuring->geometry().left(), table->geometry().left());
+    frame->findAction("Vertical1")->trigger();
+    EXPECT_EQ(measuring->geometry().left(), table->geometry().left());
+    EXPECT_NE(measuring->geometry().top(), table->geometry().top());
+}
+
+TEST_F(Frame, HelpOpensTheContextOfTheActiveChild)
+{
+    QList<int> contexts;
+    frame->SetHelpOpener([&](const QString&, int context) { contexts << context; });
+    frame->btnHelpClick();
+    EXPECT_TRUE(contexts.isEmpty());  // no help file yet
+    frame->SetHelpFile("/help/Corvala Vovur English.html");
+    frame->Table1Click();
+    frame->btnHelpClick();
+    frame->mdiArea()->setActiveSubWindow(subOf(Windows().frmMain));
+    frame->btnHelpClick();
+    EXPECT_EQ(contexts, (QList<int>{1040, 1010}));
+}
+
+TEST_F(Frame, ExitStopsTheExposureTimerAndShutsDown)
+{
+    frame->findAction("Exit1")->trigger();
+    EXPECT_EQ(factory.measuring->timerStops, 1);
+    EXPECT_TRUE(test::readFile(test::homeDir() + "/log.txt").endsWith("TFrmContainer.FormClose OK\n"));
+}
