@@ -39,6 +39,8 @@ GridAdapter::GridAdapter(int columnCount, QWidget* parent) : QWidget(parent), vi
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setWordWrap(false);
     view->horizontalHeader()->setHighlightSections(false);
+    // The windows size some columns narrower than Qt's default minimum (20 pixels).
+    view->horizontalHeader()->setMinimumSectionSize(0);
     view->horizontalHeader()->setSectionsClickable(true);
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     view->installEventFilter(this);
