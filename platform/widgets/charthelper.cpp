@@ -450,8 +450,10 @@ void ChartWidget::setBackImage(const QImage& image)
 
 QRectF ChartWidget::plotAreaInWidget() const
 {
+    // The chart keeps its last layout while the widget has no area; nothing
+    // of it is on screen then.
     const QRectF plot = chart()->plotArea();
-    return mapFromScene(chart()->mapToScene(plot)).boundingRect();
+    return viewportTransform().mapRect(chart()->mapRectToScene(plot)).intersected(QRectF(rect()));
 }
 
 std::optional<QPointF> ChartWidget::valueAt(const QPointF& widgetPos) const
