@@ -19,7 +19,7 @@ public:
     virtual void saveWidth(const QString& key, const QString& section, int column, int width) = 0;
 };
 
-// The store in force; until one is installed, the registry.
+// The store in force; until one is installed, the registry (HKEY_CURRENT_USER).
 ColumnWidthStore& columnWidthStore();
 // Installs a store (not owned); nullptr restores the registry.
 void setColumnWidthStore(ColumnWidthStore* store);

@@ -2,6 +2,7 @@
 // row), sorting by each style, hidden columns and their stored widths, cell
 // looks, the selection copy, and reads and writes outside the grid.
 
+#include "platform/registry.h"
 #include "platform/widgets/columnwidthstore.h"
 #include "platform/widgets/gridadapter.h"
 
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
-#include <QMap>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -23,23 +23,6 @@ void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace {
-
-// Keeps widths as the registry would: one value per key path and value name.
-class MemoryColumnWidths : public ColumnWidthStore {
-public:
-    std::optional<int> loadWidth(const QString& key, const QString& section, int column) override
-    {
-        const QString name = columnWidthKeyPath(key, section) + QLatin1Char('|') + columnWidthValueName(column);
-        if (!values.contains(name))
-            return std::nullopt;
-        return values.value(name);
-    }
-    void saveWidth(const QString& key, const QString& section, int column, int width) override
-    {
-        values.insert(columnWidthKeyPath(key, section) + QLatin1Char('|') + columnWidthValueName(column), width);
-    }
-    QMap<QString, int> values;
-};
 
 // Columns: 0 name (automatic), 1 value (numeric), 2 date, 3 time, 4 series (custom).
 void fillResults(GridAdapter& grid)
@@ -187,8 +170,6 @@ TEST(GridAdapter, HeaderClickSortsAndASecondClickReverses)
 
 TEST(GridAdapter, HiddenColumnsKeepTheirWidthsThroughTheRegistry)
 {
-    MemoryColumnWidths store;
-    ScopedColumnWidthStore scoped(store);
     const QString key = QStringLiteral("Software\\Tolvane\\CorvalaFlexo\\");
 
     GridAdapter saved;
@@ -206,9 +187,11 @@ TEST(GridAdapter, HiddenColumnsKeepTheirWidthsThroughTheRegistry)
     EXPECT_EQ(saved.shownColumnWidths().first(), 20);
     saved.saveColumnWidths();
 
-    EXPECT_EQ(store.values.size(), 5);
-    EXPECT_EQ(store.values.value("Software\\Tolvane\\CorvalaFlexo\\MainGrid|Col2"), 77);
-    EXPECT_EQ(store.values.value("Software\\Tolvane\\CorvalaFlexo\\MainGrid|Col3"), 66);
+    const auto stored = RegKey::openReadOnly(HKEY_CURRENT_USER, "Software\\Tolvane\\CorvalaFlexo\\MainGrid");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->valueNames().size(), 5);
+    EXPECT_EQ(stored->value("Col2"), RegValue::dword(77));
+    EXPECT_EQ(stored->value("Col3"), RegValue::dword(66));
 
     GridAdapter restored;
     fillResults(restored);
@@ -229,6 +212,24 @@ TEST(GridAdapter, HiddenColumnsKeepTheirWidthsThroughTheRegistry)
     otherSection.setColumnSizeStorage(key, "OrderGrid");
     otherSection.loadColumnWidths();  // nothing stored there: the widths stay
     EXPECT_EQ(otherSection.columnWidth(2), 40);
+}
+
+TEST(GridAdapter, WidthsKeptAsTextAreReadAndUnreadableOnesIgnored)
+{
+    const RegKey key = RegKey::openForWrite(HKEY_CURRENT_USER, "Software\\Brennholt\\CorvalaFlexo\\CustomerGrid");
+    key.setString("Col1", " 45 ");
+    key.setString("Col2", "wide");
+    key.setBinary("Col3", "12");
+
+    GridAdapter grid(4);
+    for (int c = 0; c < 4; ++c)
+        grid.setColumnWidth(c, 30);
+    grid.setColumnSizeStorage("Software\\Brennholt\\CorvalaFlexo\\", "CustomerGrid");
+    grid.loadColumnWidths();
+    EXPECT_EQ(grid.columnWidth(0), 30);
+    EXPECT_EQ(grid.columnWidth(1), 45);
+    EXPECT_EQ(grid.columnWidth(2), 30);
+    EXPECT_EQ(grid.columnWidth(3), 30);
 }
 
 TEST(GridAdapter, CopiesTheSelectedRowsShownCellsAsTabSeparatedText)
