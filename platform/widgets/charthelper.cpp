@@ -51,9 +51,12 @@ bool skippedProperty(const char* name)
 
 void copyWritableProperties(QObject& dest, const QObject& source)
 {
+    // Only the properties both classes have: those of their closest common class.
     const QMetaObject* meta = source.metaObject();
-    if (dest.metaObject() != meta)
-        meta = dest.metaObject()->inherits(meta) ? meta : &QObject::staticMetaObject;
+    while (meta && !dest.metaObject()->inherits(meta))
+        meta = meta->superClass();
+    if (!meta)
+        return;
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
         if (!property.isWritable() || !property.isReadable() || skippedProperty(property.name()))
@@ -354,7 +357,16 @@ ChartWidget::ChartWidget(QWidget* parent)
         connect(a, &QValueAxis::rangeChanged, this, [this] { frontItem->refresh(); });
 }
 
-ChartWidget::~ChartWidget() = default;
+ChartWidget::~ChartWidget()
+{
+    // The chart and its series die after this object's members; none of
+    // their signals may reach the overlays on the way.
+    for (QAbstractSeries* series : chart()->series())
+        series->disconnect(this);
+    xAxis->disconnect(this);
+    yAxis->disconnect(this);
+    chart()->disconnect(this);
+}
 
 QValueAxis* ChartWidget::axis(Qt::Orientation orientation) const
 {

@@ -269,6 +269,16 @@ TEST(ChartHelper, CopyChartSeriesAddsCopiesOfTheSameClassAfterTheSeriesThereAre)
     ASSERT_NE(qobject_cast<ChartLineSeries*>(list[2]), nullptr);
     EXPECT_EQ(qobject_cast<ChartLineSeries*>(list[2])->pointColor(0), QColor(Qt::red));
     EXPECT_TRUE(list[2]->attachedAxes().contains(dest.leftAxis()));
+
+    // A plain series takes the look its class shares with ours.
+    QLineSeries plainLook;
+    auto* ours = qobject_cast<ChartLineSeries*>(list[2]);
+    ours->setPen(QPen(Qt::darkCyan, 2));
+    ours->setName(QStringLiteral("designed"));
+    copySeriesLook(plainLook, *ours);
+    EXPECT_EQ(plainLook.name(), "designed");
+    EXPECT_EQ(plainLook.pen(), QPen(Qt::darkCyan, 2));
+    EXPECT_EQ(plainLook.count(), 0);
 }
 
 TEST(ChartHelper, NoPointsOnePointAndNoAreaAreHandled)
