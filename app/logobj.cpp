@@ -118,6 +118,8 @@ void TLog::Trim(qint32 count)
 {
     Archive.clear();
     const qsizetype k = std::min<qsizetype>(Lines.size(), std::max<qint32>(count, 0));
+    if (k == 0)
+        return;
     Archive = Lines.mid(0, k);
     // The oldest lines leave the log only once they are safe in their archive.
     if (!ArchiveOld())

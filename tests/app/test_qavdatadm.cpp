@@ -232,6 +232,16 @@ TEST(DatabaseReliability, ForeignFileIsReportedAndLeftUntouched)
     EXPECT_EQ(p.logTexts(), QStringList{"17 Load curve 1"});
     EXPECT_FALSE(programEndRequested());
     EXPECT_EQ(test::readFile(dbFile()), foreign);
+
+    // A damaged language database ends the program after its dialog.
+    const QString langFile = test::writeFile(paths::languageDir() + "/l1.db", foreign);
+    QSqlQuery texts(p.module.dbLang());
+    TDbOperation load(2, "Language Data");
+    load.endsProgram();
+    EXPECT_FALSE(load.exec(1, texts, "select tag, type, text from L1 where lang = ?", {1}));
+    EXPECT_TRUE(programEndRequested());
+    EXPECT_EQ(p.logTexts().last(), "2 Language Data 1");
+    EXPECT_EQ(test::readFile(langFile), foreign);
 }
 
 TEST(DatabaseReliability, LockedDatabaseFailsTheStepWithoutChangingTheTable)
