@@ -120,15 +120,28 @@ bool execAll(const QSqlDatabase& database, const QStringList& statements, QStrin
 
 bool createMissingTables(const QSqlDatabase& database, const QString& connectionName, QString* error)
 {
+    // Reading the table list first keeps the write lock out of an ordinary
+    // connect, so a database shared with another program is not held up.
+    QSqlQuery existing(database);
+    if (!existing.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+        if (error)
+            *error = existing.lastError().text();
+        return false;
+    }
+    QStringList present;
+    while (existing.next())
+        present << existing.value(0).toString();
     QStringList statements;
-    for (const QString& table : TablesOfConnection(connectionName))
-        statements << TableSchema(table);
+    for (const QString& table : TablesOfConnection(connectionName)) {
+        if (!present.contains(table, Qt::CaseInsensitive))
+            statements << TableSchema(table);
+    }
     if (statements.isEmpty())
         return true;
     TDbTransaction transaction(database);
     if (!transaction.begun()) {
         if (error)
-            *error = database.lastError().text();
+            *error = QStringLiteral("cannot begin a transaction");
         return false;
     }
     return execAll(database, statements, error) && transaction.commit();

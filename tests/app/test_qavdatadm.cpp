@@ -252,7 +252,13 @@ TEST(DatabaseReliability, LockedDatabaseFailsTheStepWithoutChangingTheTable)
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(dbFile().toUtf8().constData(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "insert into curve (id, name, orderid) values (9, 'pending', 0)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
 
+    // Connecting while another program writes still reads what is committed.
+    p.module.closeDb();
+    EXPECT_EQ(column0(p.module.db(), "select name from curve"), QStringList{"kept"});
     QSqlQuery q(p.module.db());
     TDbOperation op(18, "Save curve");
     EXPECT_FALSE(op.exec(1, q, "insert into curve (id, name, orderid) values (2, 'new', 0)"));
