@@ -291,19 +291,19 @@ bool TQavDataDm::UpgradeCustomerTable(QString* error)
     TDbTransaction transaction(database);
     if (!transaction.begun())
         return fail(database.lastError().text());
-    const QString copied = QStringLiteral(
-        "Id, Nr, Company, Contact, Address, Zip, City, Country, Phone, Mobile, Fax, Email, Comment, Qavdate");
+    // The old layout's columns, copied as text; State starts at 0.
+    const QStringList oldColumns{"Nr",    "Company", "Contact", "Address", "Zip",     "City",   "Country",
+                                 "Phone", "Mobile",  "Fax",     "Email",   "Comment", "Qavdate"};
+    QStringList asText;
+    for (const QString& column : oldColumns)
+        asText << QStringLiteral("CAST(%1 AS TEXT)").arg(column);
     QString createNew = TableSchema(QStringLiteral("customer"));
-    createNew.replace(QRegularExpression(QStringLiteral("IF NOT EXISTS customer")), QStringLiteral("NewCustomer"));
+    createNew.replace(QStringLiteral("IF NOT EXISTS customer"), QStringLiteral("NewCustomer"));
     const QStringList steps{
         QStringLiteral("DROP TABLE IF EXISTS NewCustomer"),
         createNew,
-        QStringLiteral("INSERT INTO NewCustomer (%1, State) SELECT %2, '0' FROM customer ORDER BY Id")
-            .arg(copied, QStringLiteral("Id, CAST(Nr AS TEXT), CAST(Company AS TEXT), CAST(Contact AS TEXT), "
-                                        "CAST(Address AS TEXT), CAST(Zip AS TEXT), CAST(City AS TEXT), "
-                                        "CAST(Country AS TEXT), CAST(Phone AS TEXT), CAST(Mobile AS TEXT), "
-                                        "CAST(Fax AS TEXT), CAST(Email AS TEXT), CAST(Comment AS TEXT), "
-                                        "CAST(Qavdate AS TEXT)")),
+        QStringLiteral("INSERT INTO NewCustomer (Id, %1, State) SELECT Id, %2, '0' FROM customer ORDER BY Id")
+            .arg(oldColumns.join(QStringLiteral(", ")), asText.join(QStringLiteral(", "))),
         // Fails when an earlier conversion left Customer_Old: it is never overwritten.
         QStringLiteral("ALTER TABLE customer RENAME TO Customer_Old"),
         QStringLiteral("ALTER TABLE NewCustomer RENAME TO customer"),
