@@ -321,6 +321,8 @@ int FakeCamera::setFormat(v4l2_format& format)
 {
     if (!buffers.empty())
         return EBUSY;
+    if (setFormatError)
+        return setFormatError;
     const int error = tryFormat(format);
     if (error)
         return error;

@@ -50,6 +50,8 @@ public:
     bool timePerFrame = true;
     // The driver answers every S_FMT with this size instead of the one asked.
     std::optional<QSize> alteredSize;
+    // The driver refuses every S_FMT with this errno.
+    int setFormatError = 0;
     // When set, the camera produces a frame from this source every period.
     std::function<QByteArray()> frameSource;
     std::chrono::milliseconds framePeriod{33};

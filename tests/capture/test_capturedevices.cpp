@@ -237,6 +237,15 @@ TEST_F(CaptureDevices, SettingModesFollowsWhatTheDriverAccepts)
     TVideoMode now;
     cap.GetVideoMode(now);
     EXPECT_EQ(now.Width, 320);
+
+    // A driver that refuses: no success, the format in force stays.
+    camera->alteredSize.reset();
+    camera->setFormatError = EINVAL;
+    EXPECT_FALSE(cap.SetVideoMode(0));
+    cap.GetVideoMode(now);
+    EXPECT_EQ(now.Width, 320);
+    EXPECT_EQ(modeChanges, 2);
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(CaptureDevices, PropertiesAndConfigurationSnapshot)
