@@ -1,8 +1,8 @@
 #pragma once
 // The V4L2 side of the capture control, without widgets: one bound capture
 // device with its formats, its mmap buffers and the streaming thread that
-// converts every frame to 24-bit B,G,R and hands it on. It plays the part of
-// DirectShow's filter graph for the control.
+// converts every frame to 24-bit B,G,R and hands it on. It stands in for
+// DirectShow's filter graph in the control.
 
 #include "platform/v4l2convert.h"
 #include "platform/v4l2device.h"
