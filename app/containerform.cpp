@@ -385,7 +385,10 @@ void TFrmContainer::DisableCloseButton(QWidget* form)
     QMdiSubWindow* sub = subWindowOf(form);
     if (!sub)
         return;
-    sub->setWindowFlag(Qt::WindowCloseButtonHint, false);
+    // A sub-window draws its close box while it has a system menu; without
+    // the menu hint the box goes and the menu's Close stays greyed.
+    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                        | Qt::WindowMinMaxButtonsHint);
     if (QMenu* menu = sub->systemMenu()) {
         for (QAction* action : menu->actions())
             if (action->shortcut() == QKeySequence::Close || action->text().contains(QLatin1String("Close")))

@@ -2,9 +2,11 @@
 
 #include "app/containerform.h"
 #include "app/frmsplash.h"
+#include "app/qavdatadm.h"
 #include "app/programwindows.h"
 #include "app/windowstandins.h"
 #include "platform/dialogs.h"
+#include "platform/programend.h"
 #include "platform/programpaths.h"
 #include "platform/singleinstance.h"
 #include "platform/startuplog.h"
@@ -184,6 +186,10 @@ StartupServices ProgramStartupServices()
     StartupServices services;
     services.factory = &ProgramFactory();
     services.printerCount = InstalledPrinterCount;
+    services.createDataModule = [] {
+        if (!QavDataDm)
+            QavDataDm = new TQavDataDm;
+    };
     return services;
 }
 
@@ -207,6 +213,9 @@ bool RunWindowStartup(StartupLog& log, const StartupServices& services)
     log.add(QStringLiteral("FrmMain.INIFILE:") + iniFile);
 
     FrmContainer->InitLanguage();
+    // Unreadable language tables end the program after their dialog.
+    if (programEndRequested())
+        return false;
     log.add(QStringLiteral("FrmContainer.initlanguage OK"));
     FrmContainer->show();
     log.add(QStringLiteral("FrmContainer.show OK"));
@@ -255,4 +264,6 @@ void FreeProgramWindows()
     FrmSplash = nullptr;
     delete FrmContainer;
     FrmContainer = nullptr;
+    delete QavDataDm;
+    QavDataDm = nullptr;
 }

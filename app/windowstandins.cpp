@@ -1,5 +1,6 @@
 #include "app/windowstandins.h"
 
+#include "app/logobj.h"
 #include "app/qavdata_registry.h"
 #include "app/startup.h"
 #include "platform/dialogs.h"
@@ -44,7 +45,18 @@ bool StandInMeasuringWindow::InitMainWindow()
         return value.toString() == QLatin1String("1");
     };
     gShowAtStart = {flag("View0"), flag("View1")};
+    if (!Errlog) {
+        Errlog = new TLog(QStringLiteral("ERRLOG"));
+        Errlog->SetMaxLines(10000);
+        Errlog->Load();
+    }
     return true;
+}
+
+void StandInMeasuringWindow::Uninit()
+{
+    delete Errlog;
+    Errlog = nullptr;
 }
 
 namespace {

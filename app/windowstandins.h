@@ -66,7 +66,8 @@ public:
 };
 
 // The measuring window until the measuring folder provides it: it reads the
-// start-up views as the real one does; its commands do nothing.
+// start-up views and keeps the error log as the real one does; its commands
+// do nothing.
 class StandInMeasuringWindow : public StandInPlacedChildOf<MeasuringWindow> {
 public:
     StandInMeasuringWindow() : StandInPlacedChildOf(QStringLiteral("TfrmMain")) {}
@@ -113,7 +114,8 @@ public:
     void CloseImgWindows() override {}
     void ShowNoJob(const QString& text) override { jobText = text; }
     void HidePicture() override {}
-    void Uninit() override {}
+    // Frees the error log the start-up created, as the real window does.
+    void Uninit() override;
 
     QString homedir;
     QString INIFILE;
