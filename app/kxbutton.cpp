@@ -259,25 +259,54 @@ QString signText(ButtonSign sign)
 {
     switch (sign) {
     case ButtonSign::Help: return QStringLiteral("?");
-    case ButtonSign::Print: return QStringLiteral("\u2399");        // print screen symbol
     case ButtonSign::Close: return QStringLiteral("\u2715");
     case ButtonSign::Curve: return QStringLiteral("\u223F");        // sine wave
     case ButtonSign::Compare: return QStringLiteral("\u2248");
     case ButtonSign::Order: return QStringLiteral("\u2630");
     case ButtonSign::Customer: return QStringLiteral("\u263A");
     case ButtonSign::Target: return QStringLiteral("\u25CE");
-    case ButtonSign::Search: return QStringLiteral("\u2315");
     case ButtonSign::New: return QStringLiteral("+");
     case ButtonSign::Save: return QStringLiteral("\u2193");
     case ButtonSign::Delete: return QStringLiteral("\u2212");
-    case ButtonSign::Copy: return QStringLiteral("\u2750");
     case ButtonSign::Edit: return QStringLiteral("\u270E");
-    case ButtonSign::Analyse: return QStringLiteral("\u2316");
     case ButtonSign::Toggle: return QStringLiteral("\u21C4");
     case ButtonSign::ShowImage: return QStringLiteral("\u25A3");
-    case ButtonSign::ImageWindow: return QStringLiteral("\u2750");
+    default:
+        return {};  // drawn as lines, see drawLineSign
     }
-    return {};
+}
+
+// Signs that the fonts do not all have, drawn as lines in a square of side u.
+void drawLineSign(QPainter& p, ButtonSign sign, QPointF origin, qreal u)
+{
+    auto r = [&](qreal x, qreal y, qreal w, qreal h) { return QRectF(origin.x() + x * u, origin.y() + y * u, w * u, h * u); };
+    auto pt = [&](qreal x, qreal y) { return QPointF(origin.x() + x * u, origin.y() + y * u); };
+    switch (sign) {
+    case ButtonSign::Print:
+        p.drawRect(r(0.25, 0.05, 0.5, 0.3));   // paper in
+        p.drawRect(r(0.05, 0.35, 0.9, 0.35));  // body
+        p.drawRect(r(0.25, 0.6, 0.5, 0.35));   // paper out
+        break;
+    case ButtonSign::Copy:
+        p.drawRect(r(0.05, 0.05, 0.6, 0.6));
+        p.drawRect(r(0.35, 0.35, 0.6, 0.6));
+        break;
+    case ButtonSign::Search:
+        p.drawEllipse(r(0.05, 0.05, 0.6, 0.6));
+        p.drawLine(pt(0.57, 0.57), pt(0.95, 0.95));
+        break;
+    case ButtonSign::Analyse:
+        p.drawEllipse(r(0.15, 0.15, 0.7, 0.7));
+        p.drawLine(pt(0.5, 0.0), pt(0.5, 1.0));
+        p.drawLine(pt(0.0, 0.5), pt(1.0, 0.5));
+        break;
+    case ButtonSign::ImageWindow:
+        p.drawRect(r(0.05, 0.1, 0.9, 0.8));
+        p.drawLine(pt(0.05, 0.3), pt(0.95, 0.3));
+        break;
+    default:
+        break;
+    }
 }
 
 // The key colour around the disc, which the button takes as transparent.
@@ -285,7 +314,7 @@ const QColor kKeyColour(255, 0, 255);
 
 // One state: the disc without smoothing at its rim, so its outline stays
 // exactly the key colour outside and opaque inside.
-QImage drawState(const QString& sign, int size, QColor face, QColor ink, int shift)
+QImage drawState(ButtonSign sign, int size, QColor face, QColor ink, int shift)
 {
     QImage image(size, size, QImage::Format_RGB32);
     image.fill(kKeyColour);
@@ -303,8 +332,16 @@ QImage drawState(const QString& sign, int size, QColor face, QColor ink, int shi
     font.setPixelSize(size * 11 / 20);
     font.setBold(true);
     p.setFont(font);
-    p.setPen(ink);
-    p.drawText(QRect(shift, shift, size, size), Qt::AlignCenter, sign);
+    const QString text = signText(sign);
+    if (!text.isEmpty()) {
+        p.setPen(ink);
+        p.drawText(QRect(shift, shift, size, size), Qt::AlignCenter, text);
+    } else {
+        p.setPen(QPen(ink, std::max(2.0, size / 16.0)));
+        p.setBrush(Qt::NoBrush);
+        const qreal side = size * 0.44;
+        drawLineSign(p, sign, QPointF((size - side) / 2 + shift, (size - side) / 2 + shift), side);
+    }
     return image;
 }
 
@@ -312,13 +349,12 @@ QImage drawState(const QString& sign, int size, QColor face, QColor ink, int shi
 
 TkxButtonPictures DrawButtonPictures(ButtonSign sign, int size)
 {
-    const QString text = signText(sign);
     const QColor face(62, 112, 170);
     TkxButtonPictures pictures;
-    pictures.up = drawState(text, size, face, Qt::white, 0);
-    pictures.over = drawState(text, size, face.lighter(125), Qt::white, 0);
-    pictures.down = drawState(text, size, face.darker(130), QColor(230, 230, 230), 1);
-    pictures.disabled = drawState(text, size, QColor(170, 170, 170), QColor(225, 225, 225), 0);
+    pictures.up = drawState(sign, size, face, Qt::white, 0);
+    pictures.over = drawState(sign, size, face.lighter(125), Qt::white, 0);
+    pictures.down = drawState(sign, size, face.darker(130), QColor(230, 230, 230), 1);
+    pictures.disabled = drawState(sign, size, QColor(170, 170, 170), QColor(225, 225, 225), 0);
     return pictures;
 }
 

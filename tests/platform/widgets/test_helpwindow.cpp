@@ -77,3 +77,11 @@ TEST_F(HelpTest, ALanguageChangeClosesAllHelpFirst)
     EXPECT_FALSE(help().window());
     QTRY_VERIFY(!open);  // closed and gone
 }
+
+TEST_F(HelpTest, TheShippedEnglishHelpHasATopicForEveryContextOfTheProgram)
+{
+    const QByteArray html = test::readFile(test::builtProgramDir() + "/Help/Corvala Vovur English.html");
+    for (int context : {1000, 1010, 1040, 1050, 1060, 1070, 1080, 1090, 1120, 1130, 1160, 1170, 1190, 1210,
+                        1230, 1240})
+        EXPECT_TRUE(html.contains("name=\"" + QByteArray::number(context) + "\"")) << context;
+}
