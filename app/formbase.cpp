@@ -203,6 +203,13 @@ TMdiChildFrame::TMdiChildFrame(TForm* child) : form(child)
             });
 }
 
+TMdiChildFrame::~TMdiChildFrame()
+{
+    // The form goes first, while its frame can still tell its placement
+    // (a window-state component saves it as the form's window ends).
+    delete form.data();
+}
+
 void TMdiChildFrame::SetNormalGeometry(const QRect& rect)
 {
     normalGeometry = rect;

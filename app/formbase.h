@@ -104,6 +104,7 @@ class TMdiChildFrame : public QMdiSubWindow {
     Q_OBJECT
 public:
     explicit TMdiChildFrame(TForm* form);
+    ~TMdiChildFrame() override;
 
     QRect NormalGeometry() const { return normalGeometry.isValid() ? normalGeometry : geometry(); }
     void SetNormalGeometry(const QRect& rect);

@@ -236,3 +236,29 @@ TEST(WdwStateComponent, AMaximisedMdiChildKeepsAndStoresItsNormalRectangle)
     QCoreApplication::processEvents();
     EXPECT_EQ(frame->geometry(), QRect(40, 50, 320, 220));
 }
+
+TEST(WdwStateComponent, AnAutomaticMdiChildSavesItsNormalRectangleWhenTheFrameGoesAway)
+{
+    auto frameWindow = std::make_unique<TForm>();
+    frameWindow->resize(900, 700);
+    auto* area = new QMdiArea(frameWindow.get());
+    area->resize(900, 700);
+    auto* form = new TForm;
+    form->setObjectName("FrmTest");
+    auto* state = new TVeskRegWdwState(form);
+    state->AutoSaveRestore = true;
+    TMdiChildFrame* frame = AddMdiChild(area, form);
+    frameWindow->show();
+    form->ShowForm();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frameWindow.get()));
+    QCoreApplication::processEvents();  // the automatic restore's state message
+    frame->setGeometry(20, 30, 300, 200);
+    form->SetWindowState(wsMaximized);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->WindowState(), wsMaximized);
+    frameWindow.reset();
+    EXPECT_EQ(stored("Left"), 20);
+    EXPECT_EQ(stored("Top"), 30);
+    EXPECT_EQ(stored("Width"), 300);
+    EXPECT_EQ(stored("State"), wsMaximized);
+}
