@@ -123,6 +123,17 @@ private:
     std::int64_t live = 0;
 };
 
+std::int64_t gAllocationsUntilFailure = -1;
+
+void countAllocation()
+{
+    if (gAllocationsUntilFailure < 0)
+        return;
+    if (gAllocationsUntilFailure == 0)
+        throw std::bad_alloc();
+    --gAllocationsUntilFailure;
+}
+
 EdgePointPool& edgePointPool()
 {
     static EdgePointPool pool;
@@ -163,8 +174,20 @@ const TPlatetype& CurrentPlateTypeRow()
     return PlateTypeTable[static_cast<std::size_t>(gPlateTypeIdx)];
 }
 
+void SimulateOutOfMemoryAfter(std::int64_t allocations)
+{
+    gAllocationsUntilFailure = allocations;
+}
+
+TDotRec* AllocateDot()
+{
+    countAllocation();
+    return new TDotRec;
+}
+
 TEdgePoint* NewEdgePoint(int column, int row)
 {
+    countAllocation();
     TEdgePoint* point = edgePointPool().take();
     point->X = static_cast<std::uint16_t>(column);
     point->Row = static_cast<std::uint16_t>(row);
@@ -225,6 +248,7 @@ void ResetAnalysisState()
     gPlateTypeIdx = 0;
     gInvWeight = false;
     edgePointPool().release();
+    gAllocationsUntilFailure = -1;
     setAnalysisErrorSink({});
 }
 

@@ -96,6 +96,11 @@ void FreeDot(TDotRec* dot);
 
 // Number of outline points handed out and not yet freed (for tests).
 std::int64_t LiveEdgePointCount();
+// Makes every allocation of a dot or point after the next `allocations` ones
+// fail as if memory were exhausted; a negative count stops it (for tests).
+void SimulateOutOfMemoryAfter(std::int64_t allocations);
+// Allocates a dot record, failing like NewEdgePoint when memory is exhausted.
+TDotRec* AllocateDot();
 
 using THistogram = std::array<std::int32_t, 257>;
 

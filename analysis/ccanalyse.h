@@ -7,3 +7,4 @@
 #include "analysis/mottle.h"
 #include "analysis/picture.h"
 #include "analysis/tonelevels.h"
+#include "analysis/dotsegmentation.h"
