@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -281,9 +282,10 @@ TDotRec* addRunReportingFailure(TDotRec* list, int xs, int xe, int core, Extende
 
 class OverlayCanvas : public AnalysisCanvas {
 public:
-    OverlayCanvas(int width, int height)
-        : columns(width), rows(height), values(static_cast<std::size_t>(width) * height, kOverlayFill)
+    OverlayCanvas(int width, int height) : columns(width), rows(height), values(buffer())
     {
+        // One frame-sized buffer serves every call, so no call pays for fresh pages.
+        values.assign(static_cast<std::size_t>(width) * height, kOverlayFill);
         for (int i = 0; i < 256; ++i)
             palette[i] = qRgb(i, i, i);
         palette[kOverlayFill] = qRgb(127, 0, 0);
@@ -318,9 +320,15 @@ private:
         return static_cast<std::uint8_t>(qGray(colour));
     }
 
+    static std::vector<std::uint8_t>& buffer()
+    {
+        thread_local std::vector<std::uint8_t> kept;
+        return kept;
+    }
+
     int columns;
     int rows;
-    std::vector<std::uint8_t> values;
+    std::vector<std::uint8_t>& values;
     std::array<QRgb, 256> palette{};
 };
 
@@ -481,18 +489,17 @@ public:
 
         double rowHigh = 0;
         for (int x = first; x <= last; ++x)
-            if (high[x])
-                rowHigh += weights[x];
+            rowHigh += high[x] * weights[x];  // adding 0.0 leaves the sum as the literal one
         highWeight += rowHigh;
 
         int start = first;
         while (start <= last) {
-            const bool runIsHigh = high[start] != 0;
-            int end = start + 1;
-            while (end <= last && (high[end] != 0) == runIsHigh)
-                ++end;
-            if (end > last)
+            const std::uint8_t runClass = high[start];
+            const void* other = std::memchr(high + start + 1, runClass ^ 1, static_cast<std::size_t>(last - start));
+            if (!other)
                 break;  // still open at the end of the row: dropped
+            const int end = static_cast<int>(static_cast<const std::uint8_t*>(other) - high);
+            const bool runIsHigh = runClass != 0;
             // The run covers start..end: the pixel of the other class closes it.
             const RunSums sums = closeRun(pixels, shown, start, end, runIsHigh);
             TDotRec*& list = runIsHigh ? highList : lowList;
