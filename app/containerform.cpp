@@ -1,11 +1,15 @@
 #include "app/containerform.h"
 
+#include "app/formbase.h"
 #include "app/frmsplash.h"
+#include "app/globals.h"
+#include "app/kxbutton.h"
 #include "app/makerwebpage.h"
 #include "app/programwindows.h"
 #include "app/qavdata.h"
 #include "app/shutdownorder.h"
 #include "platform/startuplog.h"
+#include "platform/widgets/helpwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,7 +23,6 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QStatusBar>
-#include <QToolButton>
 
 TFrmContainer* FrmContainer = nullptr;
 
@@ -77,7 +80,7 @@ TFrmContainer::TFrmContainer(ProgramWindows& windows, QWidget* parent)
     : QMainWindow(parent), programWindows(windows)
 {
     setObjectName(QStringLiteral("FrmContainer"));
-    setProperty("Tag", 6000);
+    SetTag(this, 6000);
     setWindowTitle(QStringLiteral("Corvala Vovur"));
     setMinimumSize(730, 540);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -120,8 +123,7 @@ QMenu* TFrmContainer::addMenu(const QString& name, const QString& caption, int t
     QMenu* menu = MainMenu->addMenu(caption);
     menu->setObjectName(name);
     menu->menuAction()->setObjectName(name);
-    if (tag)
-        menu->menuAction()->setProperty("Tag", tag);
+    SetTag(menu->menuAction(), tag);
     return menu;
 }
 
@@ -130,8 +132,7 @@ QAction* TFrmContainer::addItem(QMenu* menu, const QString& name, const QString&
 {
     auto* item = new QAction(caption, this);
     item->setObjectName(name);
-    if (tag)
-        item->setProperty("Tag", tag);
+    SetTag(item, tag);
     if (menu)
         menu->addAction(item);
     if (handler)
@@ -243,19 +244,16 @@ void TFrmContainer::CreateMenus()
     addItem(help, "About1", "&About", 6071, &TFrmContainer::About1Click);
 }
 
-QToolButton* TFrmContainer::addToolButton(const QString& name, const QString& caption, int tag,
-                                          const QString& hint, bool toggle,
-                                          void (TFrmContainer::*handler)())
+TkxButton* TFrmContainer::addToolButton(const QString& name, int sign, int tag, const QString& hint, bool toggle,
+                                        void (TFrmContainer::*handler)())
 {
-    auto* button = new QToolButton(PanelMenu);
+    auto* button = new TkxButton(PanelMenu);
     button->setObjectName(name);
-    button->setText(caption);
-    button->setProperty("Tag", tag);
-    button->setToolTip(hint);
-    button->setCheckable(toggle);
-    button->setAutoRaise(true);
-    button->setMinimumSize(56, 40);
-    connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
+    SetButtonPictures(button, static_cast<ButtonSign>(sign));
+    button->Tag = tag;
+    button->SetHint(hint);
+    button->Toggle = toggle;
+    connect(button, &TkxButton::clicked, this, [this, handler] { (this->*handler)(); });
     PanelMenu->layout()->addWidget(button);
     return button;
 }
@@ -267,15 +265,20 @@ void TFrmContainer::CreateToolPanel()
     auto* layout = new QHBoxLayout(PanelMenu);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(2);
-    btnCurve = addToolButton("btnCurve", "Curve", 6001, "Set Curve Mode", true, &TFrmContainer::btnCurveClick);
-    btnCompare = addToolButton("btnCompare", "Compare", 6004, "Compare Curves", false,
+    auto sign = [](ButtonSign s) { return static_cast<int>(s); };
+    btnCurve = addToolButton("btnCurve", sign(ButtonSign::Curve), 6001, "Set Curve Mode", true,
+                             &TFrmContainer::btnCurveClick);
+    btnCompare = addToolButton("btnCompare", sign(ButtonSign::Compare), 6004, "Compare Curves", false,
                                &TFrmContainer::btnCompareClick);
-    btnOrder = addToolButton("btnOrder", "Jobs", 6002, QString(), false, &TFrmContainer::btnOrderClick);
-    btnCustomer = addToolButton("btnCustomer", "Customers", 6003, QString(), false,
+    btnOrder = addToolButton("btnOrder", sign(ButtonSign::Order), 6002, QString(), false,
+                             &TFrmContainer::btnOrderClick);
+    btnCustomer = addToolButton("btnCustomer", sign(ButtonSign::Customer), 6003, QString(), false,
                                 &TFrmContainer::btnCustomerClick);
-    btnTarget = addToolButton("btnTarget", "Target", 6005, "Target", true, &TFrmContainer::Target1Click);
-    btnPrint = addToolButton("btnPrint", "Print", 5, QString(), false, &TFrmContainer::btnPrintClick);
-    btnHelp = addToolButton("btnHelp", "Help", 6, QString(), false, &TFrmContainer::btnHelpClick);
+    btnTarget = addToolButton("btnTarget", sign(ButtonSign::Target), 6005, "Target", true,
+                              &TFrmContainer::Target1Click);
+    btnPrint = addToolButton("btnPrint", sign(ButtonSign::Print), 5, QString(), false,
+                             &TFrmContainer::btnPrintClick);
+    btnHelp = addToolButton("btnHelp", sign(ButtonSign::Help), 6, QString(), false, &TFrmContainer::btnHelpClick);
     layout->addStretch(1);
     ImgLogo = new QLabel(PanelMenu);
     ImgLogo->setObjectName(QStringLiteral("ImgLogo"));
@@ -337,8 +340,8 @@ QAction* TFrmContainer::findAction(const QString& name) const
 
 QMdiSubWindow* TFrmContainer::AddMdiChild(QWidget* form)
 {
-    QMdiSubWindow* sub = area->addSubWindow(form);
-    sub->setObjectName(form->objectName() + QStringLiteral("_Mdi"));
+    auto* program = qobject_cast<TForm*>(form);
+    QMdiSubWindow* sub = program ? ::AddMdiChild(area, program) : area->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     // Closing a child hides it: every window lives for the whole run.
     sub->hide();
@@ -457,7 +460,7 @@ void TFrmContainer::btnCurveClick()
         const bool chosen = programWindows.FrmCurveSelect && programWindows.FrmCurveSelect->ShowModal() == 1;
         measuring->SetCurveMode(chosen);
     }
-    btnCurve->setChecked(measuring->CurveMode());
+    btnCurve->SetDown(measuring->CurveMode());
 }
 
 void TFrmContainer::btnCompareClick()
@@ -481,7 +484,7 @@ void TFrmContainer::Target1Click()
 {
     // Target mode belongs to the target check; until it is there the button
     // stays up so it never claims a mode that is not running.
-    btnTarget->setChecked(false);
+    btnTarget->SetDown(false);
 }
 
 void TFrmContainer::btnPrintClick()
@@ -610,7 +613,7 @@ void TFrmContainer::CloseAll1Click()
         if (w.frmCurveMeas && form == w.frmCurveMeas->form()) {
             if (w.frmMain)
                 w.frmMain->SetCurveMode(false);
-            btnCurve->setChecked(false);
+            btnCurve->SetDown(false);
         } else if (w.FrmImg && form == w.FrmImg->form()) {
             if (FormShowing(form))
                 w.FrmImg->HideImgWindow();
@@ -642,26 +645,11 @@ void TFrmContainer::Settings1Click()
         programWindows.FrmOptions->ShowModal();
 }
 
-void TFrmContainer::SetHelpOpener(std::function<void(const QString&, int)> opener)
-{
-    helpOpener = std::move(opener);
-}
-
-int TFrmContainer::ActiveViewKind() const
-{
-    // The active child's kind, as the child writes it on activation.
-    QMdiSubWindow* active = area->activeSubWindow();
-    if (!active || !active->widget())
-        return 0;
-    const QVariant kind = active->widget()->property("ActiveView");
-    return kind.isValid() ? kind.toInt() : 0;
-}
-
 void TFrmContainer::btnHelpClick()
 {
-    if (helpFile.isEmpty() || !helpOpener)
+    if (corvala::help().helpFile().isEmpty())
         return;
-    helpOpener(helpFile, HelpContextForView(ActiveViewKind()));
+    corvala::help().showContext(HelpContextForView(gActiveView));
 }
 
 void TFrmContainer::About1Click()

@@ -17,10 +17,9 @@ class QMdiSubWindow;
 class QMenu;
 class QMenuBar;
 class QProgressBar;
-class QToolButton;
 class QWidget;
 struct ProgramWindows;
-class TLanguageLoader;
+class TkxButton;
 
 class TFrmContainer : public QMainWindow {
     Q_OBJECT
@@ -46,12 +45,6 @@ public:
     void SetActualSettingsChecked(bool checked);
     void TileChildren(TileMode mode);
     TileMode CurrentTileMode() const { return tileMode; }
-
-    // The help file of the current language (the application's help file).
-    void SetHelpFile(const QString& path) { helpFile = path; }
-    const QString& HelpFile() const { return helpFile; }
-    // Tests and the help window: where the context help goes.
-    void SetHelpOpener(std::function<void(const QString& file, int context)> opener);
 
     // Language (loaded at start and from the Options menu).
     void InitLanguage();
@@ -93,13 +86,13 @@ public:
     // Components the other windows use.
     QMenuBar* MainMenu = nullptr;
     QWidget* PanelMenu = nullptr;
-    QToolButton* btnCurve = nullptr;
-    QToolButton* btnCompare = nullptr;
-    QToolButton* btnOrder = nullptr;
-    QToolButton* btnCustomer = nullptr;
-    QToolButton* btnTarget = nullptr;
-    QToolButton* btnPrint = nullptr;
-    QToolButton* btnHelp = nullptr;
+    TkxButton* btnCurve = nullptr;
+    TkxButton* btnCompare = nullptr;
+    TkxButton* btnOrder = nullptr;
+    TkxButton* btnCustomer = nullptr;
+    TkxButton* btnTarget = nullptr;
+    TkxButton* btnPrint = nullptr;
+    TkxButton* btnHelp = nullptr;
     QLabel* ImgLogo = nullptr;
     QProgressBar* gaugeProgress = nullptr;
     QAction* Table1 = nullptr;
@@ -125,20 +118,17 @@ private:
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption, int tag,
                      void (TFrmContainer::*handler)());
     QMenu* addMenu(const QString& name, const QString& caption, int tag);
-    QToolButton* addToolButton(const QString& name, const QString& caption, int tag,
-                               const QString& hint, bool toggle, void (TFrmContainer::*handler)());
+    TkxButton* addToolButton(const QString& name, int sign, int tag, const QString& hint, bool toggle,
+                             void (TFrmContainer::*handler)());
     void FormCloseQuery();
     void FormClose();
     void ToggleWindow(QWidget* form, QAction* item, bool show);
     QList<QMdiSubWindow*> visibleChildren() const;
-    int ActiveViewKind() const;
 
     ProgramWindows& programWindows;
     QMdiArea* area = nullptr;
     std::array<QLabel*, 4> statusPanels{};
     TileMode tileMode = TileMode::Horizontal;
-    QString helpFile;
-    std::function<void(const QString&, int)> helpOpener;
     bool closing = false;
 };
 

@@ -7,6 +7,7 @@
 // The program's factory hands out a stand-in for every window until the real
 // window replaces it in ProgramFactory(), one at a time.
 
+#include "app/formbase.h"
 #include "app/programwindows.h"
 
 #include <QDialog>
@@ -46,13 +47,13 @@ public:
 };
 
 template <class Interface>
-class StandInChildOf : public QWidget, public Interface {
+class StandInChildOf : public TForm, public Interface {
 public:
     explicit StandInChildOf(const QString& className)
     {
         DescribeStandIn(this, className);
         setMinimumSize(320, 200);
-        setProperty("ActiveView", ActiveViewOfClass(className));
+        ActiveView = ActiveViewOfClass(className);
     }
     QWidget* form() override { return this; }
 };

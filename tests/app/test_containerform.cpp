@@ -14,7 +14,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
-#include <QToolButton>
+#include "app/kxbutton.h"
+#include "platform/widgets/helpwindow.h"
 #include <QTest>
 
 using namespace corvala;
@@ -147,13 +148,13 @@ TEST_F(Frame, TableTogglesTheResultsTableAndItsCheckMark)
 TEST_F(Frame, CloseAllEndsCurveModeHidesTheChildrenAndKeepsTheMeasuringWindow)
 {
     factory.measuring->SetCurveMode(true);
-    frame->btnCurve->setChecked(true);
+    frame->btnCurve->SetDown(true);
     frame->Table1Click();
     frame->ActualSettings1Click();
     frame->btnCompareClick();
     frame->CloseAll1Click();
     EXPECT_FALSE(factory.measuring->CurveMode());
-    EXPECT_FALSE(frame->btnCurve->isChecked());
+    EXPECT_FALSE(frame->btnCurve->Down());
     EXPECT_FALSE(TFrmContainer::FormShowing(Windows().FrmGrid->form()));
     EXPECT_FALSE(TFrmContainer::FormShowing(Windows().FrmActSettings->form()));
     EXPECT_FALSE(TFrmContainer::FormShowing(Windows().FrmCurveCompare->form()));
@@ -177,16 +178,20 @@ TEST_F(Frame, HorizontalLaysChildrenSideBySideAndVerticalStacksThem)
 
 TEST_F(Frame, HelpOpensTheContextOfTheActiveChild)
 {
-    QList<int> contexts;
-    frame->SetHelpOpener([&](const QString&, int context) { contexts << context; });
+    help().setHelpFile({});
     frame->btnHelpClick();
-    EXPECT_TRUE(contexts.isEmpty());  // no help file yet
-    frame->SetHelpFile("/help/Corvala Vovur English.html");
+    EXPECT_EQ(help().window(), nullptr);  // no help file yet
+    help().setHelpFile(test::writeFile(test::homeDir() + "/Help/Corvala Vovur English.html",
+                                       "<html><body><a name=\"1040\"></a>Table</body></html>"));
     frame->Table1Click();
     frame->btnHelpClick();
+    ASSERT_NE(help().window(), nullptr);
+    EXPECT_EQ(help().window()->context(), 1040);
     frame->mdiArea()->setActiveSubWindow(subOf(Windows().frmMain));
     frame->btnHelpClick();
-    EXPECT_EQ(contexts, (QList<int>{1040, 1010}));
+    EXPECT_EQ(help().window()->context(), 1010);
+    help().closeAll();
+    help().setHelpFile({});
 }
 
 TEST_F(Frame, ExitStopsTheExposureTimerAndShutsDown)
