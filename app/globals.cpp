@@ -1,3 +1,4 @@
 #include "app/globals.h"
 
 qint32 gActiveView = 0;
+qint32 gCurrentJobId = 0;

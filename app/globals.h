@@ -8,3 +8,8 @@
 // window, 49 + n image window n (1..10), 3 results table, 4 curve
 // measurement, 6 target check, 7 advanced settings, 8 curve comparison.
 extern qint32 gActiveView;
+
+// The current job (0 = none): set by the job chooser, the curve editor and the
+// curve-select dialog; read by the measuring window, the results table, the
+// curve measurement and the print dialog.
+extern qint32 gCurrentJobId;

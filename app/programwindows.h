@@ -17,6 +17,7 @@
 
 class QWidget;
 class QObject;
+class QImage;
 
 // One window created at start.
 class ProgramWindow {
@@ -31,6 +32,9 @@ public:
     virtual void PrepareShutdownClose() {}
     // The start-up has ended (the target window waits for it).
     virtual void StartupEnded() {}
+    // The language's messages are loaded: the window sets the texts it takes
+    // by number (its caption, grid headers, item lists).
+    virtual void ApplyLanguageTexts() {}
 };
 
 // A report form: a plain object that fills a report, never shown.
@@ -38,6 +42,11 @@ class ReportForm {
 public:
     virtual ~ReportForm();
     virtual QObject* object() = 0;
+    // The customer's print logo ("LogoPRN.bmp"), drawn at the top left of the
+    // report's logo picture.
+    virtual void SetPrintLogo(const QImage&) {}
+    // As ProgramWindow::ApplyLanguageTexts (the report titles).
+    virtual void ApplyLanguageTexts() {}
 };
 
 // A window whose position, size and state are kept in the registry.
@@ -54,6 +63,8 @@ public:
     // Start-up.
     virtual void InitCustDB() = 0;
     virtual void SetHomeDir(const QString& homeDir, const QString& iniFile) = 0;
+    // `INIFILE`: the path every Flex.ini access uses.
+    virtual QString IniFile() const = 0;
     virtual bool InitMainWindow() = 0;
     virtual void HideCaptureControl() = 0;
     virtual void InitCam() = 0;
@@ -97,6 +108,11 @@ public:
     // state changes; the image windows close; the job label shows "no job".
     virtual void SetCaptureControlEnabled(bool enabled) = 0;
     virtual void CloseImgWindows() = 0;
+    // Applies the plate type `method` (Flex.ini) again without programming
+    // the camera.
+    virtual void ApplyPlateType(int method) = 0;
+    // Shows the analysed channel again when a channel is shown.
+    virtual void RefreshAutoChannel() = 0;
     virtual void ShowNoJob(const QString& text) = 0;
     // Shutdown.
     virtual void HidePicture() = 0;

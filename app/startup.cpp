@@ -2,6 +2,7 @@
 
 #include "app/containerform.h"
 #include "app/frmsplash.h"
+#include "app/languageloader.h"
 #include "app/qavdatadm.h"
 #include "app/programwindows.h"
 #include "app/windowstandins.h"
@@ -50,6 +51,7 @@ template <class Window>
 Window* keep(std::unique_ptr<Window> window)
 {
     Window* held = window.get();
+    RegisterTranslatedForm(held->form());
     Windows().ownedWindows.emplace_back(std::move(window));
     return held;
 }
@@ -78,6 +80,7 @@ void createWindows(StartupLog& log, ProgramWindowFactory& factory, TFrmContainer
     logged("TFrmFormat OK");
 
     FrmSplash = new TFrmSplash;
+    RegisterTranslatedForm(FrmSplash);
     FrmSplash->show();
     FrmSplash->repaint();
     logged("TFrmSplash.Create OK");
@@ -148,6 +151,7 @@ void createReportForms(StartupLog& log, ProgramWindowFactory& factory, int print
             if (!form)
                 throw std::runtime_error("no report form");
             *variable = form.get();
+            RegisterTranslatedForm(form->object());
             w.ownedReports.emplace_back(std::move(form));
             log.add(QString::fromLatin1(className) + QStringLiteral(" OK"));
         }
@@ -199,7 +203,9 @@ bool RunWindowStartup(StartupLog& log, const StartupServices& services)
     ProgramWindows& w = Windows();
     gPrintFormsReady = false;
 
+    ClearTranslatedForms();
     FrmContainer = new TFrmContainer(w);
+    RegisterTranslatedForm(FrmContainer);
     log.add(QStringLiteral("TFrmContainer OK"));
     createWindows(log, factory, *FrmContainer, services);
     createReportForms(log, factory, services.printerCount ? services.printerCount() : 0);
@@ -259,6 +265,7 @@ bool RunWindowStartup(StartupLog& log, const StartupServices& services)
 
 void FreeProgramWindows()
 {
+    ClearTranslatedForms();
     Windows().clear();
     delete FrmSplash;
     FrmSplash = nullptr;

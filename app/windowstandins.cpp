@@ -1,5 +1,7 @@
 #include "app/windowstandins.h"
 
+#include "app/frmconfirm.h"
+#include "app/frmordersselect.h"
 #include "app/logobj.h"
 #include "app/qavdata_registry.h"
 #include "app/startup.h"
@@ -148,6 +150,16 @@ std::unique_ptr<CurveMeasurementWindow> StandInWindowFactory::createCurveMeasure
 
 std::unique_ptr<ProgramWindow> StandInWindowFactory::createWindow(const QString& className)
 {
+    if (className == QLatin1String("TFrmConfirm")) {
+        auto dialog = std::make_unique<TFrmConfirm>();
+        FrmConfirm = dialog.get();
+        return dialog;
+    }
+    if (className == QLatin1String("TFrmOrdersSelect")) {
+        auto dialog = std::make_unique<TFrmOrdersSelect>();
+        FrmOrdersSelect = dialog.get();
+        return dialog;
+    }
     if (kMdiChildren.contains(className))
         return std::make_unique<StandInChildOf<ProgramWindow>>(className);
     return std::make_unique<StandInDialogOf<ProgramWindow>>(className);

@@ -16,7 +16,8 @@
 // The factory the program uses.
 ProgramWindowFactory& ProgramFactory();
 
-// The factory of stand-ins only.
+// The factory of stand-ins, with the real windows that exist already (the
+// confirmation dialog and the job chooser).
 class StandInWindowFactory : public ProgramWindowFactory {
 public:
     std::unique_ptr<MeasuringWindow> createMeasuringWindow() override;
@@ -79,6 +80,7 @@ public:
         homedir = home;
         INIFILE = ini;
     }
+    QString IniFile() const override { return INIFILE; }
     bool InitMainWindow() override;
     void HideCaptureControl() override {}
     void InitCam() override {}
@@ -113,6 +115,8 @@ public:
     void SetCurveMode(bool on) override { curveMode = on; }
     void SetCaptureControlEnabled(bool enabled) override { captureControlEnabled = enabled; }
     void CloseImgWindows() override {}
+    void ApplyPlateType(int method) override { plateTypeMethod = method; }
+    void RefreshAutoChannel() override {}
     void ShowNoJob(const QString& text) override { jobText = text; }
     void HidePicture() override {}
     // Frees the error log the start-up created, as the real window does.
@@ -123,4 +127,5 @@ public:
     bool curveMode = false;
     bool captureControlEnabled = true;
     QString jobText;
+    int plateTypeMethod = -1;
 };

@@ -92,7 +92,8 @@ protected:
     {
         StartupLog log;
         log.create();
-        StartupServices services;
+        test::installLanguageDatabase();
+        StartupServices services = ProgramStartupServices();
         services.factory = &factory;
         services.printerCount = [] { return 1; };
         ASSERT_TRUE(RunWindowStartup(log, services));

@@ -230,7 +230,8 @@ protected:
     {
         StartupLog log;
         log.create();
-        StartupServices services;
+        test::installLanguageDatabase();
+        StartupServices services = ProgramStartupServices();
         services.factory = &factory;
         services.printerCount = std::move(printers);
         return RunWindowStartup(log, services);
@@ -267,7 +268,8 @@ TEST_F(WindowStartup, AReportFormThatFailsIsLoggedAndStartupGoesOn)
     } failing;
     StartupLog log;
     log.create();
-    StartupServices services;
+    test::installLanguageDatabase();
+    StartupServices services = ProgramStartupServices();
     services.factory = &failing;
     services.printerCount = [] { return 2; };
     ASSERT_TRUE(RunWindowStartup(log, services));
