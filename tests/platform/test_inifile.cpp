@@ -1,0 +1,144 @@
+#include "platform/atomicfile.h"
+#include "platform/inifile.h"
+#include "tests/support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <cerrno>
+
+using namespace corvala;
+
+namespace {
+QString flexIni()
+{
+    return QDir::current().absoluteFilePath("Flex.ini");
+}
+
+const QByteArray kFlex = "; written by hand\r\n"
+                         "[Flex]\r\n"
+                         "  Color = 2  \r\n"
+                         "Camera=\"QM150 Camera 1\"\r\n"
+                         "Camera=second one is ignored\r\n"
+                         "garbage line without equals\r\n"
+                         "Drvindex=abc\r\n"
+                         "Linelength=12abc\r\n"
+                         "Empty=\r\n"
+                         "\r\n"
+                         "[Custom1]\r\n"
+                         "Name=A very long custom plate type name\r\n"
+                         "Algorithmus=$FFFF\r\n";
+}  // namespace
+
+TEST(IniFile, ReadsWithPrivateProfileRules)
+{
+    test::writeFile(flexIni(), kFlex);
+    const IniFile ini(flexIni());
+    EXPECT_EQ(ini.readString("FLEX", "color", "4"), "2");
+    EXPECT_EQ(ini.readString("Flex", "Camera", ""), "QM150 Camera 1");  // quotes dropped, first key wins
+    EXPECT_EQ(ini.readString("Flex", "Missing", "dflt"), "dflt");
+    EXPECT_EQ(ini.readString("NoSection", "Color", "dflt"), "dflt");
+    EXPECT_EQ(ini.readString("Flex", "Empty", "dflt"), "");
+    EXPECT_EQ(ini.readString("custom1", "name", "", 30), "A very long custom plate type");  // 29 characters
+    EXPECT_EQ(ini.readString("Custom1", "Algorithmus", ""), "$FFFF");
+
+    struct Case {
+        const char* key;
+        int expected;
+    };
+    // Integers: missing or empty give the default, text that starts with no
+    // number gives 0, a number followed by text gives the number.
+    for (const Case& c : {Case{"Color", 2}, Case{"Missing", 10000}, Case{"Empty", 10000},
+                          Case{"Drvindex", 0}, Case{"Linelength", 12}}) {
+        EXPECT_EQ(ini.readInteger("Flex", c.key, 10000), c.expected) << c.key;
+    }
+    EXPECT_EQ(privateProfileInteger("-5", 1), -5);
+    EXPECT_EQ(privateProfileInteger("0x1F", 1), 31);
+    EXPECT_EQ(privateProfileInteger("  ", 7), 7);
+
+    EXPECT_EQ(ini.sectionLines("flex"),
+              QStringList({"Color = 2", "Camera=\"QM150 Camera 1\"", "Camera=second one is ignored",
+                           "garbage line without equals", "Drvindex=abc", "Linelength=12abc", "Empty="}));
+    EXPECT_TRUE(ini.sectionLines("Target").isEmpty());
+    EXPECT_FALSE(ini.sectionExists("Target"));
+}
+
+TEST(IniFile, MissingFileReadsAsDefaults)
+{
+    const IniFile ini(flexIni());
+    EXPECT_EQ(ini.readInteger("Flex", "Method", 1), 1);
+    EXPECT_EQ(ini.readString("Flex", "Camera", ""), "");
+    EXPECT_TRUE(ini.sectionLines("Flex").isEmpty());
+}
+
+TEST(IniFile, WritesReplaceInPlaceAndKeepEveryOtherLine)
+{
+    test::writeFile(flexIni(), kFlex);
+    IniFile ini(flexIni());
+    ASSERT_TRUE(ini.writeInteger("flex", "COLOR", 3));            // replaced, key spelling kept
+    ASSERT_TRUE(ini.writeString("Flex", "Method", "9"));          // new key at the end of its section
+    ASSERT_TRUE(ini.writeString("Custom2", "Name", "Mine\nTwo")); // new section at the end, one line
+    EXPECT_EQ(test::readFile(flexIni()),
+              "; written by hand\n"
+              "[Flex]\n"
+              "Color=3\n"
+              "Camera=\"QM150 Camera 1\"\n"
+              "Camera=second one is ignored\n"
+              "garbage line without equals\n"
+              "Drvindex=abc\n"
+              "Linelength=12abc\n"
+              "Empty=\n"
+              "Method=9\n"
+              "\n"
+              "[Custom1]\n"
+              "Name=A very long custom plate type name\n"
+              "Algorithmus=$FFFF\n"
+              "\n"
+              "[Custom2]\n"
+              "Name=Mine Two\n");
+    EXPECT_EQ(ini.readInteger("Flex", "Color", 4), 3);
+}
+
+TEST(IniFile, AMissingFileIsCreatedOnWrite)
+{
+    IniFile ini(flexIni());
+    ASSERT_TRUE(ini.writeInteger("Flex", "Pixelperinch334", 10000));
+    EXPECT_EQ(test::readFile(flexIni()), "[Flex]\nPixelperinch334=10000\n");
+}
+
+TEST(IniFile, TwoWritersTakingTurnsKeepEachOthersValues)
+{
+    IniFile first(flexIni());
+    IniFile second(flexIni());
+    EXPECT_EQ(second.readInteger("Flex", "Method", 1), 1);  // second has read the missing file
+    ASSERT_TRUE(first.writeInteger("Flex", "Method", 5));
+    ASSERT_TRUE(second.writeInteger("Flex", "Color", 1));
+    ASSERT_TRUE(first.writeString("Custom1", "Name", "Mine"));
+    for (const IniFile* ini : {&first, &second}) {
+        EXPECT_EQ(ini->readInteger("Flex", "Method", 1), 5);
+        EXPECT_EQ(ini->readInteger("Flex", "Color", 4), 1);
+        EXPECT_EQ(ini->readString("Custom1", "Name", ""), "Mine");
+    }
+}
+
+TEST(IniFile, AWriteThatFailsReportsFalseAndLeavesTheFileAsItWas)
+{
+    test::writeFile(flexIni(), kFlex);
+    IniFile ini(flexIni());
+    {
+        ScopedWriteFault fault(EROFS, "Flex.ini");
+        EXPECT_FALSE(ini.writeInteger("Flex", "Color", 0));
+        EXPECT_EQ(ini.readInteger("Flex", "Color", 4), 2);
+    }
+    EXPECT_EQ(test::readFile(flexIni()), kFlex);
+    EXPECT_EQ(QDir::current().entryList(QDir::Files), QStringList({"Flex.ini"}));  // no temporary left
+    EXPECT_FALSE(IniFile(QDir::current().absoluteFilePath("no/such/folder/Flex.ini")).writeInteger("Flex", "A", 1));
+}
+
+TEST(IniFile, SuppliedFilesAreFoundWhateverTheCaseOfTheirName)
+{
+    test::writeFile(QDir::current().absoluteFilePath("LOOKUP.INI"), "[Film Neg]\nLookUp_500=480\n");
+    EXPECT_EQ(iniFile("Lookup.ini").readInteger("FILM NEG", "lookup_500", 500), 480);
+    EXPECT_EQ(&iniFile("Lookup.ini"), &iniFile(QDir::current().absoluteFilePath("LOOKUP.INI")));
+}
