@@ -1,0 +1,281 @@
+#include "records/frmpreview.h"
+
+#include "platform/dialogs.h"
+#include "platform/widgets/reportpreview.h"
+#include "records/reportframe.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using corvala::report::ReportPrinter;
+
+namespace {
+constexpr int kMinZoom = 10;
+constexpr int kMaxZoom = 800;
+}  // namespace
+
+int PreviewZoomIn(int zoom)
+{
+    if (zoom >= kMaxZoom) {
+        return zoom;
+    }
+    const int step = zoom < 91 ? 10 : 100;
+    return (zoom + step) / 10 * 10;
+}
+
+int PreviewZoomOut(int zoom)
+{
+    if (zoom <= kMinZoom) {
+        return zoom;
+    }
+    const int step = zoom < 191 ? 10 : 100;
+    // Never below the smallest zoom, whatever odd value came before.
+    return std::max(kMinZoom, (zoom - step) / 10 * 10);
+}
+
+TFrmPreview* TFrmPreview::CreateForPrinter(QWidget* owner, ReportPrinter* printer)
+{
+    auto* window = new TFrmPreview(owner, printer);
+    window->show();
+    return window;
+}
+
+TFrmPreview::TFrmPreview(QWidget* owner, ReportPrinter* printer) : QWidget(owner, Qt::Window), printer_(printer)
+{
+    setObjectName(QStringLiteral("FrmPreview"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setProperty("Tag", 4900);
+    setMinimumSize(800, 560);
+    resize(900, 700);
+
+    PanelMenu = new QFrame(this);
+    PanelMenu->setObjectName(QStringLiteral("PanelMenu"));
+    PanelMenu->setAutoFillBackground(true);
+    QPalette panelColour = PanelMenu->palette();
+    panelColour.setColor(QPalette::Window, QColor(201, 201, 201));
+    PanelMenu->setPalette(panelColour);
+
+    auto makeButton = [this](const char* name, QStyle::StandardPixmap icon, int hint) {
+        auto* button = new QToolButton(PanelMenu);
+        button->setObjectName(QLatin1String(name));
+        button->setIcon(style()->standardIcon(icon));
+        button->setIconSize(QSize(24, 24));
+        button->setAutoRaise(true);
+        button->setToolTip(ReportText(hint));
+        return button;
+    };
+    btnPrevious = makeButton("btnPrevious", QStyle::SP_ArrowLeft, 305);
+    btnNext = makeButton("btnNext", QStyle::SP_ArrowRight, 306);
+    btnZoomout = makeButton("btnZoomout", QStyle::SP_ArrowDown, 307);
+    btnZoomIn = makeButton("btnZoomIn", QStyle::SP_ArrowUp, 308);
+    btnPrint = makeButton("btnPrint", QStyle::SP_DialogSaveButton, 309);
+    btnClose = makeButton("btnClose", QStyle::SP_DialogCloseButton, 310);
+
+    lPage = new QLabel(QStringLiteral("Page"), PanelMenu);
+    lPage->setObjectName(QStringLiteral("lPage"));
+    lOPage = new QLabel(PanelMenu);
+    lOPage->setObjectName(QStringLiteral("lOPage"));
+    lOPage->setMinimumWidth(60);
+    lZoom = new QLabel(QStringLiteral("Zoom"), PanelMenu);
+    lZoom->setObjectName(QStringLiteral("lZoom"));
+    lOZoom = new QLabel(PanelMenu);
+    lOZoom->setObjectName(QStringLiteral("lOZoom"));
+    lOZoom->setMinimumWidth(60);
+
+    auto* tools = new QHBoxLayout(PanelMenu);
+    for (QWidget* w : {static_cast<QWidget*>(btnPrevious), static_cast<QWidget*>(btnNext),
+                       static_cast<QWidget*>(btnZoomout), static_cast<QWidget*>(btnZoomIn),
+                       static_cast<QWidget*>(btnPrint), static_cast<QWidget*>(btnClose)}) {
+        tools->addWidget(w);
+    }
+    tools->addSpacing(20);
+    tools->addWidget(lPage);
+    tools->addWidget(lOPage);
+    tools->addSpacing(20);
+    tools->addWidget(lZoom);
+    tools->addWidget(lOZoom);
+    tools->addStretch();
+
+    rPreview = new corvala::report::ReportPreviewControl(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(PanelMenu);
+    layout->addWidget(rPreview, 1);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(300);
+
+    connect(rPreview, &corvala::report::ReportPreviewControl::pageAvailable, this, [this] { rPreviewPageAvailable(); });
+    connect(rPreview, &corvala::report::ReportPreviewControl::resized, this, [this] {
+        ShowPage();
+        ShowZoom();
+    });
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(btnNext, &QToolButton::clicked, this, [this] { btnNextClick(); });
+    connect(btnPrevious, &QToolButton::clicked, this, [this] { btnPreviousClick(); });
+    connect(btnZoomIn, &QToolButton::clicked, this, [this] { btnZoomInClick(); });
+    connect(btnZoomout, &QToolButton::clicked, this, [this] { btnZoomoutClick(); });
+    connect(btnPrint, &QToolButton::clicked, this, [this] { btnPrintClick(); });
+    connect(btnClose, &QToolButton::clicked, this, &QWidget::close);
+
+    rPreview->setPrinter(printer);
+}
+
+TFrmPreview::~TFrmPreview()
+{
+    if (printer_) {
+        printer_->PreviewClosed();
+    }
+}
+
+void TFrmPreview::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        FormShow();
+    }
+}
+
+void TFrmPreview::FormShow()
+{
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    firstPage_ = true;
+}
+
+void TFrmPreview::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        FormActivate();
+    }
+}
+
+int TFrmPreview::ShownPageCount() const
+{
+    const int count = rPreview->pageCount();
+    return count > 0 ? count : 1;
+}
+
+void TFrmPreview::FormActivate()
+{
+    setWindowTitle(ReportText(303));
+    lPage->setText(ReportText(304));
+    lZoom->setText(ReportText(553));
+    ShowPage();
+    ShowZoom();
+    rememberedCount_ = ShownPageCount();
+    Timer1->start();
+}
+
+void TFrmPreview::rPreviewPageAvailable()
+{
+    if (!firstPage_) {
+        return;
+    }
+    firstPage_ = false;
+    rPreview->setZoom(100);
+    ShowPage();
+    ShowZoom();
+}
+
+void TFrmPreview::Timer1Timer()
+{
+    // The display follows the count while the report is still being made.
+    const int count = rPreview->pageCount();
+    if (count != rememberedCount_ && count >= 1) {
+        ShowPage();
+    }
+}
+
+void TFrmPreview::ShowPage()
+{
+    lOPage->setText(QStringLiteral("%1/%2").arg(rPreview->PageNumber()).arg(ShownPageCount()));
+}
+
+void TFrmPreview::ShowZoom()
+{
+    lOZoom->setText(QStringLiteral("%1 %").arg(rPreview->Zoom()));
+}
+
+void TFrmPreview::btnNextClick()
+{
+    if (rPreview->PageNumber() < rPreview->pageCount()) {
+        rPreview->setPageNumber(rPreview->PageNumber() + 1);
+    }
+    ShowPage();
+}
+
+void TFrmPreview::btnPreviousClick()
+{
+    if (rPreview->PageNumber() > 1) {
+        rPreview->setPageNumber(rPreview->PageNumber() - 1);
+    }
+    ShowPage();
+}
+
+void TFrmPreview::btnZoomInClick()
+{
+    const int zoom = PreviewZoomIn(rPreview->Zoom());
+    if (zoom != rPreview->Zoom()) {
+        rPreview->setZoom(zoom);
+    }
+    ShowZoom();
+}
+
+void TFrmPreview::btnZoomoutClick()
+{
+    const int zoom = PreviewZoomOut(rPreview->Zoom());
+    if (zoom != rPreview->Zoom()) {
+        rPreview->setZoom(zoom);
+    }
+    ShowZoom();
+}
+
+void TFrmPreview::btnPrintClick()
+{
+    if (!printer_ || !printer_->PrinterSetup(this)) {
+        return;
+    }
+    if (!printer_->Print()) {
+        corvala::dialogs().error(QStringLiteral("The report could not be sent to the printer."));
+    }
+}
+
+void TFrmPreview::closeEvent(QCloseEvent* event)
+{
+    Timer1->stop();
+    if (printer_) {
+        printer_->PreviewClosed();
+    }
+    if (gPreviewHandle == this) {
+        gPreviewHandle = nullptr;
+    }
+    QWidget::closeEvent(event);
+}
+
+QWidget* TQRCustomPreviewInterface::Show(ReportPrinter* printer)
+{
+    TFrmPreview* window = TFrmPreview::CreateForPrinter(nullptr, printer);
+    gPreviewHandle = window;
+    return window;
+}
+
+QWidget* TQRCustomPreviewInterface::ShowModal(ReportPrinter* printer)
+{
+    return Show(printer);
+}
+
+void RegisterReportPreview()
+{
+    static TQRCustomPreviewInterface previewInterface;
+    corvala::report::RegisterPreviewInterface(&previewInterface);
+}
