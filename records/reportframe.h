@@ -35,11 +35,14 @@ TCompanyHeader CurrentCompanyHeader();
 void SetReportTextSource(std::function<QString(int number)> source);
 QString ReportText(int number);
 
+// The report titles: the results list's and every other form's.
+inline const QString kResultsReportTitle = QStringLiteral("Corvala Vovur - Print data");
+inline const QString kReportTitle = QStringLiteral("Zaruva - Print data");
+
 class TReportFrame : public QObject {
     Q_OBJECT
 public:
-    // reportTitle: "Zaruva - Print data" on every form but the results list.
-    explicit TReportFrame(const QString& reportTitle, QObject* parent = nullptr);
+    explicit TReportFrame(const QString& reportTitle = kReportTitle, QObject* parent = nullptr);
     ~TReportFrame() override;
 
     corvala::report::Report* Report;

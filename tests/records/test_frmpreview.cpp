@@ -31,7 +31,7 @@ namespace {
 // A report form with the common frame and a detail of `rows` lines.
 class TTestReportForm : public TReportFrame {
 public:
-    TTestReportForm() : TReportFrame(QStringLiteral("Zaruva - Print data"))
+    TTestReportForm() : TReportFrame(kReportTitle)
     {
         BandDetail = Report->addBand(BandType::Detail, QStringLiteral("BandDetail"), 30);
         rRow = BandDetail->add<Label>(QStringLiteral("rRow"), 0, 4, 300, 20);

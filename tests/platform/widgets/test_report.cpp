@@ -190,6 +190,13 @@ TEST(ReportLayer, BandRulesDecideWhatIsPlaced)
          {"Sample report", "child", "Item"}},
         {"disabled printable", [](SampleReport& s) { s.header->printables().front()->Enabled = false; },
          {"Sample report", "Value", "Row 1"}},
+        {"label created at run time", [](SampleReport& s) {
+             s.title->BeforePrint = [](Band& band, bool&) {
+                 delete band.findChild<Label*>(QStringLiteral("rLate"));  // one per run
+                 band.add<Label>(QStringLiteral("rLate"), 400, 10, 100, 20)->Caption = QStringLiteral("late");
+             };
+         },
+         {"Sample report", "late", "Item"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
