@@ -1,0 +1,133 @@
+#include "app/dberror.h"
+
+#include "app/logobj.h"
+#include "platform/dialogs.h"
+#include "platform/programend.h"
+
+#include <QSqlError>
+#include <QtDebug>
+
+namespace {
+// A log line must stay one line, or the log file and its lines drift apart.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text;
+}
+
+QString appendStatement(QString line, const QString& statement)
+{
+    if (statement.isEmpty())
+        return line;
+    if (!line.endsWith(QLatin1Char(' ')))
+        line += QLatin1Char(' ');
+    return line + oneLine(statement);
+}
+
+void showAndLog(const QString& dialogText, const QString& logText)
+{
+    if (Errlog)
+        Errlog->Add(logText);
+    corvala::dialogs().error(dialogText);
+}
+}  // namespace
+
+QString DbErrorDialogText(int number, const QString& name, int step)
+{
+    return QStringLiteral("ERROR: %1 %2:%3").arg(name).arg(number).arg(step);
+}
+
+QString DbErrorLogText(int number, const QString& name, int step, const QString& statement)
+{
+    return appendStatement(QStringLiteral("%1 %2 %3").arg(number).arg(name).arg(step), statement);
+}
+
+void ReportDbError(int number, const QString& name, int step, const QString& statement)
+{
+    showAndLog(DbErrorDialogText(number, name, step), DbErrorLogText(number, name, step, statement));
+}
+
+QString DbStatementText(const QSqlQuery& query)
+{
+    QString text = query.lastQuery();
+    const QVariantList values = query.boundValues();
+    if (!values.isEmpty()) {
+        QStringList shown;
+        for (const QVariant& v : values)
+            shown << (v.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + v.toString() + QLatin1Char('\''));
+        text += QStringLiteral(" [") + shown.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
+    return oneLine(text);
+}
+
+TDbOperation::TDbOperation(int number, QString name)
+    : operationNumber(number), operationName(std::move(name)), logName(operationName)
+{
+}
+
+TDbOperation& TDbOperation::logAs(QString name, QString tail)
+{
+    logName = std::move(name);
+    logTail = std::move(tail);
+    return *this;
+}
+
+TDbOperation& TDbOperation::endsProgram()
+{
+    ending = true;
+    return *this;
+}
+
+QString TDbOperation::logLine(int step, const QString& statement) const
+{
+    return appendStatement(QStringLiteral("%1 %2 %3").arg(operationNumber).arg(logName).arg(step) + logTail,
+                           statement);
+}
+
+void TDbOperation::fail(const QString& statement)
+{
+    failAt(currentStep, statement);
+}
+
+void TDbOperation::failAt(int step, const QString& statement)
+{
+    currentStep = step;
+    hasFailed = true;
+    showAndLog(DbErrorDialogText(operationNumber, operationName, step), logLine(step, statement));
+    if (ending)
+        corvala::requestProgramEnd();
+}
+
+bool TDbOperation::exec(int step, QSqlQuery& query, const QString& sql, const QVariantList& values,
+                        bool logStatement)
+{
+    currentStep = step;
+    bool ok = query.prepare(sql);
+    if (ok) {
+        for (const QVariant& v : values)
+            query.addBindValue(v);
+        ok = query.exec();
+    }
+    if (!ok) {
+        qWarning().noquote() << DbErrorDialogText(operationNumber, operationName, step) << '-'
+                             << query.lastError().text();
+        QString statement;
+        if (logStatement)
+            statement = query.lastQuery().isEmpty() ? oneLine(sql) : DbStatementText(query);
+        failAt(step, statement);
+    }
+    return ok;
+}
+
+bool TDbOperation::execPrepared(int step, QSqlQuery& query, bool logStatement)
+{
+    currentStep = step;
+    if (query.exec())
+        return true;
+    qWarning().noquote() << DbErrorDialogText(operationNumber, operationName, step) << '-'
+                         << query.lastError().text();
+    failAt(step, logStatement ? DbStatementText(query) : QString());
+    return false;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The one way a failed database step is reported: the user sees
+// "ERROR: <name> <number>:<step>" and the error log receives
+// "<number> <name> <step>" (the inserts of results, jobs and customers add the
+// failed statement). The program then goes on and nothing is retried, except
+// for the few operations whose failure ends the program.
+//
+// Typical use in a window:
+//
+//   TDbOperation op(19, "Delete curve");
+//   QSqlQuery q(QavDataDm->db());
+//   if (!op.exec(1, q, "delete from curved where curveid=?", {id})) return;
+//   if (!op.exec(2, q, "delete from curve where id=?", {id})) return;
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+// The dialog text: "ERROR: Delete curve 19:1".
+QString DbErrorDialogText(int number, const QString& name, int step);
+// The log text: "19 Delete curve 1", followed by the statement when one is given.
+QString DbErrorLogText(int number, const QString& name, int step, const QString& statement = {});
+
+// Shows the dialog and adds the log line (when the error log exists).
+void ReportDbError(int number, const QString& name, int step, const QString& statement = {});
+
+// A statement for the log: its text with the bound values behind it, on one line.
+QString DbStatementText(const QSqlQuery& query);
+
+class TDbOperation {
+public:
+    TDbOperation(int number, QString name);
+
+    // For the operations whose log line is spelt apart from their dialog
+    // ("Inser value", a second blank before the step, a trailing blank ...):
+    // the log takes <number> <logName> <step><logTail>.
+    TDbOperation& logAs(QString logName, QString logTail = {});
+    // After the dialog the program ends (the language tables, the value-list
+    // boxes of the jobs window): the application is asked to quit.
+    TDbOperation& endsProgram();
+
+    void setStep(int step) { currentStep = step; }
+    int step() const { return currentStep; }
+
+    // Reports the current step (or the given one) as failed.
+    void fail(const QString& statement = {});
+    void failAt(int step, const QString& statement = {});
+
+    // Runs one statement as step `step`; reports and returns false when it fails.
+    // With `logStatement` the failed statement (and its values) joins the log line.
+    bool exec(int step, QSqlQuery& query, const QString& sql, const QVariantList& values = {},
+              bool logStatement = false);
+    // The same for a query already prepared and bound.
+    bool execPrepared(int step, QSqlQuery& query, bool logStatement = false);
+
+    bool failed() const { return hasFailed; }
+    int number() const { return operationNumber; }
+    const QString& name() const { return operationName; }
+
+private:
+    QString logLine(int step, const QString& statement) const;
+
+    int operationNumber;
+    QString operationName;
+    QString logName;
+    QString logTail;
+    bool ending = false;
+    int currentStep = 1;
+    bool hasFailed = false;
+};

@@ -1,0 +1,31 @@
+#include "app/langtext.h"
+
+TLangTexts gsLangText;
+std::uint8_t gLanguage = 1;
+std::uint8_t gSystemLanguage = 0;
+std::uint8_t gCharset = 0;
+
+const QString& TLangTexts::operator[](int n) const
+{
+    static const QString empty;
+    return n >= 1 && n <= kSlots ? texts[static_cast<std::size_t>(n - 1)] : empty;
+}
+
+bool TLangTexts::set(int n, const QString& text)
+{
+    if (n < 1 || n > kSlots)
+        return false;
+    texts[static_cast<std::size_t>(n - 1)] = text;
+    return true;
+}
+
+void TLangTexts::clear()
+{
+    for (QString& s : texts)
+        s.clear();
+}
+
+QString LangText(int n)
+{
+    return gsLangText[n];
+}

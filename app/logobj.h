@@ -1,0 +1,53 @@
+#pragma once
+// Unit logobj: the numbered, time-stamped error log that the database and file
+// routines write in their error handlers. Written through to disk on every
+// addition so it survives a crash; when it grows past twice its limit, its
+// oldest part moves to a numbered archive file that is never overwritten.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TLog {
+public:
+    using Clock = std::function<QDateTime()>;
+
+    // The log file is <program folder>/Log/<baseName>.txt. The clock gives the
+    // time stamps (the system clock when none is given).
+    explicit TLog(const QString& baseName, Clock clock = {});
+
+    void SetMaxLines(qint32 maxLines);
+    // Reads the file (creating it empty when missing). A file that cannot be
+    // read leaves the log empty after its message.
+    void Load();
+    // Appends one numbered line, saves, and archives the oldest lines when the
+    // log holds more than twice its limit.
+    void Add(const QString& text);
+    // Replaces the file by the lines held; false (after its message) when the
+    // file cannot be written. The lines stay in memory either way.
+    bool Save();
+    void FreeLists();
+
+    QStringList Lines;
+    QStringList Archive;
+    QString FileName;
+    bool LimitOn = false;
+    qint32 MaxLines = 0;
+
+    // "<date> <time>" as the log writes it: the locale's short date, "HH:mm:ss".
+    QString TimeStamp() const;
+
+private:
+    void Trim(qint32 count);
+    bool ArchiveOld();
+    static void Renumber(QStringList& lines);
+    QString FreeArchiveName() const;
+
+    Clock clock;
+};
+
+// The program's one error log ("ERRLOG", 10000 lines), created and loaded by
+// the measuring window's start-up and freed at its shutdown; null otherwise.
+extern TLog* Errlog;

@@ -1,0 +1,507 @@
+#include "platform/widgets/gridadapter.h"
+
+#include "platform/widgets/columnwidthstore.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
+
+namespace corvala {
+
+namespace {
+
+// The grid pack's banding colour (cl3DLight).
+const QColor bandColour(227, 227, 227);
+
+int headerRowCount()
+{
+    return 1;
+}
+
+}  // namespace
+
+GridAdapter::GridAdapter(int columnCount, QWidget* parent) : QWidget(parent), view(new QTableWidget(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+
+    view->verticalHeader()->hide();
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setWordWrap(false);
+    view->horizontalHeader()->setHighlightSections(false);
+    // The windows size some columns narrower than Qt's default minimum (20 pixels).
+    view->horizontalHeader()->setMinimumSectionSize(0);
+    view->horizontalHeader()->setSectionsClickable(true);
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    view->installEventFilter(this);
+    setFocusProxy(view);
+
+    setColumnCount(std::max(1, columnCount));
+    view->setRowCount(1);
+    view->setCurrentCell(0, 0);
+
+    connect(view, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
+        if (row != previousRow)
+            emit currentRowChanged(row + headerRowCount());
+    });
+    connect(view, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int column) { emit cellDoubleClicked(column, row + headerRowCount()); });
+    connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (sortOnHeaderClick)
+            sortByHeaderClick(column);
+    });
+}
+
+GridAdapter::~GridAdapter() = default;
+
+int GridAdapter::rowCount() const
+{
+    return view->rowCount() + headerRowCount();
+}
+
+void GridAdapter::setRowCount(int rows)
+{
+    const int dataRows = std::max(1, rows - headerRowCount());
+    view->setRowCount(dataRows);
+    if (view->currentRow() < 0)
+        setCurrentRow(1);
+}
+
+int GridAdapter::columnCount() const
+{
+    return view->columnCount();
+}
+
+void GridAdapter::setColumnCount(int columns)
+{
+    const int old = view->columnCount();
+    view->setColumnCount(std::max(1, columns));
+    for (int c = old; c < view->columnCount(); ++c) {
+        if (!view->horizontalHeaderItem(c))
+            view->setHorizontalHeaderItem(c, new QTableWidgetItem);
+    }
+    for (auto it = hiddenWidths.begin(); it != hiddenWidths.end();) {
+        it = it.key() >= view->columnCount() ? hiddenWidths.erase(it) : std::next(it);
+    }
+}
+
+bool GridAdapter::validCell(int column, int row) const
+{
+    return column >= 0 && column < columnCount() && row >= 0 && row < rowCount();
+}
+
+QTableWidgetItem* GridAdapter::itemAt(int column, int row) const
+{
+    if (!validCell(column, row))
+        return nullptr;
+    if (row < headerRowCount())
+        return view->horizontalHeaderItem(column);
+    return view->item(row - headerRowCount(), column);
+}
+
+QTableWidgetItem* GridAdapter::ensureItem(int column, int row)
+{
+    if (!validCell(column, row))
+        return nullptr;
+    if (QTableWidgetItem* item = itemAt(column, row))
+        return item;
+    auto* item = new QTableWidgetItem;
+    if (row < headerRowCount())
+        view->setHorizontalHeaderItem(column, item);
+    else
+        view->setItem(row - headerRowCount(), column, item);
+    return item;
+}
+
+QString GridAdapter::cell(int column, int row) const
+{
+    const QTableWidgetItem* item = itemAt(column, row);
+    return item ? item->text() : QString();
+}
+
+void GridAdapter::setCell(int column, int row, const QString& text)
+{
+    if (QTableWidgetItem* item = ensureItem(column, row))
+        item->setText(text);
+}
+
+void GridAdapter::insertRow(int row)
+{
+    const int at = std::clamp(row, headerRowCount(), rowCount());
+    view->insertRow(at - headerRowCount());
+}
+
+int GridAdapter::addRow()
+{
+    view->insertRow(view->rowCount());
+    return rowCount() - 1;
+}
+
+void GridAdapter::removeRow(int row)
+{
+    if (row < headerRowCount() || row >= rowCount())
+        return;
+    if (view->rowCount() <= 1) {
+        clearRow(row);
+        return;
+    }
+    view->removeRow(row - headerRowCount());
+}
+
+void GridAdapter::clearRow(int row)
+{
+    if (row < headerRowCount() || row >= rowCount())
+        return;
+    for (int c = 0; c < columnCount(); ++c)
+        delete view->takeItem(row - headerRowCount(), c);
+}
+
+void GridAdapter::clearData()
+{
+    view->setRowCount(1);
+    for (int c = 0; c < columnCount(); ++c)
+        delete view->takeItem(0, c);
+    setCurrentRow(1);
+}
+
+void GridAdapter::hideColumn(int column)
+{
+    if (column < 0 || column >= columnCount() || isColumnHidden(column))
+        return;
+    hiddenWidths.insert(column, view->columnWidth(column));
+    view->setColumnHidden(column, true);
+}
+
+void GridAdapter::unhideColumn(int column)
+{
+    if (!isColumnHidden(column))
+        return;
+    const int width = hiddenWidths.take(column);
+    view->setColumnHidden(column, false);
+    view->setColumnWidth(column, width);
+}
+
+bool GridAdapter::isColumnHidden(int column) const
+{
+    return hiddenWidths.contains(column);
+}
+
+int GridAdapter::columnWidth(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return 0;
+    return isColumnHidden(column) ? hiddenWidths.value(column) : view->columnWidth(column);
+}
+
+void GridAdapter::setColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    width = std::max(0, width);
+    if (isColumnHidden(column))
+        hiddenWidths[column] = width;
+    else
+        view->setColumnWidth(column, width);
+}
+
+QList<int> GridAdapter::shownColumnWidths() const
+{
+    QList<int> widths;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (!isColumnHidden(c))
+            widths.append(view->columnWidth(c));
+    }
+    return widths;
+}
+
+void GridAdapter::setColumnUserResizable(int column, bool resizable)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    view->horizontalHeader()->setSectionResizeMode(column, resizable ? QHeaderView::Interactive
+                                                                     : QHeaderView::Fixed);
+}
+
+void GridAdapter::setDefaultRowHeight(int height)
+{
+    view->verticalHeader()->setMinimumSectionSize(std::min(height, view->verticalHeader()->minimumSectionSize()));
+    view->verticalHeader()->setDefaultSectionSize(height);
+}
+
+QColor GridAdapter::cellColor(int column, int row) const
+{
+    const QTableWidgetItem* item = itemAt(column, row);
+    if (!item)
+        return {};
+    const QVariant v = item->data(Qt::BackgroundRole);
+    return v.isValid() ? v.value<QBrush>().color() : QColor();
+}
+
+void GridAdapter::setCellColor(int column, int row, const QColor& colour)
+{
+    if (QTableWidgetItem* item = ensureItem(column, row))
+        item->setData(Qt::BackgroundRole, colour.isValid() ? QVariant(QBrush(colour)) : QVariant());
+}
+
+QColor GridAdapter::cellFontColor(int column, int row) const
+{
+    const QTableWidgetItem* item = itemAt(column, row);
+    if (!item)
+        return {};
+    const QVariant v = item->data(Qt::ForegroundRole);
+    return v.isValid() ? v.value<QBrush>().color() : QColor();
+}
+
+void GridAdapter::setCellFontColor(int column, int row, const QColor& colour)
+{
+    if (QTableWidgetItem* item = ensureItem(column, row))
+        item->setData(Qt::ForegroundRole, colour.isValid() ? QVariant(QBrush(colour)) : QVariant());
+}
+
+QFont GridAdapter::cellFont(int column, int row) const
+{
+    const QTableWidgetItem* item = itemAt(column, row);
+    const QVariant v = item ? item->data(Qt::FontRole) : QVariant();
+    return v.isValid() ? v.value<QFont>() : view->font();
+}
+
+void GridAdapter::setCellFont(int column, int row, const QFont& font)
+{
+    if (QTableWidgetItem* item = ensureItem(column, row))
+        item->setFont(font);
+}
+
+void GridAdapter::setBanding(bool on)
+{
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::AlternateBase, bandColour);
+    view->setPalette(palette);
+    view->setAlternatingRowColors(on);
+}
+
+void GridAdapter::setEditable(bool on)
+{
+    view->setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                   | QAbstractItemView::AnyKeyPressed
+                             : QAbstractItemView::NoEditTriggers);
+}
+
+int GridAdapter::currentRow() const
+{
+    const int row = view->currentRow();
+    return row < 0 ? 0 : row + headerRowCount();
+}
+
+void GridAdapter::setCurrentRow(int row)
+{
+    if (row < headerRowCount() || row >= rowCount())
+        return;
+    int column = view->currentColumn();
+    if (column < 0 || isColumnHidden(column)) {
+        column = 0;
+        while (column < columnCount() - 1 && isColumnHidden(column))
+            ++column;
+    }
+    view->setCurrentCell(row - headerRowCount(), column, QItemSelectionModel::ClearAndSelect
+                                                             | QItemSelectionModel::Rows);
+}
+
+void GridAdapter::setSelectionVisible(bool visible)
+{
+    selectionShown = visible;
+    applySelectionLook();
+}
+
+void GridAdapter::applySelectionLook()
+{
+    QPalette palette = view->palette();
+    const QPalette standard = QApplication::palette(view);
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight,
+                         selectionShown ? standard.color(group, QPalette::Highlight)
+                                        : palette.color(group, QPalette::Base));
+        palette.setColor(group, QPalette::HighlightedText,
+                         selectionShown ? standard.color(group, QPalette::HighlightedText)
+                                        : palette.color(group, QPalette::Text));
+    }
+    view->setPalette(palette);
+}
+
+QList<int> GridAdapter::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : view->selectionModel()->selectedRows())
+        rows.append(index.row() + headerRowCount());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void GridAdapter::setPopupMenu(QMenu* menu)
+{
+    view->setContextMenuPolicy(menu ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
+    disconnect(view, &QWidget::customContextMenuRequested, this, nullptr);
+    if (menu) {
+        connect(view, &QWidget::customContextMenuRequested, this,
+                [this, menu](const QPoint& pos) { menu->popup(view->viewport()->mapToGlobal(pos)); });
+    }
+}
+
+void GridAdapter::setSortStyle(int column, GridSortStyle style)
+{
+    sortStyles.insert(column, style);
+}
+
+GridSortStyle GridAdapter::sortStyle(int column) const
+{
+    return sortStyles.value(column, GridSortStyle::Automatic);
+}
+
+void GridAdapter::setCustomSort(int column, GridCellComparison compare)
+{
+    customSorts.insert(column, std::move(compare));
+    sortStyles.insert(column, GridSortStyle::Custom);
+}
+
+void GridAdapter::setSortOnHeaderClick(bool on)
+{
+    sortOnHeaderClick = on;
+    view->horizontalHeader()->setSortIndicatorShown(on);
+}
+
+void GridAdapter::sortByHeaderClick(int column)
+{
+    const Qt::SortOrder order = column == lastSortColumn && lastSortOrder == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    sortByColumn(column, order);
+}
+
+void GridAdapter::sortByColumn(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    const int rows = view->rowCount();
+    const int columns = columnCount();
+    const int current = view->currentRow();
+
+    // Whole rows move, so every cell keeps its colours and font.
+    struct Row {
+        QString key;
+        std::vector<QTableWidgetItem*> items;
+        bool wasCurrent = false;
+    };
+    std::vector<Row> table(rows);
+    for (int r = 0; r < rows; ++r) {
+        table[r].items.resize(columns);
+        for (int c = 0; c < columns; ++c)
+            table[r].items[c] = view->takeItem(r, c);
+        table[r].key = table[r].items[column] ? table[r].items[column]->text() : QString();
+        table[r].wasCurrent = r == current;
+    }
+
+    const GridSortStyle style = sortStyle(column);
+    const GridCellComparison custom = customSorts.value(column);
+    const QLocale locale;
+    std::stable_sort(table.begin(), table.end(), [&](const Row& a, const Row& b) {
+        const int c = compareGridCells(style, a.key, b.key, custom, locale);
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+
+    int newCurrent = -1;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c)
+            view->setItem(r, c, table[r].items[c]);
+        if (table[r].wasCurrent)
+            newCurrent = r;
+    }
+    lastSortColumn = column;
+    lastSortOrder = order;
+    view->horizontalHeader()->setSortIndicator(column, order);
+    if (newCurrent >= 0)
+        setCurrentRow(newCurrent + headerRowCount());
+    emit sorted(column, order);
+}
+
+void GridAdapter::setColumnSizeStorage(const QString& key, const QString& section)
+{
+    storageKey = key;
+    storageSection = section;
+}
+
+void GridAdapter::loadColumnWidths()
+{
+    if (storageKey.isEmpty())
+        return;
+    ColumnWidthStore& store = columnWidthStore();
+    for (int c = 0; c < columnCount(); ++c) {
+        if (const auto width = store.loadWidth(storageKey, storageSection, c); width && *width >= 0)
+            setColumnWidth(c, *width);
+    }
+}
+
+void GridAdapter::saveColumnWidths() const
+{
+    if (storageKey.isEmpty())
+        return;
+    ColumnWidthStore& store = columnWidthStore();
+    for (int c = 0; c < columnCount(); ++c)
+        store.saveWidth(storageKey, storageSection, c, columnWidth(c));
+}
+
+QString GridAdapter::rowText(int row) const
+{
+    QStringList cells;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (!isColumnHidden(c))
+            cells.append(cell(c, row));
+    }
+    return cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+}
+
+QString GridAdapter::selectionText() const
+{
+    QString text;
+    for (int row : selectedRows())
+        text += rowText(row);
+    return text;
+}
+
+QString GridAdapter::gridText() const
+{
+    QString text;
+    for (int row = 0; row < rowCount(); ++row)
+        text += rowText(row);
+    return text;
+}
+
+void GridAdapter::copySelectionToClipboard() const
+{
+    QApplication::clipboard()->setText(selectionText());
+}
+
+void GridAdapter::copyToClipboard() const
+{
+    QApplication::clipboard()->setText(gridText());
+}
+
+bool GridAdapter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        emit keyPressed(key->key(), key->modifiers());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace corvala
