@@ -1,5 +1,6 @@
 #include "records/frmprintselect.h"
 
+#include "app/pcheck.h"
 #include "app/qavdata_registry.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/reportprinters.h"
@@ -72,13 +73,13 @@ TFrmPrintSelect::TFrmPrintSelect(QWidget* parent)
     MemoComment = new QPlainTextEdit(this);
     MemoComment->setObjectName(QStringLiteral("MemoComment"));
     MemoComment->setTabChangesFocus(true);
-    CheckHeader = new QCheckBox(QStringLiteral("Show header"), this);
+    CheckHeader = new TPCheck(QStringLiteral("Show header"), this);
     CheckHeader->setObjectName(QStringLiteral("CheckHeader"));
     CheckHeader->setProperty("Tag", 35003);
-    CheckFooter = new QCheckBox(QStringLiteral("Show footer"), this);
+    CheckFooter = new TPCheck(QStringLiteral("Show footer"), this);
     CheckFooter->setObjectName(QStringLiteral("CheckFooter"));
     CheckFooter->setProperty("Tag", 35004);
-    CheckDetails = new QCheckBox(QStringLiteral("Show job details"), this);
+    CheckDetails = new TPCheck(QStringLiteral("Show job details"), this);
     CheckDetails->setObjectName(QStringLiteral("CheckDetails"));
     CheckDetails->setProperty("Tag", 35005);
     btnOK = new QPushButton(QStringLiteral("OK"), this);

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class QCheckBox;
+class TPCheck;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -32,9 +32,9 @@ public:
     QListWidget* lbPrintType;
     QLabel* lComment;
     QPlainTextEdit* MemoComment;
-    QCheckBox* CheckHeader;
-    QCheckBox* CheckFooter;
-    QCheckBox* CheckDetails;
+    TPCheck* CheckHeader;
+    TPCheck* CheckFooter;
+    TPCheck* CheckDetails;
     QPushButton* btnOK;
     QPushButton* btnCancel;
 

@@ -1,9 +1,10 @@
 #include "records/reportframe.h"
 
+#include "app/langtext.h"
 #include "platform/programpaths.h"
 #include "records/frmprintselect.h"
 
-#include <QCheckBox>
+#include "app/pcheck.h"
 #include <QHash>
 #include <QPlainTextEdit>
 
@@ -15,14 +16,13 @@ bool gPrintFormsReady = false;
 namespace {
 
 std::function<TCompanyHeader()> gCompanyHeaderSource;
-std::function<QString(int)> gReportTextSource;
 
 QString BuiltInReportText(int number)
 {
     static const QHash<int, QString> texts = {
         {84, QStringLiteral("Curve report")},
         {190, QStringLiteral("No printer is installed. Please install a printer first.")},
-        {303, QStringLiteral("Print preview")},
+        {303, QStringLiteral("Preview")},
         {304, QStringLiteral("Page")},
         {305, QStringLiteral("Previous page")},
         {306, QStringLiteral("Next page")},
@@ -56,20 +56,10 @@ TCompanyHeader CurrentCompanyHeader()
     return gCompanyHeaderSource ? gCompanyHeaderSource() : TCompanyHeader{};
 }
 
-void SetReportTextSource(std::function<QString(int)> source)
-{
-    gReportTextSource = std::move(source);
-}
-
 QString ReportText(int number)
 {
-    if (gReportTextSource) {
-        const QString text = gReportTextSource(number);
-        if (!text.isEmpty()) {
-            return text;
-        }
-    }
-    return BuiltInReportText(number);
+    const QString text = LangText(number);
+    return text.isEmpty() ? BuiltInReportText(number) : text;
 }
 
 TReportFrame::TReportFrame(const QString& reportTitle, QObject* parent)

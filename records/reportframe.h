@@ -31,8 +31,7 @@ void SetCompanyHeaderSource(std::function<TCompanyHeader()> source);
 TCompanyHeader CurrentCompanyHeader();
 
 // Message texts of the report windows by number, from the loaded language;
-// the built-in English text where the language has none.
-void SetReportTextSource(std::function<QString(int number)> source);
+// the built-in English text where none is loaded.
 QString ReportText(int number);
 
 // The report titles: the results list's and every other form's.

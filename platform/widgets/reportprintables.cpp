@@ -1,11 +1,10 @@
 #include "platform/widgets/reportprintables.h"
 
+#include "platform/widgets/charthelper.h"
 #include "platform/widgets/report.h"
 
-#include <QChart>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QGraphicsScene>
 #include <QLocale>
 #include <QPainter>
 
@@ -179,27 +178,21 @@ constexpr double kChartDpi = 300.0;
 constexpr int kChartDotsPerMeter = 11811;
 }
 
-ChartPrintable::ChartPrintable(QObject* band) : Printable(band), chart_(new QChart) {}
-
-ChartPrintable::~ChartPrintable()
+ChartPrintable::ChartPrintable(QObject* band) : Printable(band), chart_(std::make_unique<ChartWidget>())
 {
-    delete chart_;
+    chart_->setAttribute(Qt::WA_DontShowOnScreen);
 }
 
-void ChartPrintable::setChart(QChart* chart)
-{
-    if (chart == chart_) {
-        return;
-    }
-    delete chart_;
-    chart_ = chart;
-}
+ChartPrintable::~ChartPrintable() = default;
 
 ElementPtr ChartPrintable::snapshot(const PrintContext&, const QRectF& pageRect) const
 {
-    if (!chart_ || pageRect.isEmpty()) {
+    if (pageRect.isEmpty()) {
         return nullptr;
     }
+    // The chart is laid out at its design size and drawn scaled up, so its
+    // texts keep their proportions to the plot.
+    chart_->resize(QSize(static_cast<int>(std::ceil(pageRect.width())), static_cast<int>(std::ceil(pageRect.height()))));
     const double scale = kChartDpi / kUnitsPerInch;
     QImage picture(QSize(static_cast<int>(std::ceil(pageRect.width() * scale)),
                          static_cast<int>(std::ceil(pageRect.height() * scale))),
@@ -207,25 +200,10 @@ ElementPtr ChartPrintable::snapshot(const PrintContext&, const QRectF& pageRect)
     picture.fill(Qt::white);
     picture.setDotsPerMeterX(kChartDotsPerMeter);
     picture.setDotsPerMeterY(kChartDotsPerMeter);
-
-    // The chart is laid out at its design size and drawn scaled up, so its
-    // texts keep their proportions to the plot.
-    QGraphicsScene scene;
-    QGraphicsScene* previousScene = chart_->scene();
-    if (previousScene) {
-        previousScene->removeItem(chart_);
-    }
-    scene.addItem(chart_);
-    chart_->setGeometry(QRectF(QPointF(0, 0), pageRect.size()));
     {
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
-        scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(picture.size())),
-                     QRectF(QPointF(0, 0), pageRect.size()));
-    }
-    scene.removeItem(chart_);
-    if (previousScene) {
-        previousScene->addItem(chart_);
+        chart_->renderTo(&painter, QRectF(QPointF(0, 0), QSizeF(picture.size())));
     }
     return std::make_shared<ImageElement>(objectName(), pageRect, std::move(picture), ImageFit::Stretch);
 }

@@ -10,7 +10,11 @@
 #include <QObject>
 #include <QPointF>
 
-class QChart;
+#include <memory>
+
+namespace corvala {
+class ChartWidget;
+}
 
 namespace corvala::report {
 
@@ -126,23 +130,21 @@ protected:
     ElementPtr snapshot(const PrintContext& context, const QRectF& pageRect) const override;
 };
 
-// A copy of a window's chart. The report form owns the chart; the page keeps
-// a recording of it as it was when placed.
+// A chart on the page. The printable owns a chart that is never shown; the
+// report form copies a window's chart into it (copyChart). The page keeps a
+// picture of the chart as it was when placed.
 class ChartPrintable : public Printable {
     Q_OBJECT
 public:
     explicit ChartPrintable(QObject* band = nullptr);
     ~ChartPrintable() override;
-    // The chart printed; owned by this printable.
-    QChart* Chart() const { return chart_; }
-    // Replaces the chart (taking ownership; the previous one is deleted).
-    void setChart(QChart* chart);
+    ChartWidget* Chart() const { return chart_.get(); }
 
 protected:
     ElementPtr snapshot(const PrintContext& context, const QRectF& pageRect) const override;
 
 private:
-    QChart* chart_ = nullptr;
+    std::unique_ptr<ChartWidget> chart_;
 };
 
 }  // namespace corvala::report

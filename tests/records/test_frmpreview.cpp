@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
+#include "app/pcheck.h"
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -150,7 +150,7 @@ TEST_F(ReportFrame, RunReportPreviewsPagesThatKnowTheirTotal)
         shown = window.rPreview->printer();
         ASSERT_TRUE(shown);
         EXPECT_TRUE(shown->FinalPass());
-        EXPECT_EQ(window.windowTitle(), "Print preview");
+        EXPECT_EQ(window.windowTitle(), "Preview");
         EXPECT_EQ(window.lPage->text(), "Page");
         EXPECT_EQ(window.lZoom->text(), "Zoom");
         EXPECT_EQ(window.lOPage->text(), "1/2");

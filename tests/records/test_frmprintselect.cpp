@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
+#include "app/pcheck.h"
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>

@@ -1,6 +1,7 @@
 // The report layer: page flow of the bands, the two passes, frozen pages, the
 // renderer on several resolutions, PDF output and the printer list.
 
+#include "platform/widgets/charthelper.h"
 #include "platform/widgets/report.h"
 #include "platform/widgets/reportprinters.h"
 #include "platform/widgets/reportrenderer.h"
@@ -10,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QChart>
-#include <QLineSeries>
 #include <QPrinter>
 #include <QRegularExpression>
 
@@ -257,26 +256,35 @@ TEST(ReportLayer, PreviewWithoutRegisteredWindowRaises)
 
 TEST(ReportLayer, ChartIsCopiedAsItLookedWhenPlaced)
 {
-    SampleReport sample;
-    sample.rows = 1;
-    sample.summary->Height = 220;
-    auto* chart = sample.summary->add<ChartPrintable>(QStringLiteral("rChart"), 0, 30, 300, 180);
-    auto* series = new QLineSeries;
+    // A window's chart, copied into the report's chart as the forms do.
+    ChartWidget window;
+    window.resize(500, 400);
+    ChartLineSeries* series = window.addLineSeries(QStringLiteral("curve"));
     series->append(0, 0);
     series->append(100, 100);
-    chart->Chart()->addSeries(series);
-    chart->Chart()->createDefaultAxes();
-    chart->Chart()->legend()->hide();
+    window.setAxisRange(Qt::Horizontal, 0, 100);
+    window.setAxisRange(Qt::Vertical, 0, 100);
+    window.setTitle(QStringLiteral("Tone curve"));
+
+    SampleReport sample;
+    sample.rows = 1;
+    sample.summary->Height = 340;
+    auto* chart = sample.summary->add<ChartPrintable>(QStringLiteral("rChart"), 0, 30, 600, 300);
+    copyChart(*chart->Chart(), window);
     auto printer = sample.run();
+
     const PageElement* copy = printer->page(1).find(QStringLiteral("rChart"));
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(copy->kind(), PageElement::Kind::Image);
     const QImage picture = static_cast<const ImageElement*>(copy)->image();
-    EXPECT_EQ(picture.width(), 938);  // 300 units at 300 dpi
-    EXPECT_GT(test::inkBox(picture, picture.rect()).width(), 600);  // the axes' labels at least
+    EXPECT_EQ(picture.width(), 1875);  // 600 units at 300 dpi
+    const QRect ink = test::inkBox(picture, picture.rect());
+    EXPECT_GT(ink.width(), 1200);  // axes, labels and title, not a blank box
+    EXPECT_GT(ink.height(), 600);
 
-    series->clear();
-    chart->Chart()->setBackgroundVisible(false);
+    // Changing the report's chart afterwards leaves the page as it was.
+    chart->Chart()->removeAllSeries();
+    chart->Chart()->setTitle(QString());
     EXPECT_EQ(static_cast<const ImageElement*>(printer->page(1).find(QStringLiteral("rChart")))->image(), picture);
 }
 
