@@ -1,4 +1,5 @@
 #include "app/qavdata.h"
+#include "platform/widgets/charthelper.h"
 
 #include "app/pcheck.h"
 #include "app/qavregedit.h"
@@ -224,6 +225,11 @@ void FillItemsFromQueryNonEmpty(const QString& firstItem, QListWidget* box, QSql
         if (!text.trimmed().isEmpty())
             box->addItem(UnescapeQuotes(text));
     });
+}
+
+void CopyChartSeries(corvala::ChartWidget& dest, const corvala::ChartWidget& source)
+{
+    corvala::copyChartSeries(dest, source);
 }
 
 std::uint8_t SetFlagBit(std::uint8_t set, unsigned bit)

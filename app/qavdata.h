@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <optional>
 
+namespace corvala {
+class ChartWidget;
+}
 class QComboBox;
 class QListWidget;
 class QSqlQuery;
@@ -70,6 +73,10 @@ void ClearFields(QWidget* container, bool alsoCheckBoxes);
 void FillItemsFromQuery(const QString& firstItem, QComboBox* box, QSqlQuery& query);
 // The same for a list box, skipping records whose field 0 is blank.
 void FillItemsFromQueryNonEmpty(const QString& firstItem, QListWidget* box, QSqlQuery& query);
+
+// Adds to `dest`, in order, a copy of every series of `source`: same class,
+// properties and points. The copies belong to `dest`.
+void CopyChartSeries(corvala::ChartWidget& dest, const corvala::ChartWidget& source);
 
 // The byte set with bit (number mod 8) added.
 std::uint8_t SetFlagBit(std::uint8_t set, unsigned bit);

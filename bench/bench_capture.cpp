@@ -1,0 +1,137 @@
+// The capture path at the camera's full size: the conversion of each frame
+// to B,G,R and its hand-off to the user-interface thread, per frame. At 30
+// frames per second, CPU time per frame x 30 is the share of one core.
+
+#include "capture/videocapture.h"
+#include "platform/dialogs.h"
+#include "platform/v4l2convert.h"
+#include "platform/v4l2fake.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+using namespace corvala::v4l2;
+
+namespace {
+
+constexpr int width = 1280;
+constexpr int height = 1024;
+
+QByteArray frameOf(std::uint32_t fourcc)
+{
+    QByteArray frame(qsizetype(fakeImageSize(fourcc, width, height)), '\0');
+    for (qsizetype i = 0; i < frame.size(); ++i)
+        frame[i] = char((i * 7) & 0xFF);
+    return frame;
+}
+
+FakeFormat formatOf(std::uint32_t fourcc)
+{
+    FakeFormat format;
+    format.fourcc = fourcc;
+    format.sizes = {{width, height}};
+    return format;
+}
+
+// Driver buffer -> converted frame -> grabbed bitmap in the handler, every frame requested.
+void StreamToGrabbedBitmap(benchmark::State& state, std::uint32_t fourcc)
+{
+    FakeDeviceSystem system;
+    ScopedDeviceSystem scope(system);
+    corvala::RecordingDialogs boxes;
+    corvala::ScopedDialogs dialogScope(boxes);
+    auto camera = system.addCamera("QM150 Camera", {formatOf(fourcc)});
+    const QByteArray frame = frameOf(fourcc);
+    {
+        TVideoCapture cap;
+        int grabbed = 0;
+        int rendered = 0;
+        cap.OnBitmapGrabbed = [&](QObject*, TCapturedBitmap& bitmap) { grabbed += bitmap.width() > 0; };
+        cap.OnFrameRendered = [&](QObject*) { ++rendered; };
+        cap.InitDevices();
+        TGraphConfig config;
+        cap.GetConfig(&config);
+        config.VideoDevice = "QM150 Camera";
+        config.WantPreview = config.WantBitmaps = true;
+        config.WantCapture = config.WantAudio = false;
+        cap.ApplyConfig(&config);
+        if (!cap.Previewing()) {
+            state.SkipWithError("preview did not start");
+            return;
+        }
+        for (auto _ : state) {
+            cap.RequestBitmap();
+            const int before = rendered;
+            camera->waitUntilReady(1000);
+            camera->pushFrame(frame);
+            while (rendered == before)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        QCoreApplication::processEvents();
+        state.counters["grabbed"] = grabbed;
+    }
+    ClearDeviceLists();
+}
+
+// What the fake driver itself costs per frame (its copy into the buffer), to
+// be taken off the figures above.
+void DriverFillOnly(benchmark::State& state, std::uint32_t fourcc)
+{
+    FakeDeviceSystem system;
+    auto camera = system.addCamera("Cam", {formatOf(fourcc)});
+    int error = 0;
+    auto handle = system.open(camera->path, error);
+    v4l2_requestbuffers request{};
+    request.count = 1;
+    request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    request.memory = V4L2_MEMORY_MMAP;
+    handle->ioctl(VIDIOC_REQBUFS, &request);
+    int type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    handle->ioctl(VIDIOC_STREAMON, &type);
+    const QByteArray frame = frameOf(fourcc);
+    for (auto _ : state) {
+        v4l2_buffer buffer{};
+        buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+        buffer.memory = V4L2_MEMORY_MMAP;
+        handle->ioctl(VIDIOC_QBUF, &buffer);
+        camera->pushFrame(frame);
+        handle->ioctl(VIDIOC_DQBUF, &buffer);
+    }
+}
+
+void ConversionOnly(benchmark::State& state, std::uint32_t fourcc)
+{
+    FakeDeviceSystem system;
+    auto camera = system.addCamera("Cam", {formatOf(fourcc)});
+    int error = 0;
+    auto handle = system.open(camera->path, error);
+    FrameConverter converter(*handle, camera->currentFormat());
+    const QByteArray frame = frameOf(fourcc);
+    QImage picture;
+    for (auto _ : state) {
+        converter.convert(reinterpret_cast<const std::uint8_t*>(frame.constData()), std::size_t(frame.size()),
+                          picture);
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(StreamToGrabbedBitmap, BGR24, V4L2_PIX_FMT_BGR24)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(StreamToGrabbedBitmap, YUYV, V4L2_PIX_FMT_YUYV)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(DriverFillOnly, BGR24, V4L2_PIX_FMT_BGR24);
+BENCHMARK_CAPTURE(DriverFillOnly, YUYV, V4L2_PIX_FMT_YUYV);
+BENCHMARK_CAPTURE(ConversionOnly, BGR24, V4L2_PIX_FMT_BGR24);
+BENCHMARK_CAPTURE(ConversionOnly, YUYV, V4L2_PIX_FMT_YUYV);
+BENCHMARK_CAPTURE(ConversionOnly, MJPEG_rejected, V4L2_PIX_FMT_MJPEG);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,189 @@
+#include "platform/v4l2convert.h"
+#include "platform/v4l2device.h"
+#include "platform/v4l2fake.h"
+#include "platform/virtualcamera.h"
+#include "tests/support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cerrno>
+#include <cstring>
+
+using namespace corvala::v4l2;
+
+namespace {
+
+// Streams one pushed frame through the handle the way the capture code does.
+QByteArray streamOneFrame(DeviceHandle& handle, FakeCamera* camera, const QByteArray& frame)
+{
+    v4l2_requestbuffers request{};
+    request.count = 2;
+    request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    request.memory = V4L2_MEMORY_MMAP;
+    EXPECT_EQ(handle.ioctl(VIDIOC_REQBUFS, &request), 0);
+    std::vector<std::pair<void*, std::size_t>> maps;
+    for (std::uint32_t i = 0; i < request.count; ++i) {
+        v4l2_buffer buffer{};
+        buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+        buffer.memory = V4L2_MEMORY_MMAP;
+        buffer.index = i;
+        EXPECT_EQ(handle.ioctl(VIDIOC_QUERYBUF, &buffer), 0);
+        int error = 0;
+        maps.emplace_back(handle.mmap(buffer.length, buffer.m.offset, error), buffer.length);
+        EXPECT_EQ(handle.ioctl(VIDIOC_QBUF, &buffer), 0);
+    }
+    int type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    EXPECT_EQ(handle.ioctl(VIDIOC_STREAMON, &type), 0);
+    if (camera) {
+        EXPECT_TRUE(camera->pushFrame(frame));
+    }
+    EXPECT_EQ(handle.poll(2000), PollResult::Ready);
+    v4l2_buffer done{};
+    done.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    done.memory = V4L2_MEMORY_MMAP;
+    EXPECT_EQ(handle.ioctl(VIDIOC_DQBUF, &done), 0);
+    QByteArray bytes(static_cast<const char*>(maps[done.index].first), qsizetype(done.bytesused));
+    EXPECT_EQ(handle.ioctl(VIDIOC_STREAMOFF, &type), 0);
+    request.count = 0;
+    EXPECT_EQ(handle.ioctl(VIDIOC_REQBUFS, &request), 0);
+    return bytes;
+}
+
+v4l2_pix_format pixFormat(std::uint32_t fourcc, int width, int height)
+{
+    v4l2_pix_format pix{};
+    pix.pixelformat = fourcc;
+    pix.width = std::uint32_t(width);
+    pix.height = std::uint32_t(height);
+    pix.bytesperline = fakeBytesPerLine(fourcc, width);
+    pix.sizeimage = fakeImageSize(fourcc, width, height);
+    return pix;
+}
+
+}  // namespace
+
+TEST(V4l2Enumeration, ListsCaptureNodesInOrderAndSkipsWhatIsNoCamera)
+{
+    FakeDeviceSystem system;
+    system.addCamera("USB Camera", {bgrFormat({{640, 480}})});
+    system.addMetadataNode("USB Camera");
+    auto vanished = system.addCamera("Gone", {bgrFormat({{640, 480}})});
+    vanished->vanish();
+    auto refusing = system.addCamera("Busy", {bgrFormat({{640, 480}})});
+    refusing->openError = EACCES;
+    system.addCamera(QByteArray("QM150\x01 Cam\tera\x7f"), {bgrFormat({{640, 480}})});
+    system.addCamera(QByteArray(40, 'A'), {bgrFormat({{640, 480}})});
+
+    const auto nodes = enumerateCaptureNodes(system);
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(nodes[0].path, QStringLiteral("/dev/fake0"));
+    EXPECT_EQ(nodes[0].friendlyName, QStringLiteral("USB Camera"));
+    EXPECT_EQ(nodes[1].friendlyName, QStringLiteral("QM150 Camera"));
+    EXPECT_EQ(nodes[2].friendlyName, QString(32, QLatin1Char('A')));  // the field has no terminator
+}
+
+TEST(V4l2Enumeration, VideoNodesAreNumberedNumerically)
+{
+    const auto paths = RealDeviceSystem::sortedVideoNodes(
+        {"video10", "video2", "video0", "videoX", "vbi0", "video1a"}, "/dev");
+    ASSERT_EQ(paths.size(), 3u);
+    EXPECT_EQ(paths[0], "/dev/video0");
+    EXPECT_EQ(paths[1], "/dev/video2");
+    EXPECT_EQ(paths[2], "/dev/video10");
+}
+
+TEST(V4l2Fake, ServesPushedFramesAndInjectsDriverFailures)
+{
+    FakeDeviceSystem system;
+    auto camera = system.addCamera("Cam", {bgrFormat({{4, 2}})});
+    int error = 0;
+    auto handle = system.open(camera->path, error);
+    ASSERT_TRUE(handle);
+    const QByteArray frame(4 * 2 * 3, char(7));
+    EXPECT_EQ(streamOneFrame(*handle, camera.get(), frame), frame);
+
+    // A driver that changes the size it is asked for.
+    camera->alteredSize = QSize(2, 2);
+    v4l2_format format{};
+    format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    format.fmt.pix.pixelformat = V4L2_PIX_FMT_BGR24;
+    format.fmt.pix.width = 4;
+    format.fmt.pix.height = 2;
+    EXPECT_EQ(handle->ioctl(VIDIOC_S_FMT, &format), 0);
+    EXPECT_EQ(format.fmt.pix.width, 2u);
+
+    // Wake-up ends a poll at once; an unplugged camera answers ENODEV.
+    handle->wake();
+    EXPECT_EQ(handle->poll(5000), PollResult::Woken);
+    camera->vanish();
+    v4l2_capability caps{};
+    EXPECT_EQ(handle->ioctl(VIDIOC_QUERYCAP, &caps), ENODEV);
+    EXPECT_EQ(handle->poll(5000), PollResult::Error);
+    handle.reset();
+    EXPECT_EQ(camera->openHandles(), 0);
+}
+
+TEST(V4l2Convert, CopiesOrSwapsPackedRgbAndDecodesYuyv)
+{
+    FakeDeviceSystem system;
+    auto camera = system.addCamera("Cam", {bgrFormat({{3, 2}})});
+    int error = 0;
+    auto handle = system.open(camera->path, error);
+
+    const std::uint8_t rgb[3 * 2 * 3] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    QImage picture;
+    FrameConverter swap(*handle, pixFormat(V4L2_PIX_FMT_RGB24, 3, 2));
+    ASSERT_TRUE(swap.convert(rgb, sizeof rgb, picture));
+    EXPECT_EQ(picture.format(), QImage::Format_BGR888);
+    EXPECT_EQ(picture.constScanLine(0)[0], 30);
+    EXPECT_EQ(picture.constScanLine(0)[2], 10);
+    EXPECT_EQ(picture.constScanLine(1)[8], 7);
+
+    FrameConverter copy(*handle, pixFormat(V4L2_PIX_FMT_BGR24, 3, 2));
+    ASSERT_TRUE(copy.convert(rgb, sizeof rgb, picture));
+    EXPECT_EQ(std::memcmp(picture.constScanLine(1), rgb + 9, 9), 0);
+    // A short frame never reads past its bytes.
+    EXPECT_FALSE(copy.convert(rgb, sizeof rgb - 1, picture));
+
+    // Mid grey in YUYV (Y = U = V = 128) comes out as grey through libv4lconvert.
+    FrameConverter yuyv(*handle, pixFormat(V4L2_PIX_FMT_YUYV, 4, 2));
+    ASSERT_TRUE(yuyv.canConvert());
+    const QByteArray grey(4 * 2 * 2, char(128));
+    ASSERT_TRUE(yuyv.convert(reinterpret_cast<const std::uint8_t*>(grey.constData()), std::size_t(grey.size()),
+                             picture));
+    const std::uint8_t* last = picture.constScanLine(1) + 3 * 3;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(last[i], 128, 2) << i;
+    EXPECT_FALSE(yuyv.convert(reinterpret_cast<const std::uint8_t*>(grey.constData()), 8, picture));
+
+    FrameConverter unknown(*handle, pixFormat(v4l2_fourcc('X', 'Y', 'Z', '1'), 4, 2));
+    EXPECT_FALSE(unknown.canConvert());
+}
+
+TEST(VirtualCamera, IsNamedQm150CameraAndServesThePictureFiles)
+{
+    const QString folder = corvala::test::scratchDir(QStringLiteral("pictures"));
+    QImage picture(5, 3, QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            picture.setPixel(x, y, qRgb(x * 40, y * 60, 200));
+    ASSERT_TRUE(picture.save(folder + QStringLiteral("/a.png")));
+
+    qputenv("CORVALAFLEXO_VIRTUAL_CAMERA", folder.toUtf8());
+    DeviceSystem& system = deviceSystem();
+    qunsetenv("CORVALAFLEXO_VIRTUAL_CAMERA");
+    const auto nodes = enumerateCaptureNodes(system);
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(nodes[0].friendlyName, QStringLiteral("QM150 Camera"));
+
+    int error = 0;
+    auto handle = system.open(nodes[0].path, error);
+    ASSERT_TRUE(handle);
+    const QByteArray frame = streamOneFrame(*handle, nullptr, {});
+    ASSERT_EQ(frame.size(), 5 * 3 * 3);
+    const QImage bgr = picture.convertToFormat(QImage::Format_BGR888);
+    for (int y = 0; y < 3; ++y)
+        EXPECT_EQ(std::memcmp(frame.constData() + y * 15, bgr.constScanLine(y), 15), 0) << y;
+}
