@@ -1,5 +1,8 @@
 #include "records/frmpreview.h"
 
+#include "app/kxbutton.h"
+#include "app/langtext.h"
+#include "app/veskwdwstate.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/reportpreview.h"
 #include "records/reportframe.h"
@@ -9,9 +12,9 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QStyle>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using corvala::report::ReportPrinter;
@@ -19,6 +22,19 @@ using corvala::report::ReportPrinter;
 namespace {
 constexpr int kMinZoom = 10;
 constexpr int kMaxZoom = 800;
+const QColor kPanelColour(201, 201, 201);
+
+// A button picture: the icon on a key colour that the button leaves
+// transparent; pressed, it sits one pixel lower and further right.
+QImage ButtonPicture(const QIcon& icon, QIcon::Mode mode, int offset)
+{
+    constexpr int kSize = 28;
+    QImage picture(kSize, kSize, QImage::Format_RGB32);
+    picture.fill(QColor(255, 0, 255));
+    QPainter painter(&picture);
+    painter.drawPixmap(2 + offset, 2 + offset, icon.pixmap(24, 24, mode));
+    return picture;
+}
 }  // namespace
 
 int PreviewZoomIn(int zoom)
@@ -47,11 +63,12 @@ TFrmPreview* TFrmPreview::CreateForPrinter(QWidget* owner, ReportPrinter* printe
     return window;
 }
 
-TFrmPreview::TFrmPreview(QWidget* owner, ReportPrinter* printer) : QWidget(owner, Qt::Window), printer_(printer)
+TFrmPreview::TFrmPreview(QWidget* owner, ReportPrinter* printer) : TForm(owner), printer_(printer)
 {
+    setWindowFlag(Qt::Window);
     setObjectName(QStringLiteral("FrmPreview"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setProperty("Tag", 4900);
+    Tag = 4900;
     setMinimumSize(800, 560);
     resize(900, 700);
 
@@ -59,16 +76,18 @@ TFrmPreview::TFrmPreview(QWidget* owner, ReportPrinter* printer) : QWidget(owner
     PanelMenu->setObjectName(QStringLiteral("PanelMenu"));
     PanelMenu->setAutoFillBackground(true);
     QPalette panelColour = PanelMenu->palette();
-    panelColour.setColor(QPalette::Window, QColor(201, 201, 201));
+    panelColour.setColor(QPalette::Window, kPanelColour);
     PanelMenu->setPalette(panelColour);
 
-    auto makeButton = [this](const char* name, QStyle::StandardPixmap icon, int hint) {
-        auto* button = new QToolButton(PanelMenu);
+    auto makeButton = [this](const char* name, QStyle::StandardPixmap pixmap, int hint) {
+        auto* button = new TkxButton(PanelMenu);
         button->setObjectName(QLatin1String(name));
-        button->setIcon(style()->standardIcon(icon));
-        button->setIconSize(QSize(24, 24));
-        button->setAutoRaise(true);
-        button->setToolTip(ReportText(hint));
+        const QIcon icon = style()->standardIcon(pixmap);
+        button->SetBitmapUp(ButtonPicture(icon, QIcon::Normal, 0));
+        button->SetBitmapDown(ButtonPicture(icon, QIcon::Normal, 1));
+        button->SetBitmapOver(ButtonPicture(icon, QIcon::Active, 0));
+        button->SetBitmapDisabled(ButtonPicture(icon, QIcon::Disabled, 0));
+        button->SetHint(ReportText(hint));
         return button;
     };
     btnPrevious = makeButton("btnPrevious", QStyle::SP_ArrowLeft, 305);
@@ -80,11 +99,13 @@ TFrmPreview::TFrmPreview(QWidget* owner, ReportPrinter* printer) : QWidget(owner
 
     lPage = new QLabel(QStringLiteral("Page"), PanelMenu);
     lPage->setObjectName(QStringLiteral("lPage"));
+    lPage->setProperty("Charset", int(gCharset));
     lOPage = new QLabel(PanelMenu);
     lOPage->setObjectName(QStringLiteral("lOPage"));
     lOPage->setMinimumWidth(60);
     lZoom = new QLabel(QStringLiteral("Zoom"), PanelMenu);
     lZoom->setObjectName(QStringLiteral("lZoom"));
+    lZoom->setProperty("Charset", int(gCharset));
     lOZoom = new QLabel(PanelMenu);
     lOZoom->setObjectName(QStringLiteral("lOZoom"));
     lOZoom->setMinimumWidth(60);
@@ -114,18 +135,22 @@ TFrmPreview::TFrmPreview(QWidget* owner, ReportPrinter* printer) : QWidget(owner
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(300);
 
+    VeskRegWdwState1 = new TVeskRegWdwState(this);
+    VeskRegWdwState1->setObjectName(QStringLiteral("VeskRegWdwState1"));
+    VeskRegWdwState1->AutoSaveRestore = true;
+
     connect(rPreview, &corvala::report::ReportPreviewControl::pageAvailable, this, [this] { rPreviewPageAvailable(); });
     connect(rPreview, &corvala::report::ReportPreviewControl::resized, this, [this] {
         ShowPage();
         ShowZoom();
     });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    connect(btnNext, &QToolButton::clicked, this, [this] { btnNextClick(); });
-    connect(btnPrevious, &QToolButton::clicked, this, [this] { btnPreviousClick(); });
-    connect(btnZoomIn, &QToolButton::clicked, this, [this] { btnZoomInClick(); });
-    connect(btnZoomout, &QToolButton::clicked, this, [this] { btnZoomoutClick(); });
-    connect(btnPrint, &QToolButton::clicked, this, [this] { btnPrintClick(); });
-    connect(btnClose, &QToolButton::clicked, this, &QWidget::close);
+    connect(btnNext, &TkxButton::clicked, this, [this] { btnNextClick(); });
+    connect(btnPrevious, &TkxButton::clicked, this, [this] { btnPreviousClick(); });
+    connect(btnZoomIn, &TkxButton::clicked, this, [this] { btnZoomInClick(); });
+    connect(btnZoomout, &TkxButton::clicked, this, [this] { btnZoomoutClick(); });
+    connect(btnPrint, &TkxButton::clicked, this, [this] { btnPrintClick(); });
+    connect(btnClose, &TkxButton::clicked, this, &QWidget::close);
 
     rPreview->setPrinter(printer);
 }
@@ -139,7 +164,7 @@ TFrmPreview::~TFrmPreview()
 
 void TFrmPreview::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    TForm::showEvent(event);
     if (!event->spontaneous()) {
         FormShow();
     }
@@ -151,14 +176,6 @@ void TFrmPreview::FormShow()
     firstPage_ = true;
 }
 
-void TFrmPreview::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        FormActivate();
-    }
-}
-
 int TFrmPreview::ShownPageCount() const
 {
     const int count = rPreview->pageCount();
@@ -167,6 +184,7 @@ int TFrmPreview::ShownPageCount() const
 
 void TFrmPreview::FormActivate()
 {
+    TForm::FormActivate();
     setWindowTitle(ReportText(303));
     lPage->setText(ReportText(304));
     lZoom->setText(ReportText(553));
@@ -259,7 +277,7 @@ void TFrmPreview::closeEvent(QCloseEvent* event)
     if (gPreviewHandle == this) {
         gPreviewHandle = nullptr;
     }
-    QWidget::closeEvent(event);
+    TForm::closeEvent(event);
 }
 
 QWidget* TQRCustomPreviewInterface::Show(ReportPrinter* printer)

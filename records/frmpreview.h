@@ -3,15 +3,16 @@
 // steps, printing through the print dialog. One window per preview; it frees
 // itself when closed and tells its report printer so the run can return.
 
+#include "app/formbase.h"
 #include "platform/widgets/report.h"
 
 #include <QPointer>
-#include <QWidget>
 
 class QFrame;
 class QLabel;
 class QTimer;
-class QToolButton;
+class TkxButton;
+class TVeskRegWdwState;
 
 namespace corvala::report {
 class ReportPreviewControl;
@@ -22,7 +23,7 @@ class ReportPreviewControl;
 int PreviewZoomIn(int zoom);
 int PreviewZoomOut(int zoom);
 
-class TFrmPreview : public QWidget {
+class TFrmPreview : public TForm {
     Q_OBJECT
 public:
     // Builds the window for the pages of `printer` and shows it.
@@ -30,29 +31,30 @@ public:
     ~TFrmPreview() override;
 
     QFrame* PanelMenu;
-    QToolButton* btnPrevious;
-    QToolButton* btnNext;
-    QToolButton* btnZoomout;
-    QToolButton* btnZoomIn;
-    QToolButton* btnPrint;
-    QToolButton* btnClose;
+    TkxButton* btnPrevious;
+    TkxButton* btnNext;
+    TkxButton* btnZoomout;
+    TkxButton* btnZoomIn;
+    TkxButton* btnPrint;
+    TkxButton* btnClose;
     QLabel* lPage;
     QLabel* lOPage;
     QLabel* lZoom;
     QLabel* lOZoom;
     corvala::report::ReportPreviewControl* rPreview;
     QTimer* Timer1;
+    TVeskRegWdwState* VeskRegWdwState1;
+
+    void FormActivate() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     TFrmPreview(QWidget* owner, corvala::report::ReportPrinter* printer);
 
     void FormShow();
-    void FormActivate();
     void rPreviewPageAvailable();
     void Timer1Timer();
     void btnNextClick();

@@ -1,14 +1,17 @@
 #include "records/frmprintselect.h"
 
+#include "app/formbase.h"
 #include "app/pcheck.h"
 #include "app/qavdata_registry.h"
 #include "platform/dialogs.h"
+#include "platform/widgets/helpwindow.h"
 #include "platform/widgets/reportprinters.h"
 #include "records/reportframe.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -22,6 +25,7 @@ namespace {
 const QString kPrintHeader = QStringLiteral("Printheader");
 const QString kPrintFooter = QStringLiteral("Printfooter");
 const QString kPrintDetails = QStringLiteral("Printdetails");
+constexpr int kHelpContext = 1060;
 
 std::function<int()> gCurrentJobIdSource;
 
@@ -59,36 +63,36 @@ TFrmPrintSelect::TFrmPrintSelect(QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmPrintSelect"));
     setWindowTitle(QStringLiteral("Print select"));
-    setProperty("Tag", 35000);
-    setProperty("HelpContext", 1060);
+    SetTag(this, 35000);
+    setProperty("HelpContext", kHelpContext);
 
     lPrinttype = new QLabel(QStringLiteral("Please select ..."), this);
     lPrinttype->setObjectName(QStringLiteral("lPrinttype"));
-    lPrinttype->setProperty("Tag", 35001);
+    SetTag(lPrinttype, 35001);
     lbPrintType = new QListWidget(this);
     lbPrintType->setObjectName(QStringLiteral("lbPrintType"));
     lComment = new QLabel(QStringLiteral("Comment"), this);
     lComment->setObjectName(QStringLiteral("lComment"));
-    lComment->setProperty("Tag", 3001);
+    SetTag(lComment, 3001);
     MemoComment = new QPlainTextEdit(this);
     MemoComment->setObjectName(QStringLiteral("MemoComment"));
     MemoComment->setTabChangesFocus(true);
     CheckHeader = new TPCheck(QStringLiteral("Show header"), this);
     CheckHeader->setObjectName(QStringLiteral("CheckHeader"));
-    CheckHeader->setProperty("Tag", 35003);
+    SetTag(CheckHeader, 35003);
     CheckFooter = new TPCheck(QStringLiteral("Show footer"), this);
     CheckFooter->setObjectName(QStringLiteral("CheckFooter"));
-    CheckFooter->setProperty("Tag", 35004);
+    SetTag(CheckFooter, 35004);
     CheckDetails = new TPCheck(QStringLiteral("Show job details"), this);
     CheckDetails->setObjectName(QStringLiteral("CheckDetails"));
-    CheckDetails->setProperty("Tag", 35005);
+    SetTag(CheckDetails, 35005);
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setProperty("Tag", 1);
+    SetTag(btnOK, 1);
     btnOK->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setProperty("Tag", 2);
+    SetTag(btnCancel, 2);
 
     auto* switches = new QVBoxLayout;
     switches->addWidget(CheckHeader);
@@ -206,6 +210,16 @@ void TFrmPrintSelect::FormShow()
     MemoComment->clear();
     lbPrintType->setFocus();
     UpdateDetailsCheck();
+}
+
+void TFrmPrintSelect::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        corvala::help().showContext(kHelpContext);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TFrmPrintSelect::btnOKClick()

@@ -50,6 +50,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // F1 opens the help at the dialog's context.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormShow();

@@ -4,6 +4,7 @@
 
 #include "records/frmpreview.h"
 
+#include "app/kxbutton.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/reportpreview.h"
 #include "platform/widgets/reportprinters.h"
@@ -21,7 +22,6 @@
 #include <QPrinter>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 
 using namespace corvala;
 using namespace corvala::report;
@@ -64,6 +64,20 @@ QStringList texts(const Page& page, const QString& name)
         result << element->text();
     }
     return result;
+}
+
+// Clicks a bitmap button where its picture is opaque.
+void press(TkxButton* button)
+{
+    for (int y = 0; y < button->height(); ++y) {
+        for (int x = 0; x < button->width(); ++x) {
+            if (button->HitTest(QPoint(x, y))) {
+                QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+                return;
+            }
+        }
+    }
+    ADD_FAILURE() << "no opaque pixel on " << button->objectName().toStdString();
 }
 
 // Runs `step` on the preview window once it is up and active.
@@ -157,25 +171,26 @@ TEST_F(ReportFrame, RunReportPreviewsPagesThatKnowTheirTotal)
         EXPECT_EQ(window.lOZoom->text(), "100 %");
         EXPECT_TRUE(window.Timer1->isActive());
         EXPECT_EQ(window.btnNext->toolTip(), "Next page");
+        EXPECT_EQ(window.Tag, 4900);
         EXPECT_GE(window.width(), 800);
         EXPECT_EQ(texts(shown->page(1), QStringLiteral("rlTotpages")), QStringList{"/2"});
         EXPECT_EQ(texts(shown->page(2), QStringLiteral("rPageNumber")), QStringList{"2"});
 
-        window.btnPrevious->click();  // on page 1: nothing but the display
+        press(window.btnPrevious);  // on page 1: nothing but the display
         EXPECT_EQ(window.lOPage->text(), "1/2");
-        window.btnNext->click();
+        press(window.btnNext);
         EXPECT_EQ(window.lOPage->text(), "2/2");
         EXPECT_EQ(window.rPreview->PageNumber(), 2);
-        window.btnNext->click();
+        press(window.btnNext);
         EXPECT_EQ(window.lOPage->text(), "2/2");
 
-        window.btnZoomIn->click();
+        press(window.btnZoomIn);
         EXPECT_EQ(window.lOZoom->text(), "200 %");
         EXPECT_EQ(window.rPreview->widget()->width(), 1588);  // the A4 page at 200 %
-        window.btnZoomout->click();
-        window.btnZoomout->click();
+        press(window.btnZoomout);
+        press(window.btnZoomout);
         EXPECT_EQ(window.lOZoom->text(), "90 %");
-        window.btnClose->click();
+        press(window.btnClose);
     });
     form.RunReport();
     // RunReport has returned: the preview is gone and its pages freed.
@@ -241,13 +256,13 @@ TEST_F(ReportFrame, PrintFromThePreviewGoesThroughThePrintDialog)
 {
     printDialog.pdf = test::scratchDir(QStringLiteral("pdf")) + QStringLiteral("/preview.pdf");
     onPreview([&](TFrmPreview& window) {
-        window.btnPrint->click();  // cancelled: nothing printed, still open
+        press(window.btnPrint);  // cancelled: nothing printed, still open
         EXPECT_EQ(printDialog.shown, 1);
         EXPECT_FALSE(QFile::exists(printDialog.pdf));
         EXPECT_TRUE(window.isVisible());
 
         printDialog.accept = true;
-        window.btnPrint->click();
+        press(window.btnPrint);
         EXPECT_EQ(printDialog.shown, 2);
         EXPECT_TRUE(window.isVisible());
         window.close();
