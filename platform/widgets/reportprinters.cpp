@@ -1,8 +1,12 @@
 #include "platform/widgets/reportprinters.h"
 
+#include "platform/dialogs.h"
+
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <cstdio>
 
 namespace corvala::report {
 
@@ -38,10 +42,30 @@ void setInstalledPrintersOverride(std::optional<QStringList> printers)
 
 PrintDialogService::~PrintDialogService() = default;
 
+namespace {
+// Scripts drive the program without anyone to answer: the print dialog says
+// what it would ask and takes its default answer, Cancel.
+class NonInteractivePrintDialogService : public PrintDialogService {
+public:
+    bool choose(QPrinter& printer, int pageCount, QWidget*) override
+    {
+        std::fprintf(stderr, "Print: %s (%d pages) - cancelled\n", qPrintable(printer.docName()), pageCount);
+        return false;
+    }
+};
+}  // namespace
+
 PrintDialogService& printDialogService()
 {
     static QtPrintDialogService qtDialog;
-    return gPrintDialog ? *gPrintDialog : qtDialog;
+    static NonInteractivePrintDialogService scripted;
+    if (gPrintDialog) {
+        return *gPrintDialog;
+    }
+    if (nonInteractiveRequested()) {
+        return scripted;
+    }
+    return qtDialog;
 }
 
 void setPrintDialogService(PrintDialogService* service)

@@ -30,7 +30,8 @@ public:
     virtual bool choose(QPrinter& printer, int pageCount, QWidget* parent) = 0;
 };
 
-// The service in force (Qt's print dialog until another is installed).
+// The service in force: one installed, else Qt's print dialog, or a cancel
+// without asking when CORVALAFLEXO_NONINTERACTIVE=1.
 PrintDialogService& printDialogService();
 // Installs a service (not owned); nullptr restores Qt's.
 void setPrintDialogService(PrintDialogService* service);

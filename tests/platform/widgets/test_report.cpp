@@ -1,6 +1,7 @@
 // The report layer: page flow of the bands, the two passes, frozen pages, the
 // renderer on several resolutions, PDF output and the printer list.
 
+#include "platform/dialogs.h"
 #include "platform/widgets/charthelper.h"
 #include "platform/widgets/report.h"
 #include "platform/widgets/reportprinters.h"
@@ -341,7 +342,11 @@ TEST(ReportPrinting, PrintSetupGoesThroughThePrintDialogService)
     ASSERT_TRUE(printer->PrinterSetup());
     ASSERT_TRUE(printer->Print());
     EXPECT_EQ(test::pdfPageCount(dialog.pdf), 3);
+
+    // Without a service of its own a scripted run cancels instead of waiting.
     setPrintDialogService(nullptr);
+    ASSERT_TRUE(nonInteractiveRequested());
+    EXPECT_FALSE(printer->PrinterSetup());
 }
 
 TEST(ReportPrinting, PrinterListHasThePdfPrinterUnlessReplaced)
