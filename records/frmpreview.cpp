@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -24,15 +23,63 @@ constexpr int kMinZoom = 10;
 constexpr int kMaxZoom = 800;
 const QColor kPanelColour(201, 201, 201);
 
-// A button picture: the icon on a key colour that the button leaves
-// transparent; pressed, it sits one pixel lower and further right.
-QImage ButtonPicture(const QIcon& icon, QIcon::Mode mode, int offset)
+enum class Glyph { Previous, Next, ZoomOut, ZoomIn, Print, Close };
+
+void DrawGlyph(QPainter& painter, Glyph glyph)
 {
-    constexpr int kSize = 28;
+    const QPen outline(QColor(40, 40, 40), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(outline);
+    switch (glyph) {
+    case Glyph::Previous:
+    case Glyph::Next: {
+        const bool left = glyph == Glyph::Previous;
+        const QPolygonF arrow{QPointF(left ? 18 : 8, 5), QPointF(left ? 8 : 18, 13), QPointF(left ? 18 : 8, 21)};
+        painter.setBrush(QColor(60, 110, 170));
+        painter.drawPolygon(arrow);
+        break;
+    }
+    case Glyph::ZoomOut:
+    case Glyph::ZoomIn:
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QPointF(11, 11), 7, 7);
+        painter.drawLine(QPointF(16, 16), QPointF(23, 23));
+        painter.drawLine(QPointF(7.5, 11), QPointF(14.5, 11));
+        if (glyph == Glyph::ZoomIn) {
+            painter.drawLine(QPointF(11, 7.5), QPointF(11, 14.5));
+        }
+        break;
+    case Glyph::Print:
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(8, 3, 10, 8));
+        painter.setBrush(QColor(150, 150, 150));
+        painter.drawRoundedRect(QRectF(3, 10, 20, 9), 2, 2);
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(8, 16, 10, 7));
+        break;
+    case Glyph::Close:
+        painter.setPen(QPen(QColor(170, 40, 40), 3, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(7, 7), QPointF(19, 19));
+        painter.drawLine(QPointF(19, 7), QPointF(7, 19));
+        break;
+    }
+}
+
+// A button picture on the panel's colour, which the button leaves
+// transparent; pressed, the glyph sits one pixel lower and further right.
+QImage ButtonPicture(Glyph glyph, bool pressed, bool enabled)
+{
+    constexpr int kSize = 26;
     QImage picture(kSize, kSize, QImage::Format_RGB32);
-    picture.fill(QColor(255, 0, 255));
+    picture.fill(kPanelColour);
     QPainter painter(&picture);
-    painter.drawPixmap(2 + offset, 2 + offset, icon.pixmap(24, 24, mode));
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (pressed) {
+        painter.translate(1, 1);
+    }
+    if (!enabled) {
+        painter.setOpacity(0.4);
+    }
+    DrawGlyph(painter, glyph);
     return picture;
 }
 }  // namespace
@@ -79,23 +126,21 @@ TFrmPreview::TFrmPreview(QWidget* owner, ReportPrinter* printer) : TForm(owner),
     panelColour.setColor(QPalette::Window, kPanelColour);
     PanelMenu->setPalette(panelColour);
 
-    auto makeButton = [this](const char* name, QStyle::StandardPixmap pixmap, int hint) {
+    auto makeButton = [this](const char* name, Glyph glyph, int hint) {
         auto* button = new TkxButton(PanelMenu);
         button->setObjectName(QLatin1String(name));
-        const QIcon icon = style()->standardIcon(pixmap);
-        button->SetBitmapUp(ButtonPicture(icon, QIcon::Normal, 0));
-        button->SetBitmapDown(ButtonPicture(icon, QIcon::Normal, 1));
-        button->SetBitmapOver(ButtonPicture(icon, QIcon::Active, 0));
-        button->SetBitmapDisabled(ButtonPicture(icon, QIcon::Disabled, 0));
+        button->SetBitmapUp(ButtonPicture(glyph, false, true));
+        button->SetBitmapDown(ButtonPicture(glyph, true, true));
+        button->SetBitmapDisabled(ButtonPicture(glyph, false, false));
         button->SetHint(ReportText(hint));
         return button;
     };
-    btnPrevious = makeButton("btnPrevious", QStyle::SP_ArrowLeft, 305);
-    btnNext = makeButton("btnNext", QStyle::SP_ArrowRight, 306);
-    btnZoomout = makeButton("btnZoomout", QStyle::SP_ArrowDown, 307);
-    btnZoomIn = makeButton("btnZoomIn", QStyle::SP_ArrowUp, 308);
-    btnPrint = makeButton("btnPrint", QStyle::SP_DialogSaveButton, 309);
-    btnClose = makeButton("btnClose", QStyle::SP_DialogCloseButton, 310);
+    btnPrevious = makeButton("btnPrevious", Glyph::Previous, 305);
+    btnNext = makeButton("btnNext", Glyph::Next, 306);
+    btnZoomout = makeButton("btnZoomout", Glyph::ZoomOut, 307);
+    btnZoomIn = makeButton("btnZoomIn", Glyph::ZoomIn, 308);
+    btnPrint = makeButton("btnPrint", Glyph::Print, 309);
+    btnClose = makeButton("btnClose", Glyph::Close, 310);
 
     lPage = new QLabel(QStringLiteral("Page"), PanelMenu);
     lPage->setObjectName(QStringLiteral("lPage"));
