@@ -6,9 +6,11 @@
 
 #include "app/qavdata_registry.h"
 #include "platform/dialogs.h"
+#include "platform/widgets/helpwindow.h"
 #include "platform/widgets/reportprinters.h"
 #include "records/frmpreview.h"
 #include "records/reportframe.h"
+#include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace corvala;
 
@@ -66,6 +69,19 @@ TEST_F(PrintSelect, FreshInstallationTicksAllThreeSwitches)
     EXPECT_TRUE(dialog.CheckDetails->isChecked());
     EXPECT_EQ(dialog.windowTitle(), "Print select");
     EXPECT_EQ(dialog.property("HelpContext").toInt(), 1060);
+}
+
+TEST_F(PrintSelect, F1OpensTheHelpAtTheDialogsContext)
+{
+    const QString file = test::writeFile(test::scratchDir(QStringLiteral("help")) + QStringLiteral("/help.html"),
+                                         "<html><body><a name=\"1060\"></a>Print select</body></html>");
+    help().setHelpFile(file);
+    TFrmPrintSelect dialog;
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    ASSERT_NE(help().window(), nullptr);
+    help().closeAll();
+    help().setHelpFile(QString());
 }
 
 TEST_F(PrintSelect, StoredSwitchesAreReadInverted)
