@@ -1,10 +1,10 @@
 #include "records/reportframe.h"
 
 #include "app/langtext.h"
+#include "app/pcheck.h"
 #include "platform/programpaths.h"
 #include "records/frmprintselect.h"
 
-#include "app/pcheck.h"
 #include <QHash>
 #include <QPlainTextEdit>
 
