@@ -1,0 +1,10 @@
+#pragma once
+// The image analysis library: one include for the measuring window.
+
+#include "analysis/analysishelpers.h"
+#include "analysis/analysisrecords.h"
+#include "analysis/framecorrection.h"
+#include "analysis/mottle.h"
+#include "analysis/picture.h"
+#include "analysis/tonelevels.h"
+#include "analysis/dotsegmentation.h"
