@@ -1,6 +1,6 @@
 #pragma once
 // TQRRoundRect: a rectangle with rounded corners, used by the report forms as
-// a framed panel behind a block of labels. It takes part in its band's layout
+// a framed panel behind a block of labels. It joins its band's layout
 // like any other printable and draws only in the final pass.
 
 #include "platform/widgets/reportprintables.h"
