@@ -1,0 +1,305 @@
+#include "platform/widgets/report.h"
+
+#include "platform/widgets/reportprinters.h"
+#include "platform/widgets/reportrenderer.h"
+
+#include <QEventLoop>
+#include <QPrinter>
+
+#include <stdexcept>
+
+namespace corvala::report {
+
+// ---------------------------------------------------------------- Band
+
+Band::Band(BandType type, double height, QObject* report) : QObject(report), Type(type), Height(height) {}
+
+void Band::adopt(Printable* printable)
+{
+    printable->setParent(this);
+}
+
+std::vector<Printable*> Band::printables() const
+{
+    std::vector<Printable*> result;
+    for (QObject* child : children()) {
+        if (auto* printable = qobject_cast<Printable*>(child)) {
+            result.push_back(printable);
+        }
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- ReportPrinter
+
+ReportPrinter::ReportPrinter(const QString& title, const QSizeF& pageSize, bool finalPass,
+                             const QDateTime& runTime)
+    : title_(title), pageSize_(pageSize), finalPass_(finalPass), runTime_(runTime)
+{
+}
+
+ReportPrinter::~ReportPrinter() = default;
+
+QPrinter& ReportPrinter::printer()
+{
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setPageSize(QPageSize(pageSize_ / kUnitsPerInch * 72.0, QPageSize::Point, QString(),
+                                        QPageSize::FuzzyMatch));
+        printer_->setPageOrientation(pageSize_.width() > pageSize_.height() ? QPageLayout::Landscape
+                                                                             : QPageLayout::Portrait);
+        printer_->setFullPage(true);
+        printer_->setDocName(title_);
+        printer_->setFromTo(0, 0);
+    }
+    return *printer_;
+}
+
+bool ReportPrinter::PrinterSetup(QWidget* parent)
+{
+    return printDialogService().choose(printer(), PageCount(), parent);
+}
+
+bool ReportPrinter::Print()
+{
+    return PrintPages(printer(), pages_);
+}
+
+void ReportPrinter::PreviewClosed()
+{
+    if (previewClosed_) {
+        return;
+    }
+    previewClosed_ = true;
+    emit previewFinished();
+}
+
+void ReportPrinter::newPage()
+{
+    Page page;
+    page.number = PageCount() + 1;
+    page.size = pageSize_;
+    pages_.push_back(std::move(page));
+    emit pageAdded(PageCount());
+}
+
+void ReportPrinter::addElement(ElementPtr element)
+{
+    if (pages_.empty()) {
+        newPage();
+    }
+    pages_.back().elements.push_back(std::move(element));
+}
+
+// ---------------------------------------------------------------- preview factory
+
+PreviewInterface::~PreviewInterface() = default;
+
+namespace {
+PreviewInterface* gPreviewFactory = nullptr;
+}
+
+void RegisterPreviewInterface(PreviewInterface* factory)
+{
+    gPreviewFactory = factory;
+}
+
+PreviewInterface* RegisteredPreviewInterface()
+{
+    return gPreviewFactory;
+}
+
+// ---------------------------------------------------------------- Report
+
+// The state of one pass: where the next band goes on the current page.
+class Report::Run {
+public:
+    Run(Report& report, ReportPrinter& printer) : report_(report), printer_(printer) {}
+
+    void execute()
+    {
+        startPage();
+        printDetails();
+        printChain(report_.band(BandType::Summary));
+        finishPage();
+    }
+
+private:
+    void printDetails()
+    {
+        Band* detail = report_.band(BandType::Detail);
+        if (!report_.OnNeedData) {
+            printChain(detail);
+            return;
+        }
+        while (report_.OnNeedData()) {
+            printChain(detail);
+        }
+    }
+
+    void startPage()
+    {
+        printer_.newPage();
+        y_ = report_.TopMargin;
+        pageHasBands_ = false;
+        if (printer_.PageCount() == 1) {
+            printChain(report_.band(BandType::Title));
+        }
+        printChain(report_.band(BandType::ColumnHeader));
+        pageHasBands_ = false;  // a page of headers alone takes the next band whatever its height
+    }
+
+    void finishPage()
+    {
+        Band* footer = report_.band(BandType::PageFooter);
+        if (footer && wantsPrint(*footer)) {
+            place(*footer, footerTop(*footer));
+        }
+        if (report_.OnEndPage) {
+            report_.OnEndPage(printer_);
+        }
+    }
+
+    double footerTop(const Band& footer) const
+    {
+        return report_.pageSizeUnits().height() - report_.BottomMargin - footer.Height;
+    }
+
+    // Bands below this line would run into the footer (or the bottom margin).
+    double bottomLimit() const
+    {
+        Band* footer = report_.band(BandType::PageFooter);
+        if (footer && footer->Enabled) {
+            return footerTop(*footer);
+        }
+        return report_.pageSizeUnits().height() - report_.BottomMargin;
+    }
+
+    void printChain(Band* band)
+    {
+        for (; band; band = band->ChildBand) {
+            if (!wantsPrint(*band)) {
+                continue;  // a vetoed band's child still gets its own chance
+            }
+            // A band taller than an empty page goes on anyway (cut at the
+            // footer) rather than moving on for ever.
+            if (y_ + band->Height > bottomLimit() + 1e-6 && pageHasBands_) {
+                finishPage();
+                startPage();
+            }
+            place(*band, y_);
+            y_ += band->Height;
+            pageHasBands_ = true;
+        }
+    }
+
+    static bool wantsPrint(Band& band)
+    {
+        if (!band.Enabled) {
+            return false;
+        }
+        bool printBand = true;
+        if (band.BeforePrint) {
+            band.BeforePrint(band, printBand);
+        }
+        return printBand && band.Enabled;
+    }
+
+    void place(Band& band, double top)
+    {
+        const QPointF origin(report_.LeftMargin, top);
+        if (band.FrameTop) {
+            const QRectF line(origin, QSizeF(report_.bandWidth(), 0));
+            printer_.addElement(std::make_shared<ShapeElement>(band.objectName(), line, ShapeType::TopAndBottom,
+                                                               band.FramePen, Qt::NoBrush));
+        }
+        const PrintContext context{printer_, origin};
+        for (Printable* printable : band.printables()) {
+            printable->Print(context);
+        }
+    }
+
+    Report& report_;
+    ReportPrinter& printer_;
+    double y_ = 0;
+    bool pageHasBands_ = false;
+};
+
+Report::Report(QObject* parent) : QObject(parent) {}
+
+Report::~Report() = default;
+
+Band* Report::addBand(BandType type, const QString& name, double height)
+{
+    auto* band = new Band(type, height, this);
+    band->setObjectName(name);
+    return band;
+}
+
+Band* Report::band(BandType type) const
+{
+    for (QObject* child : children()) {
+        auto* b = qobject_cast<Band*>(child);
+        if (b && b->Type == type) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+QSizeF Report::pageSizeUnits() const
+{
+    return PageSize.size(QPageSize::Inch) * kUnitsPerInch;
+}
+
+double Report::bandWidth() const
+{
+    return pageSizeUnits().width() - LeftMargin - RightMargin;
+}
+
+std::unique_ptr<ReportPrinter> Report::run(bool finalPass)
+{
+    const QDateTime now = Clock ? Clock() : QDateTime::currentDateTime();
+    auto printer = std::make_unique<ReportPrinter>(ReportTitle, pageSizeUnits(), finalPass, now);
+    ReportPrinter* const mine = printer.get();
+    QRPrinter = mine;
+    if (BeforePrint) {
+        BeforePrint();
+    }
+    Run(*this, *mine).execute();
+    if (AfterPrint) {
+        AfterPrint();
+    }
+    return printer;
+}
+
+std::unique_ptr<ReportPrinter> Report::Prepare()
+{
+    auto printer = run(false);
+    return printer;
+}
+
+std::unique_ptr<ReportPrinter> Report::Generate()
+{
+    return run(true);
+}
+
+void Report::Preview()
+{
+    PreviewInterface* factory = RegisteredPreviewInterface();
+    if (!factory) {
+        throw std::logic_error("No report preview window is registered.");
+    }
+    std::unique_ptr<ReportPrinter> printer = run(true);
+    ReportPrinter* const mine = printer.get();
+    QEventLoop untilClosed;
+    connect(mine, &ReportPrinter::previewFinished, &untilClosed, &QEventLoop::quit);
+    factory->Show(mine);
+    if (!mine->previewIsClosed()) {
+        untilClosed.exec();
+    }
+    // A run started while this preview was open may own QRPrinter by now;
+    // freeing this run's printer leaves that one alone.
+}
+
+}  // namespace corvala::report

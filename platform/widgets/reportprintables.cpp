@@ -1,0 +1,211 @@
+#include "platform/widgets/reportprintables.h"
+
+#include "platform/widgets/charthelper.h"
+#include "platform/widgets/report.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPainter>
+
+#include <cmath>
+
+namespace corvala::report {
+
+bool PrintContext::finalPass() const
+{
+    return printer.FinalPass();
+}
+
+int PrintContext::pageNumber() const
+{
+    return printer.PageNumber();
+}
+
+QDateTime PrintContext::runTime() const
+{
+    return printer.RunTime();
+}
+
+void PrintContext::add(ElementPtr element) const
+{
+    printer.addElement(std::move(element));
+}
+
+// ---------------------------------------------------------------- Printable
+
+Printable::Printable(QObject* band) : QObject(band) {}
+
+void Printable::setGeometry(double left, double top, double width, double height)
+{
+    Left = left;
+    Top = top;
+    Width = width;
+    Height = height;
+}
+
+void Printable::Print(const PrintContext& context)
+{
+    if (!Enabled) {
+        return;
+    }
+    if (ElementPtr element = snapshot(context, geometry().translated(context.offset))) {
+        context.add(std::move(element));
+    }
+}
+
+// ---------------------------------------------------------------- text
+
+namespace {
+
+// Text widths in design units: measured as on a 96 dpi device.
+double designTextWidth(const QFont& font, const QStringList& lines)
+{
+    static const QImage designDevice = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        return image;
+    }();
+    const QFontMetricsF metrics(font, &designDevice);
+    double width = 0;
+    for (const QString& line : lines) {
+        width = std::max(width, metrics.horizontalAdvance(line));
+    }
+    return width;
+}
+
+}  // namespace
+
+TextPrintable::TextPrintable(QObject* band) : Printable(band)
+{
+    Font = QGuiApplication::font();
+    Font.setPointSize(10);
+}
+
+TextStyle TextPrintable::style() const
+{
+    TextStyle s;
+    s.font = Font;
+    s.color = FontColor;
+    s.alignment = Alignment | Qt::AlignTop;
+    s.wordWrap = WordWrap;
+    s.frame = FrameStyle;
+    s.transparent = Transparent;
+    s.background = Color;
+    return s;
+}
+
+ElementPtr TextPrintable::snapshot(const PrintContext& context, const QRectF& pageRect) const
+{
+    QStringList lines = printedLines(context);
+    QRectF rect = pageRect;
+    if (AutoSize && !WordWrap) {
+        // A little slack so the last glyph is never clipped on a device
+        // whose hinting makes the text a shade wider.
+        const double width = designTextWidth(Font, lines) + 2;
+        if (Alignment & Qt::AlignRight) {
+            rect.setLeft(rect.right() - width);
+        } else if (Alignment & Qt::AlignHCenter) {
+            rect = QRectF(rect.center().x() - width / 2, rect.top(), width, rect.height());
+        } else {
+            rect.setWidth(width);
+        }
+    }
+    return std::make_shared<TextElement>(objectName(), rect, std::move(lines), style());
+}
+
+Label::Label(QObject* band) : TextPrintable(band)
+{
+    AutoSize = true;
+}
+
+Memo::Memo(QObject* band) : TextPrintable(band)
+{
+    WordWrap = true;
+}
+
+SysData::SysData(QObject* band) : TextPrintable(band)
+{
+    AutoSize = true;
+}
+
+QStringList SysData::printedLines(const PrintContext& context) const
+{
+    const QLocale locale;
+    QString value;
+    switch (Data) {
+    case DataKind::Date:
+        value = locale.toString(context.runTime().date(), QLocale::ShortFormat);
+        break;
+    case DataKind::Time:
+        value = locale.toString(context.runTime().time(), QLocale::ShortFormat);
+        break;
+    case DataKind::DateTime:
+        value = locale.toString(context.runTime(), QLocale::ShortFormat);
+        break;
+    case DataKind::PageNumber:
+        value = QString::number(context.pageNumber());
+        break;
+    }
+    return {Text + value};
+}
+
+// ---------------------------------------------------------------- image, shape
+
+ImagePrintable::ImagePrintable(QObject* band) : Printable(band) {}
+
+ElementPtr ImagePrintable::snapshot(const PrintContext&, const QRectF& pageRect) const
+{
+    if (Picture.isNull()) {
+        return nullptr;
+    }
+    return std::make_shared<ImageElement>(objectName(), pageRect, Picture, Fit);
+}
+
+Shape::Shape(QObject* band) : Printable(band) {}
+
+ElementPtr Shape::snapshot(const PrintContext&, const QRectF& pageRect) const
+{
+    return std::make_shared<ShapeElement>(objectName(), pageRect, ShapeKind, Pen, Brush);
+}
+
+// ---------------------------------------------------------------- chart
+
+namespace {
+// Charts are kept as pictures fine enough for print (300 dpi).
+constexpr double kChartDpi = 300.0;
+constexpr int kChartDotsPerMeter = 11811;
+}
+
+ChartPrintable::ChartPrintable(QObject* band) : Printable(band), chart_(std::make_unique<ChartWidget>())
+{
+    chart_->setAttribute(Qt::WA_DontShowOnScreen);
+}
+
+ChartPrintable::~ChartPrintable() = default;
+
+ElementPtr ChartPrintable::snapshot(const PrintContext&, const QRectF& pageRect) const
+{
+    if (pageRect.isEmpty()) {
+        return nullptr;
+    }
+    // The chart is laid out at its design size and drawn scaled up, so its
+    // texts keep their proportions to the plot.
+    chart_->resize(QSize(static_cast<int>(std::ceil(pageRect.width())), static_cast<int>(std::ceil(pageRect.height()))));
+    const double scale = kChartDpi / kUnitsPerInch;
+    QImage picture(QSize(static_cast<int>(std::ceil(pageRect.width() * scale)),
+                         static_cast<int>(std::ceil(pageRect.height() * scale))),
+                   QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    picture.setDotsPerMeterX(kChartDotsPerMeter);
+    picture.setDotsPerMeterY(kChartDotsPerMeter);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        chart_->renderTo(&painter, QRectF(QPointF(0, 0), QSizeF(picture.size())));
+    }
+    return std::make_shared<ImageElement>(objectName(), pageRect, std::move(picture), ImageFit::Stretch);
+}
+
+}  // namespace corvala::report

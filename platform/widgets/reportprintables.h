@@ -1,0 +1,150 @@
+#pragma once
+// The printables a report band carries: labels, memos, system data, images,
+// shapes and charts. Each keeps its design state; when its band is placed on a
+// page it adds a frozen copy of that state (a page element) to the page.
+// Geometry is in 1/96 inch relative to the band.
+
+#include "platform/widgets/reportpage.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointF>
+
+#include <memory>
+
+namespace corvala {
+class ChartWidget;
+}
+
+namespace corvala::report {
+
+class ReportPrinter;
+
+// What a printable needs while its band is being placed.
+struct PrintContext {
+    ReportPrinter& printer;
+    QPointF offset;  // the band's top left corner on the page
+    bool finalPass() const;
+    int pageNumber() const;
+    QDateTime runTime() const;
+    void add(ElementPtr element) const;
+};
+
+class Printable : public QObject {
+    Q_OBJECT
+public:
+    explicit Printable(QObject* band = nullptr);
+
+    double Left = 0;
+    double Top = 0;
+    double Width = 0;
+    double Height = 0;
+    bool Enabled = true;
+
+    void setGeometry(double left, double top, double width, double height);
+    QRectF geometry() const { return QRectF(Left, Top, Width, Height); }
+
+    // Called for each placing of the band. Adds nothing while disabled.
+    virtual void Print(const PrintContext& context);
+
+protected:
+    // The frozen copy at `pageRect` (the geometry moved onto the page).
+    virtual ElementPtr snapshot(const PrintContext& context, const QRectF& pageRect) const = 0;
+};
+
+// Text printables share font, colour, alignment, frame and background.
+class TextPrintable : public Printable {
+    Q_OBJECT
+public:
+    explicit TextPrintable(QObject* band = nullptr);
+
+    QFont Font;
+    QColor FontColor = Qt::black;
+    Qt::Alignment Alignment = Qt::AlignLeft;
+    bool WordWrap = false;
+    Frame FrameStyle;
+    bool Transparent = true;
+    QColor Color = Qt::white;  // background when not transparent
+    // Width follows the text; a right-aligned label keeps its right edge.
+    bool AutoSize = false;
+
+protected:
+    virtual QStringList printedLines(const PrintContext& context) const = 0;
+    ElementPtr snapshot(const PrintContext& context, const QRectF& pageRect) const override;
+    TextStyle style() const;
+};
+
+class Label : public TextPrintable {
+    Q_OBJECT
+public:
+    explicit Label(QObject* band = nullptr);
+    QString Caption;
+
+protected:
+    QStringList printedLines(const PrintContext&) const override { return {Caption}; }
+};
+
+class Memo : public TextPrintable {
+    Q_OBJECT
+public:
+    explicit Memo(QObject* band = nullptr);
+    QStringList Lines;
+
+protected:
+    QStringList printedLines(const PrintContext&) const override { return Lines; }
+};
+
+// Date, time or page number at the moment the band is placed.
+class SysData : public TextPrintable {
+    Q_OBJECT
+public:
+    enum class DataKind { Date, Time, DateTime, PageNumber };
+    explicit SysData(QObject* band = nullptr);
+    DataKind Data = DataKind::DateTime;
+    QString Text;  // printed before the value
+
+protected:
+    QStringList printedLines(const PrintContext& context) const override;
+};
+
+class ImagePrintable : public Printable {
+    Q_OBJECT
+public:
+    explicit ImagePrintable(QObject* band = nullptr);
+    QImage Picture;
+    ImageFit Fit = ImageFit::KeepAspect;
+
+protected:
+    ElementPtr snapshot(const PrintContext& context, const QRectF& pageRect) const override;
+};
+
+class Shape : public Printable {
+    Q_OBJECT
+public:
+    explicit Shape(QObject* band = nullptr);
+    ShapeType ShapeKind = ShapeType::Rectangle;
+    QPen Pen{Qt::black, 1};
+    QBrush Brush{Qt::white, Qt::SolidPattern};
+
+protected:
+    ElementPtr snapshot(const PrintContext& context, const QRectF& pageRect) const override;
+};
+
+// A chart on the page. The printable owns a chart that is never shown; the
+// report form copies a window's chart into it (copyChart). The page keeps a
+// picture of the chart as it was when placed.
+class ChartPrintable : public Printable {
+    Q_OBJECT
+public:
+    explicit ChartPrintable(QObject* band = nullptr);
+    ~ChartPrintable() override;
+    ChartWidget* Chart() const { return chart_.get(); }
+
+protected:
+    ElementPtr snapshot(const PrintContext& context, const QRectF& pageRect) const override;
+
+private:
+    std::unique_ptr<ChartWidget> chart_;
+};
+
+}  // namespace corvala::report
