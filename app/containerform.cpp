@@ -27,6 +27,19 @@
 TFrmContainer* FrmContainer = nullptr;
 
 namespace {
+std::function<void()>& reportPreviewCloser()
+{
+    static std::function<void()> closer;
+    return closer;
+}
+}  // namespace
+
+void TFrmContainer::SetReportPreviewCloser(std::function<void()> closer)
+{
+    reportPreviewCloser() = std::move(closer);
+}
+
+namespace {
 const QColor kPanelColour(201, 201, 201);
 constexpr std::array<int, 4> kStatusPanelWidths{90, 70, 200, 200};
 
@@ -697,6 +710,8 @@ void TFrmContainer::FormCloseQuery()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (programWindows.frmMain)
         programWindows.frmMain->HidePicture();
+    if (reportPreviewCloser())
+        reportPreviewCloser()();
     QCoreApplication::processEvents();
 }
 

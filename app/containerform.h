@@ -46,6 +46,9 @@ public:
     void TileChildren(TileMode mode);
     TileMode CurrentTileMode() const { return tileMode; }
 
+    // Closes an open report preview (the report folder installs it).
+    static void SetReportPreviewCloser(std::function<void()> closer);
+
     // Language (loaded at start and from the Options menu).
     void InitLanguage();
     void LoadLanguage(int language, int previousLanguage);

@@ -11,17 +11,25 @@
 #include "platform/programpaths.h"
 #include "platform/singleinstance.h"
 #include "platform/startuplog.h"
+#include "platform/widgets/reportprinters.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QPrinterInfo>
 
 #include <stdexcept>
 
 using namespace corvala;
 
-bool gPrintFormsReady = false;
 std::array<bool, 2> gShowAtStart{};
+
+namespace {
+bool reportFormsCreated = false;
+}
+
+bool ReportFormsCreated()
+{
+    return reportFormsCreated;
+}
 
 StartupOutcome RunEarlyStartup(StartupLog& log, SingleInstanceGuard& guard)
 {
@@ -155,7 +163,7 @@ void createReportForms(StartupLog& log, ProgramWindowFactory& factory, int print
             w.ownedReports.emplace_back(std::move(form));
             log.add(QString::fromLatin1(className) + QStringLiteral(" OK"));
         }
-        gPrintFormsReady = true;
+        reportFormsCreated = true;
     } catch (...) {
         log.add(QStringLiteral("----ERROR in Printer Form config----"));
     }
@@ -181,14 +189,14 @@ void showAtStart(StartupLog& log, TFrmContainer& frame)
 
 int InstalledPrinterCount()
 {
-    // The "PDF file" printer is always installed, so reports work anywhere.
-    return int(QPrinterInfo::availablePrinterNames().size()) + 1;
+    return int(corvala::report::installedPrinters().size());
 }
 
-StartupServices ProgramStartupServices()
+StartupServices BasicStartupServices()
 {
     StartupServices services;
-    services.factory = &ProgramFactory();
+    static StandInWindowFactory standIns;
+    services.factory = &standIns;
     services.printerCount = InstalledPrinterCount;
     services.createDataModule = [] {
         if (!QavDataDm)
@@ -201,7 +209,7 @@ bool RunWindowStartup(StartupLog& log, const StartupServices& services)
 {
     ProgramWindowFactory& factory = *services.factory;
     ProgramWindows& w = Windows();
-    gPrintFormsReady = false;
+    reportFormsCreated = false;
 
     ClearTranslatedForms();
     FrmContainer = new TFrmContainer(w);
@@ -209,6 +217,8 @@ bool RunWindowStartup(StartupLog& log, const StartupServices& services)
     log.add(QStringLiteral("TFrmContainer OK"));
     createWindows(log, factory, *FrmContainer, services);
     createReportForms(log, factory, services.printerCount ? services.printerCount() : 0);
+    if (services.setPrintFormsReady)
+        services.setPrintFormsReady(reportFormsCreated);
     if (services.registerPreviewHook)
         services.registerPreviewHook();
 

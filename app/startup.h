@@ -33,8 +33,9 @@ class ProgramWindowFactory;
 class TFrmContainer;
 class TFrmSplash;
 
-// Set when the eight report forms were created; nothing prints while false.
-extern bool gPrintFormsReady;
+// The eight report forms were created by the last start-up (what
+// `gPrintFormsReady` of the report frame is set from).
+bool ReportFormsCreated();
 // Filled by the measuring window's start-up from `View0`, `View1`: [0] show the
 // results table at start, [1] show the advanced settings window at start.
 extern std::array<bool, 2> gShowAtStart;
@@ -48,12 +49,18 @@ struct StartupServices {
     std::function<void()> createDataModule;
     // Registers the program's own report preview window with the report layer.
     std::function<void()> registerPreviewHook;
+    // Tells the report frame whether the report forms exist (`gPrintFormsReady`).
+    std::function<void(bool)> setPrintFormsReady;
 };
 
 // The printers of this machine plus the "PDF file" printer.
 int InstalledPrinterCount();
 
-// The services of the real program.
+// The services every start-up has: the stand-in factory, the printers, the
+// database module.
+StartupServices BasicStartupServices();
+// The services of the real program: the basic ones with the real windows of
+// every folder (defined with the program, which links them all).
 StartupServices ProgramStartupServices();
 
 // Steps 6 to 17, on an application object that exists. Creates FrmContainer,

@@ -169,9 +169,3 @@ std::unique_ptr<ReportForm> StandInWindowFactory::createReportForm(const QString
 {
     return std::make_unique<StandInReportForm>(className);
 }
-
-ProgramWindowFactory& ProgramFactory()
-{
-    static StandInWindowFactory factory;
-    return factory;
-}

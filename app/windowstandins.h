@@ -4,17 +4,14 @@
 // nothing the real window would do with data, camera or printer; the frame
 // and the start-up reach them through the same interfaces as the real ones.
 //
-// The program's factory hands out a stand-in for every window until the real
-// window replaces it in ProgramFactory(), one at a time.
+// The program's factory (app/programwiring.cpp) derives from the stand-in
+// factory and hands out each real window as its folder provides it.
 
 #include "app/formbase.h"
 #include "app/programwindows.h"
 
 #include <QDialog>
 #include <QWidget>
-
-// The factory the program uses.
-ProgramWindowFactory& ProgramFactory();
 
 // The factory of stand-ins, with the real windows that exist already (the
 // confirmation dialog and the job chooser).

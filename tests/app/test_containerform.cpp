@@ -93,7 +93,7 @@ protected:
         StartupLog log;
         log.create();
         test::installLanguageDatabase();
-        StartupServices services = ProgramStartupServices();
+        StartupServices services = BasicStartupServices();
         services.factory = &factory;
         services.printerCount = [] { return 1; };
         ASSERT_TRUE(RunWindowStartup(log, services));

@@ -163,7 +163,7 @@ protected:
             writeLanguageFixture(paths::languageDir() + "/l1.db", source);
         StartupLog log;
         log.create();
-        StartupServices services = ProgramStartupServices();
+        StartupServices services = BasicStartupServices();
         services.factory = &factory;
         services.printerCount = [] { return 0; };
         return RunWindowStartup(log, services);
@@ -297,7 +297,7 @@ TEST_F(Loading, UnreadableTablesShowTheirErrorAndEndTheProgram)
     runSql(path, "drop table L1");
     StartupLog log;
     log.create();
-    StartupServices services = ProgramStartupServices();
+    StartupServices services = BasicStartupServices();
     services.factory = &factory;
     services.printerCount = [] { return 0; };
     EXPECT_FALSE(RunWindowStartup(log, services));

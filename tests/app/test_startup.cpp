@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "app/windowstandins.h"
 #include "platform/atomicfile.h"
+#include "platform/widgets/reportprinters.h"
 #include "platform/dialogs.h"
 #include "platform/programpaths.h"
 #include "platform/singleinstance.h"
@@ -231,7 +232,7 @@ protected:
         StartupLog log;
         log.create();
         test::installLanguageDatabase();
-        StartupServices services = ProgramStartupServices();
+        StartupServices services = BasicStartupServices();
         services.factory = &factory;
         services.printerCount = std::move(printers);
         return RunWindowStartup(log, services);
@@ -241,10 +242,12 @@ protected:
 
 TEST_F(WindowStartup, WithoutPrinterNoReportFormIsMadeAndShutdownStillLogsThem)
 {
-    ASSERT_TRUE(run([] { return 0; }));
+    report::setInstalledPrintersOverride(QStringList{});
+    ASSERT_TRUE(run(InstalledPrinterCount));
+    report::setInstalledPrintersOverride(std::nullopt);
     EXPECT_TRUE(logLines().contains("Printer.Printer.count 0"));
     EXPECT_FALSE(logLines().contains("TFrmPrintList OK"));
-    EXPECT_FALSE(gPrintFormsReady);
+    EXPECT_FALSE(ReportFormsCreated());
     EXPECT_EQ(Windows().FrmPrintList, nullptr);
     EXPECT_TRUE(FrmContainer->isEnabled());
     EXPECT_TRUE(TFrmContainer::FormShowing(Windows().frmMain->form()));
@@ -269,7 +272,7 @@ TEST_F(WindowStartup, AReportFormThatFailsIsLoggedAndStartupGoesOn)
     StartupLog log;
     log.create();
     test::installLanguageDatabase();
-    StartupServices services = ProgramStartupServices();
+    StartupServices services = BasicStartupServices();
     services.factory = &failing;
     services.printerCount = [] { return 2; };
     ASSERT_TRUE(RunWindowStartup(log, services));
@@ -278,7 +281,7 @@ TEST_F(WindowStartup, AReportFormThatFailsIsLoggedAndStartupGoesOn)
     ASSERT_GE(count, 0);
     EXPECT_EQ(lines.mid(count + 1, 3),
               (QStringList{"TFrmPrintList OK", "TFrmPrintImg OK", "----ERROR in Printer Form config----"}));
-    EXPECT_FALSE(gPrintFormsReady);
+    EXPECT_FALSE(ReportFormsCreated());
     EXPECT_NE(Windows().FrmPrintImg, nullptr);  // forms made so far remain
     EXPECT_EQ(Windows().FrmPrintCust, nullptr);
     EXPECT_TRUE(lines.contains("FrmMain.InitCam OK"));
@@ -290,7 +293,7 @@ TEST_F(WindowStartup, SplashStaysAtLeastItsMinimumTimeWithoutBlockingEvents)
     clock.start();
     ASSERT_TRUE(run([] { return 1; }));
     EXPECT_GE(clock.elapsed(), TFrmSplash::kMinimumShowMs);
-    EXPECT_TRUE(gPrintFormsReady);
+    EXPECT_TRUE(ReportFormsCreated());
     EXPECT_FALSE(FrmSplash->isVisible());
     EXPECT_NE(FrmSplash, nullptr);  // kept for the About box
 }

@@ -1,0 +1,56 @@
+// The program's start-up services: the windows every folder provides, put in
+// place of their stand-ins, and the hooks between the frame and the reports.
+// Built with the program itself, which links every folder.
+
+#include "app/containerform.h"
+#include "app/globals.h"
+#include "app/startup.h"
+#include "app/windowstandins.h"
+#include "records/frmpreview.h"
+#include "records/frmprintselect.h"
+#include "records/reportframe.h"
+
+#include <QDialog>
+
+namespace {
+// A dialog of another folder as a window created at start.
+class DialogWindow : public ProgramWindow {
+public:
+    explicit DialogWindow(std::unique_ptr<QDialog> dialog) : dialog(std::move(dialog)) {}
+    QWidget* form() override { return dialog.get(); }
+
+private:
+    std::unique_ptr<QDialog> dialog;
+};
+
+class ProgramWindowFactoryWithFolders : public StandInWindowFactory {
+public:
+    std::unique_ptr<ProgramWindow> createWindow(const QString& className) override
+    {
+        if (className == QLatin1String("TFrmPrintSelect")) {
+            auto dialog = std::make_unique<TFrmPrintSelect>();
+            FrmPrintSelect = dialog.get();
+            return std::make_unique<DialogWindow>(std::move(dialog));
+        }
+        return StandInWindowFactory::createWindow(className);
+    }
+};
+}  // namespace
+
+StartupServices ProgramStartupServices()
+{
+    static ProgramWindowFactoryWithFolders factory;
+    StartupServices services = BasicStartupServices();
+    services.factory = &factory;
+    services.registerPreviewHook = [] {
+        static TQRCustomPreviewInterface preview;
+        corvala::report::RegisterPreviewInterface(&preview);
+    };
+    services.setPrintFormsReady = [](bool ready) { gPrintFormsReady = ready; };
+    SetCurrentJobIdSource([] { return int(gCurrentJobId); });
+    TFrmContainer::SetReportPreviewCloser([] {
+        if (gPreviewHandle)
+            gPreviewHandle->close();
+    });
+    return services;
+}
