@@ -8,6 +8,7 @@
 #include "app/programwindows.h"
 #include "app/qavdata.h"
 #include "app/shutdownorder.h"
+#include "platform/dialogs.h"
 #include "platform/startuplog.h"
 #include "platform/widgets/helpwindow.h"
 
@@ -670,7 +671,11 @@ void TFrmContainer::About1Click()
     if (!FrmSplash)
         return;
     gSplashAbout = true;
-    FrmSplash->exec();
+    // A script cannot press OK: it gets the box without waiting for it.
+    if (corvala::nonInteractiveRequested())
+        FrmSplash->show();
+    else
+        FrmSplash->exec();
 }
 
 void TFrmContainer::AddValueToTable1Click()

@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "app/windowstandins.h"
 #include "lang/langdb.h"
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "platform/programpaths.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QSqlDatabase>
@@ -325,4 +327,27 @@ TEST_F(Loading, EveryTranslatedComponentOfTheFrameAndSharedDialogsHasAnEnglishTe
     db.close();
     QSqlDatabase::removeDatabase("reader");
     EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+}
+
+TEST_F(Loading, TheCustomersLogoIsShownAndADamagedOneReported)
+{
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(paths::programDir() + "/logo.BMP", "BMP"));
+    test::writeFile(paths::programDir() + "/LogoPRN.bmp", "damaged");
+    ASSERT_TRUE(start());
+    EXPECT_EQ(FrmContainer->ImgLogo->pixmap().size(), QSize(40, 20));
+    EXPECT_TRUE(dialogs.texts().contains("Cannot load logoPRN.bmp!"));
+    EXPECT_TRUE(logLines().contains("FrmMain.InitCam OK"));  // loading went on
+}
+
+TEST_F(Loading, ALanguageThatCannotBeStoredIsReportedAndStartupGoesOn)
+{
+    qputenv("CORVALAFLEXO_CODEPAGE", "1252");
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "LANGUAGE", "7", RegBinaryText);
+    ScopedWriteFault fault(EACCES, "HKLM.reg");
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(dialogs.texts().contains("Error: Language could not be loaded! 7"));
+    EXPECT_TRUE(logLines().contains("FrmContainer.initlanguage OK"));
+    EXPECT_FALSE(programEndRequested());
 }
