@@ -26,6 +26,17 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("CorvalaFlexo"));
     corvala::installProgramDialogs();
 
+    // SIGTERM closes the frame as its user would. One that arrives while the
+    // windows are still being made is kept until the start-up has ended.
+    bool running = false;
+    bool closeRequested = false;
+    corvala::closeOnTerminateSignal([&] {
+        if (running && FrmContainer)
+            FrmContainer->close();
+        else
+            closeRequested = true;
+    });
+
     corvala::SingleInstanceGuard instance(kInstanceName);
     const StartupOutcome early = RunEarlyStartup(corvala::startupLog(), instance);
     if (!early.goOn)
@@ -34,16 +45,15 @@ int main(int argc, char** argv)
     // The frame closes (with its ordered shutdown) itself; closing the last
     // dialog must not end the program behind its back.
     app.setQuitOnLastWindowClosed(false);
-    corvala::closeOnTerminateSignal([] {
-        if (FrmContainer)
-            FrmContainer->close();
-        else
-            QCoreApplication::quit();
-    });
 
     int exitCode = 0;
-    if (RunWindowStartup(corvala::startupLog(), ProgramStartupServices()))
-        exitCode = app.exec();
+    if (RunWindowStartup(corvala::startupLog(), ProgramStartupServices())) {
+        running = true;
+        if (closeRequested)
+            FrmContainer->close();
+        else
+            exitCode = app.exec();
+    }
     FreeProgramWindows();
     return exitCode;
 }
