@@ -6,11 +6,12 @@
 #include "app/langtext.h"
 #include "app/qavdata.h"
 #include "app/qavdatadm.h"
+#include "app/veskwdwstate.h"
 #include "platform/dialogs.h"
-#include "platform/widgets/helpwindow.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
-#include <QKeyEvent>
+#include <QEventLoop>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -24,10 +25,11 @@ TFrmOrdersSelect::~TFrmOrdersSelect()
         FrmOrdersSelect = nullptr;
 }
 
-TFrmOrdersSelect::TFrmOrdersSelect(QWidget* parent) : QDialog(parent)
+TFrmOrdersSelect::TFrmOrdersSelect(QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("FrmOrdersSelect"));
-    SetTag(this, 27000);
+    Tag = 27000;
+    HelpContext = 1080;
     setWindowTitle(QStringLiteral("Please select ..."));
     // A dialog frame without system menu.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -54,8 +56,13 @@ TFrmOrdersSelect::TFrmOrdersSelect(QWidget* parent) : QDialog(parent)
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
     connect(btnOK, &QPushButton::clicked, this, &TFrmOrdersSelect::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { done(2); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { Done(mrCancel); });
     connect(lbOrders, &QListWidget::itemDoubleClicked, this, &TFrmOrdersSelect::btnOKClick);
+
+    VeskRegWdwState1 = new TVeskRegWdwState(this);
+    VeskRegWdwState1->setObjectName(QStringLiteral("VeskRegWdwState1"));
+    VeskRegWdwState1->AutoSaveRestore = true;
+    VeskRegWdwState1->Options = woIgnoreSize;
 }
 
 void TFrmOrdersSelect::FillOrders()
@@ -88,33 +95,41 @@ void TFrmOrdersSelect::btnOKClick()
     bool valid = false;
     const int id = row >= 0 && row < cbOrderid->count() ? cbOrderid->itemText(row).toInt(&valid) : 0;
     if (!valid) {
-        done(2);
+        Done(mrCancel);
         return;
     }
     gCurrentJobId = id;
-    done(1);
+    Done(mrOk);
+}
+
+void TFrmOrdersSelect::Done(int result)
+{
+    ModalResult = result;
+    close();
 }
 
 int TFrmOrdersSelect::ShowModal()
 {
     // A script cannot pick a job: it keeps the current one.
     if (corvala::nonInteractiveRequested())
-        return 2;
-    return exec() == 1 ? 1 : 2;
+        return mrCancel;
+    ModalResult = 0;
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(this, &TFrmOrdersSelect::closed, &loop, &QEventLoop::quit);
+    ShowForm();
+    loop.exec();
+    return ModalResult == mrOk ? mrOk : mrCancel;
 }
 
 void TFrmOrdersSelect::showEvent(QShowEvent* event)
 {
     FillOrders();
-    QDialog::showEvent(event);
+    TForm::showEvent(event);
 }
 
-void TFrmOrdersSelect::keyPressEvent(QKeyEvent* event)
+void TFrmOrdersSelect::closeEvent(QCloseEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        corvala::help().showContext(1080);
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    TForm::closeEvent(event);
+    emit closed();
 }

@@ -1,18 +1,22 @@
 #pragma once
 // The current-job chooser `FrmOrdersSelect`: lists the jobs by name (the first
-// line stands for "no job") and sets `gCurrentJobId` on OK.
+// line stands for "no job") and sets `gCurrentJobId` on OK. Its position is
+// kept in the registry; its size is its own.
 
+#include "app/formbase.h"
 #include "app/programwindows.h"
-
-#include <QDialog>
 
 class QComboBox;
 class QListWidget;
 class QPushButton;
+class TVeskRegWdwState;
 
-class TFrmOrdersSelect : public QDialog, public ProgramWindow {
+class TFrmOrdersSelect : public TForm, public ProgramWindow {
     Q_OBJECT
 public:
+    static constexpr int mrOk = 1;
+    static constexpr int mrCancel = 2;
+
     explicit TFrmOrdersSelect(QWidget* parent = nullptr);
     ~TFrmOrdersSelect() override;
 
@@ -23,15 +27,22 @@ public:
     QWidget* form() override { return this; }
     // OK (1) with the chosen job in gCurrentJobId, or Cancel (2).
     int ShowModal() override;
+    // Ends the modal showing with a result.
+    void Done(int result);
+    int ModalResult = 0;
 
     QListWidget* lbOrders = nullptr;
     QComboBox* cbOrderid = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
+    TVeskRegWdwState* VeskRegWdwState1 = nullptr;
+
+signals:
+    void closed();
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 };
 
 extern TFrmOrdersSelect* FrmOrdersSelect;

@@ -108,6 +108,8 @@ TFrmSplash::TFrmSplash(QWidget* parent) : QDialog(parent)
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setSingleShot(true);
+    // A coarse timer may fire up to 5 % early: the minimum must hold.
+    Timer->setTimerType(Qt::PreciseTimer);
     Timer->setInterval(kMinimumShowMs);
     Timer->start();
 

@@ -103,7 +103,7 @@ TEST_F(JobChooser, ListsJobsByNameThenIdWithNoJobFirst)
 
     chooser.lbOrders->setCurrentRow(3);
     chooser.btnOKClick();
-    EXPECT_EQ(chooser.result(), 1);
+    EXPECT_EQ(chooser.ModalResult, 1);
     EXPECT_EQ(gCurrentJobId, 7);
 
     chooser.FillOrders();
@@ -124,7 +124,7 @@ TEST_F(JobChooser, AnUnreadableJobListIsReportedAndOkChangesNothing)
     EXPECT_EQ(lines(chooser.lbOrders), QStringList{"Standard"});
     EXPECT_EQ(chooser.lbOrders->currentRow(), -1);
     chooser.btnOKClick();
-    EXPECT_EQ(chooser.result(), 2);
+    EXPECT_EQ(chooser.ModalResult, 2);
     EXPECT_EQ(gCurrentJobId, 42);
 }
 
@@ -157,4 +157,22 @@ TEST(Splash, ADamagedCustomerLogoIsReportedAndTheBuiltInOneStays)
     TFrmSplash splash;
     EXPECT_EQ(recorder.texts(), QStringList{"cannot load logoSPL.bmp!"});
     EXPECT_FALSE(splash.ImgBrenn->pixmap().isNull());
+}
+
+TEST_F(JobChooser, ShownModallyItFillsItselfAndReturnsTheChoice)
+{
+    addJob(9, "Only job");
+    qunsetenv("CORVALAFLEXO_NONINTERACTIVE");
+    QTimer::singleShot(0, &chooser, [this] {
+        EXPECT_TRUE(chooser.isVisible());
+        EXPECT_EQ(chooser.lbOrders->count(), 2);
+        chooser.lbOrders->setCurrentRow(1);
+        chooser.btnOK->click();
+    });
+    EXPECT_EQ(chooser.ShowModal(), TFrmOrdersSelect::mrOk);
+    qputenv("CORVALAFLEXO_NONINTERACTIVE", "1");
+    EXPECT_EQ(gCurrentJobId, 9);
+    EXPECT_FALSE(chooser.isVisible());
+    EXPECT_EQ(chooser.ShowModal(), TFrmOrdersSelect::mrCancel);  // a script keeps the job
+    EXPECT_EQ(gCurrentJobId, 9);
 }
