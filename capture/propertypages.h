@@ -84,7 +84,7 @@ public:
     QPushButton* DefaultButton() const;
     QPushButton* ApplyButton() const;
 
-protected:
+    // Escape and the close box cancel too.
     void reject() override;
 
 private:

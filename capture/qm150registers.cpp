@@ -22,20 +22,11 @@ std::function<bool()>& AutoBrightnessQuery()
     return query;
 }
 
-CamRegisterWriter& RegisterWriter()
-{
-    static CamRegisterWriter writer;
-    return writer;
-}
-
 void WriteRegister(int deviceIndex, int address, int value, int space = 0)
 {
     // The library's answer is not examined: a write that did not reach the
     // camera shows in the picture, which the operator sees.
-    if (const auto& writer = RegisterWriter())
-        writer(address, value, 1, space, deviceIndex);
-    else
-        WriteToRegister2(address, value, 1, space, deviceIndex);
+    WriteToRegister2(address, value, 1, space, deviceIndex);
 }
 
 bool ManualMode(int exposure) { return exposure != 0 && !CamAutoBrightness(); }
@@ -90,8 +81,6 @@ bool CamAutoBrightness()
     const auto& query = AutoBrightnessQuery();
     return query && query();
 }
-
-void SetCamRegisterWriter(CamRegisterWriter writer) { RegisterWriter() = std::move(writer); }
 
 void CamSetExposure(int DeviceIndex, int Exposure)
 {

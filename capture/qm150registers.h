@@ -16,11 +16,6 @@ constexpr int CamBridgeSpace = 0x88;
 void SetCamAutoBrightnessQuery(std::function<bool()> query);
 bool CamAutoBrightness();
 
-// One register write (Address, Value, Size, Space, DeviceIndex); WriteToRegister2
-// unless a test installs another.
-using CamRegisterWriter = std::function<int(int, int, int, int, int)>;
-void SetCamRegisterWriter(CamRegisterWriter writer);
-
 void CamSetExposure(int DeviceIndex, int Exposure);
 void CamInit(int DeviceIndex, int Exposure, int Register0, int Register1, int Register2);
 void CamSetManual(int DeviceIndex, int Exposure, int Register0, int Register1, int Register2);
