@@ -8,3 +8,6 @@
 #include "analysis/picture.h"
 #include "analysis/tonelevels.h"
 #include "analysis/dotsegmentation.h"
+#include "analysis/dotgrouping.h"
+#include "analysis/rasterfit.h"
+#include "analysis/singledot.h"

@@ -1,4 +1,5 @@
 #include "analysis/analysisrecords.h"
+#include "analysis/exactround.h"
 #include "analysis/tonelevels.h"
 #include "tests/support/picturekit.h"
 
@@ -224,4 +225,22 @@ TEST_F(ToneLevels, ChooseByRatioKeepsAFivePercentMargin)
         gChannelMean = {c.s0, c.s1, c.s2};
         EXPECT_EQ(ChooseByRatio(c.preferSmallest), c.channel) << c.s0 << " " << c.s1 << " " << c.s2;
     }
+}
+
+TEST(ExactRounding, TableDecimalsTimesIntegersRoundTheirExactValue)
+{
+    struct Case {
+        double decimal;
+        std::int64_t value;
+        std::int64_t rounded;
+    };
+    for (const Case& c : {Case{0.9, 5, 4}, Case{0.9, 15, 14}, Case{0.9, -5, -4}, Case{0.5, 161, 80},
+                          Case{0.5, 163, 82}, Case{0.33, 50, 16}, Case{0.33, 150, 50}, Case{0.7, 5, 4},
+                          Case{0.6, 5, 3}, Case{0.8, 80, 64}})
+        EXPECT_EQ(roundDecimalTimes(c.decimal, c.value), c.rounded) << c.decimal << " x " << c.value;
+    EXPECT_EQ(roundRatioHalfEven(7, 2), 4);
+    EXPECT_EQ(roundRatioHalfEven(5, 2), 2);
+    EXPECT_EQ(roundRatioHalfEven(-5, 2), -2);
+    EXPECT_EQ(roundRatioHalfEven(-7, -2), 4);
+    EXPECT_EQ(roundRatioHalfEven(10, 3), 3);
 }
