@@ -7,6 +7,8 @@
 #include <QDir>
 
 #include <cerrno>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace corvala;
 
@@ -120,6 +122,27 @@ TEST(IniFile, TwoWritersTakingTurnsKeepEachOthersValues)
         EXPECT_EQ(ini->readInteger("Flex", "Color", 4), 1);
         EXPECT_EQ(ini->readString("Custom1", "Name", ""), "Mine");
     }
+}
+
+TEST(IniFile, ProcessesWritingAtOnceLoseNothing)
+{
+    std::vector<pid_t> children;
+    for (int w = 0; w < 4; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            IniFile own(flexIni());
+            for (int v = 0; v < 25; ++v)
+                own.writeInteger(QStringLiteral("Custom%1").arg(w + 1), QStringLiteral("Key%1").arg(v), v);
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children)
+        ASSERT_EQ(waitpid(pid, nullptr, 0), pid);
+    const IniFile fresh(flexIni());
+    for (int w = 1; w <= 4; ++w)
+        EXPECT_EQ(fresh.sectionLines(QStringLiteral("Custom%1").arg(w)).size(), 25) << w;
 }
 
 TEST(IniFile, AWriteThatFailsReportsFalseAndLeavesTheFileAsItWas)

@@ -7,6 +7,8 @@
 #include <QDir>
 
 #include <cerrno>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace corvala;
 
@@ -120,6 +122,31 @@ TEST(Registry, TwoWritersTakingTurnsKeepEachOthersValues)
         EXPECT_EQ(store->value(kKey, "Expert"), RegValue::binary("1"));
         EXPECT_FALSE(store->value(kKey, "View1"));
     }
+}
+
+TEST(Registry, ProcessesWritingAtOnceLoseNothing)
+{
+    constexpr int kWriters = 4;
+    constexpr int kValues = 25;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            RegistryFile own(HKEY_LOCAL_MACHINE, hklmPath());
+            for (int v = 0; v < kValues; ++v)
+                own.setValue(kKey, QStringLiteral("W%1V%2").arg(w).arg(v), RegValue::dword(quint32(v)));
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    RegistryFile fresh(HKEY_LOCAL_MACHINE, hklmPath());
+    EXPECT_EQ(fresh.valueNames(kKey).size(), kWriters * kValues);
 }
 
 TEST(Registry, MalformedLinesAreSkippedAndEverythingElseIsKept)

@@ -1,0 +1,826 @@
+#include "analysis/dotsegmentation.h"
+
+#include "analysis/analysishelpers.h"
+#include "analysis/exactround.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace corvala {
+
+namespace {
+
+constexpr int kVoteHalfWeight = 20;
+constexpr int kBorderBand = 100;
+const QString kOutOfMemoryCaption = QStringLiteral("Ombrix 4.0 Error");
+const QString kOutOfMemoryText = QStringLiteral("Out of Memory!");
+
+std::int32_t saturatedInt(std::int64_t value)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+// ---- outline bookkeeping -------------------------------------------------
+
+void appendClosed(TDotRec* dot, TEdgePoint* first, TEdgePoint* last)
+{
+    if (!first)
+        return;
+    if (!dot->ClosedOutline)
+        dot->ClosedOutline = first;
+    else
+        dot->ClosedTail->Next = first;
+    dot->ClosedTail = last;
+}
+
+void pushClosedFront(TDotRec* dot, TEdgePoint* point)
+{
+    point->Next = dot->ClosedOutline;
+    dot->ClosedOutline = point;
+    if (!dot->ClosedTail)
+        dot->ClosedTail = point;
+}
+
+void widenOpenRange(TDotRec* dot, int xs, int xe)
+{
+    dot->OpenMinX = std::min(dot->OpenMinX, xs);
+    dot->OpenMaxX = std::max(dot->OpenMaxX, xe);
+}
+
+// Only a dot whose open points reach the run's columns can hold its span.
+bool mayHoldSpan(const TDotRec* dot, int xs, int xe, bool literal)
+{
+    return literal || (dot->OpenMinX <= xe && dot->OpenMaxX >= xs);
+}
+
+TEdgePoint* lastPoint(TEdgePoint* first)
+{
+    while (first && first->Next)
+        first = first->Next;
+    return first;
+}
+
+// PruneOutline on every point from `first` to the end, one by one.
+void pruneFromLiterally(TEdgePoint* first)
+{
+    for (TEdgePoint* p = first; p; p = p->Next)
+        PruneOutline(p);
+}
+
+// The same result without the quadratic walk. Whether a point b can be the
+// end of a cut depends only on b, its successor and the pruned point P (b.Row
+// = P.Row - 1, b.Next.Row >= P.Row - 2, b.X <= P.X), and cuts only remove
+// points between P and b. So PruneOutline(P) removes everything up to the
+// last such b, and that b is found among the candidates of row P.Row - 1 by
+// a binary search over their suffix minima of X.
+void pruneFromQuickly(TEdgePoint* first)
+{
+    thread_local std::vector<TEdgePoint*> points;
+    points.clear();
+    for (TEdgePoint* p = first; p; p = p->Next)
+        points.push_back(p);
+    const int n = static_cast<int>(points.size());
+    if (n < 3)
+        return;
+    // Short outlines are cheaper to prune point by point.
+    constexpr int kShortOutline = 24;
+    if (n <= kShortOutline) {
+        pruneFromLiterally(first);
+        return;
+    }
+
+    // Candidates grouped by row: group g holds entries first[g] .. first[g+1]-1
+    // of `entries`, ascending by index, with `suffixMin` of X alongside.
+    thread_local std::vector<std::int32_t> groupOfRow(65536, -1);
+    thread_local std::vector<int> groupRows, groupSizes, groupStart, entries, suffixMin, fill;
+    groupRows.clear();
+    groupSizes.clear();
+    for (int j = 0; j + 1 < n; ++j) {
+        const int row = points[j]->Row;
+        if (points[j + 1]->Row < row - 1)
+            continue;
+        std::int32_t& g = groupOfRow[row];
+        if (g < 0) {
+            g = static_cast<std::int32_t>(groupRows.size());
+            groupRows.push_back(row);
+            groupSizes.push_back(0);
+        }
+        ++groupSizes[g];
+    }
+    const int groups = static_cast<int>(groupRows.size());
+    groupStart.assign(groups + 1, 0);
+    for (int g = 0; g < groups; ++g)
+        groupStart[g + 1] = groupStart[g] + groupSizes[g];
+    entries.resize(groupStart[groups]);
+    suffixMin.resize(groupStart[groups]);
+    fill.assign(groupStart.begin(), groupStart.end() - 1);
+    for (int j = 0; j + 1 < n; ++j) {
+        const int row = points[j]->Row;
+        if (points[j + 1]->Row < row - 1)
+            continue;
+        entries[fill[groupOfRow[row]]++] = j;
+    }
+    for (int g = 0; g < groups; ++g) {
+        int least = std::numeric_limits<int>::max();
+        for (int k = groupStart[g + 1] - 1; k >= groupStart[g]; --k) {
+            least = std::min(least, static_cast<int>(points[entries[k]]->X));
+            suffixMin[k] = least;
+        }
+    }
+
+    for (int i = 0; i < n;) {
+        TEdgePoint* p = points[i];
+        const int row = p->Row - 1;
+        int cutEnd = -1;
+        if (row >= 0 && groupOfRow[row] >= 0) {
+            const int g = groupOfRow[row];
+            // Largest k whose suffix minimum is at most P.X: entry k itself.
+            const auto begin = suffixMin.begin() + groupStart[g];
+            const auto end = suffixMin.begin() + groupStart[g + 1];
+            const auto past = std::upper_bound(begin, end, static_cast<int>(p->X));
+            if (past != begin) {
+                const int j = entries[static_cast<std::size_t>(past - suffixMin.begin() - 1)];
+                if (j > i)
+                    cutEnd = j;
+            }
+        }
+        if (cutEnd < 0) {
+            ++i;
+            continue;
+        }
+        points[cutEnd]->Next = nullptr;
+        FreeEdgeList(p->Next);
+        p->Next = points[cutEnd + 1];
+        i = cutEnd + 1;
+    }
+    for (int row : groupRows)
+        groupOfRow[row] = -1;
+}
+
+void pruneFrom(TEdgePoint* first, bool literal)
+{
+    if (literal)
+        pruneFromLiterally(first);
+    else
+        pruneFromQuickly(first);
+}
+
+void mergeInto(TDotRec* d, TDotRec* e, int row, bool literal)
+{
+    appendClosed(d, e->ClosedOutline, e->ClosedTail);
+    e->ClosedOutline = e->ClosedTail = nullptr;
+    if (!d->OpenOutline) {
+        d->OpenOutline = e->OpenOutline;
+    } else {
+        lastPoint(d->OpenOutline)->Next = e->OpenOutline;
+        pruneFrom(d->OpenOutline, literal);
+        SetRightEnd(d, row);
+    }
+    widenOpenRange(d, e->OpenMinX, e->OpenMaxX);
+    e->OpenOutline = e->OpenRightEnd = nullptr;
+    d->CoreCount += e->CoreCount;
+    d->RedMean += e->RedMean;
+    d->RedVariance += e->RedVariance;
+    delete e;
+}
+
+TDotRec* addRun(TDotRec* list, int xs, int xe, int core, Extended red, Extended redSquares, int row,
+                bool literal)
+{
+    if (!list)
+        return NewDot(xs, xe, row, core, red, redSquares);
+    if (xe < list->OpenOutline->X) {
+        TDotRec* dot = NewDot(xs, xe, row, core, red, redSquares);
+        dot->Next = list;
+        return dot;
+    }
+
+    TDotRec* d = nullptr;
+    TEdgePoint* a = nullptr;
+    for (TDotRec* candidate = list; candidate; candidate = candidate->Next) {
+        if (!mayHoldSpan(candidate, xs, xe, literal))
+            continue;
+        a = FindSpan(candidate->OpenOutline, xs, xe, row);
+        if (a) {
+            d = candidate;
+            break;
+        }
+    }
+
+    if (!d) {
+        TDotRec* after = list;
+        while (after->Next && after->Next->OpenOutline->X < xs)
+            after = after->Next;
+        TDotRec* dot = NewDot(xs, xe, row, core, red, redSquares);
+        dot->Next = after->Next;
+        after->Next = dot;
+        return list;
+    }
+
+    // Both points exist before the outline changes, so a failed allocation
+    // leaves the dot as it was.
+    TEdgePoint* s = NewEdgePoint(xs, row);
+    TEdgePoint* e;
+    try {
+        e = NewEdgePoint(xe, row);
+    } catch (const std::bad_alloc&) {
+        FreeEdgeList(s);
+        throw;
+    }
+    s->Next = e;
+    e->Next = a->Next;
+    if (a == d->OpenOutline) {
+        pushClosedFront(d, a);
+        d->OpenOutline = s;
+    } else {
+        a->Next = s;
+    }
+    widenOpenRange(d, xs, xe);
+    TEdgePoint* firstAtEnd = d->OpenOutline;
+    while (firstAtEnd->X != xe)
+        firstAtEnd = firstAtEnd->Next;
+    pruneFrom(firstAtEnd, literal);
+    SetRightEnd(d, row);
+    d->CoreCount += core;
+    d->RedMean += red;
+    d->RedVariance += redSquares;
+    d->Open = true;
+
+    TDotRec* before = d;
+    while (TDotRec* e2 = before->Next) {
+        if (mayHoldSpan(e2, xs, xe, literal) && FindSpan(e2->OpenOutline, xs, xe, row)) {
+            before->Next = e2->Next;
+            mergeInto(d, e2, row, literal);
+        } else {
+            before = e2;
+        }
+    }
+    return list;
+}
+
+// Adds a run; a run that cannot be allocated is reported and dropped.
+TDotRec* addRunReportingFailure(TDotRec* list, int xs, int xe, int core, Extended red, Extended redSquares,
+                                int row, bool literal)
+{
+    try {
+        return addRun(list, xs, xe, core, red, redSquares, row, literal);
+    } catch (const std::bad_alloc&) {
+        showAnalysisError(kOutOfMemoryCaption, kOutOfMemoryText);
+        return list;
+    }
+}
+
+// ---- the overlay -----------------------------------------------------------
+
+class OverlayCanvas : public AnalysisCanvas {
+public:
+    OverlayCanvas(int width, int height) : columns(width), rows(height), values(buffer())
+    {
+        // One frame-sized buffer serves every call, so no call pays for fresh pages.
+        values.assign(static_cast<std::size_t>(width) * height, kOverlayFill);
+        for (int i = 0; i < 256; ++i)
+            palette[i] = qRgb(i, i, i);
+        palette[kOverlayFill] = qRgb(127, 0, 0);
+        palette[kOverlayOutline] = qRgb(255, 0, 0);
+    }
+
+    int width() const override { return columns; }
+    int height() const override { return rows; }
+    QRgb pixel(int x, int y) const override { return palette[values[index(x, y)]]; }
+    void setPixel(int x, int y, QRgb colour) override
+    {
+        if (x >= 0 && y >= 0 && x < columns && y < rows)
+            values[index(x, y)] = valueOf(colour);
+    }
+    void drawIndexed(const std::uint8_t*, int, int, qsizetype, const QRgb*) override {}
+
+    std::uint8_t* row(int y) { return values.data() + index(0, y); }
+    void drawOnto(AnalysisCanvas& canvas) const
+    {
+        canvas.drawIndexed(values.data(), columns, rows, columns, palette.data());
+    }
+
+protected:
+    void plot(int x, int y) override { setPixel(x, y, penColor()); }
+
+private:
+    std::size_t index(int x, int y) const { return static_cast<std::size_t>(y) * columns + x; }
+    static std::uint8_t valueOf(QRgb colour)
+    {
+        if (colour == qRgb(255, 0, 0))
+            return kOverlayOutline;
+        return static_cast<std::uint8_t>(qGray(colour));
+    }
+
+    static std::vector<std::uint8_t>& buffer()
+    {
+        thread_local std::vector<std::uint8_t> kept;
+        return kept;
+    }
+
+    int columns;
+    int rows;
+    std::vector<std::uint8_t>& values;
+    std::array<QRgb, 256> palette{};
+};
+
+// ---- border weights --------------------------------------------------------
+
+// The weights of every scan row, kept between calls for the last frame size;
+// the rows between the two border bands share one weight row.
+struct BorderWeightRows {
+    int width = -1;
+    int height = -1;
+    int margin = -1;
+    std::vector<std::vector<double>> distinct;
+    std::vector<std::size_t> rowIndex;  // by y
+    std::vector<double> rowTotals;      // by y
+
+    const std::vector<double>& weights(int y) const { return distinct[rowIndex[y]]; }
+
+    void prepare(int w, int h, int m, int firstRow, int lastRow, int firstColumn, int lastColumn)
+    {
+        if (w == width && h == height && m == margin)
+            return;
+        width = w;
+        height = h;
+        margin = m;
+        distinct.clear();
+        rowIndex.assign(static_cast<std::size_t>(std::max(h, 0)), 0);
+        rowTotals.assign(static_cast<std::size_t>(std::max(h, 0)), 0.0);
+        const int top = m + kBorderBand;
+        const int bottom = h - m - kBorderBand;
+        std::size_t centralIndex = SIZE_MAX;
+        double centralTotal = 0;
+        for (int y = firstRow; y <= lastRow; ++y) {
+            const bool inner = top < y && y < bottom;
+            if (inner && centralIndex != SIZE_MAX) {
+                rowIndex[y] = centralIndex;
+                rowTotals[y] = centralTotal;
+                continue;
+            }
+            std::vector<double> row(static_cast<std::size_t>(w), 0.0);
+            double total = 0;
+            for (int x = firstColumn; x <= lastColumn; ++x) {
+                row[x] = SegmentationBorderWeight(x, y, w, h, m);
+                total += row[x];
+            }
+            distinct.push_back(std::move(row));
+            rowIndex[y] = distinct.size() - 1;
+            rowTotals[y] = total;
+            if (inner) {
+                centralIndex = rowIndex[y];
+                centralTotal = total;
+            }
+        }
+    }
+};
+
+BorderWeightRows& borderWeightRows()
+{
+    static BorderWeightRows cache;
+    return cache;
+}
+
+// ---- classification --------------------------------------------------------
+
+// Each pixel's class against the threshold is taken once per row; the vote
+// Σ (4 - |dx| - |dy|) splits into Σ (4 - |dx|) · column count - Σ column
+// distance sums over the five columns around x.
+class FastVote {
+public:
+    FastVote(const PictureView& bitmap, int threshold, int channel)
+        : picture(bitmap), threshold(threshold), channel(channel), width(bitmap.width),
+          classes(5, std::vector<std::uint8_t>(static_cast<std::size_t>(bitmap.width))),
+          counts(static_cast<std::size_t>(bitmap.width)), distances(static_cast<std::size_t>(bitmap.width))
+    {
+    }
+
+    void classifyRow(int y, std::uint8_t* high)
+    {
+        if (loadedCentre != y - 1) {
+            for (int k = -2; k <= 2; ++k)
+                classify(y + k, classes[slot(y + k)].data());
+        } else {
+            classify(y + 2, classes[slot(y + 2)].data());
+        }
+        loadedCentre = y;
+        const std::uint8_t* a = classes[slot(y - 2)].data();
+        const std::uint8_t* b = classes[slot(y - 1)].data();
+        const std::uint8_t* c = classes[slot(y)].data();
+        const std::uint8_t* d = classes[slot(y + 1)].data();
+        const std::uint8_t* e = classes[slot(y + 2)].data();
+        std::int16_t* n = counts.data();
+        std::int16_t* s = distances.data();
+        for (int x = 0; x < width; ++x) {
+            n[x] = static_cast<std::int16_t>(a[x] + b[x] + c[x] + d[x] + e[x]);
+            s[x] = static_cast<std::int16_t>(2 * a[x] + b[x] + d[x] + 2 * e[x]);
+        }
+        std::fill(high, high + width, 0);
+        for (int x = 2; x < width - 2; ++x) {
+            const int vote = 2 * n[x - 2] + 3 * n[x - 1] + 4 * n[x] + 3 * n[x + 1] + 2 * n[x + 2] -
+                             (s[x - 2] + s[x - 1] + s[x] + s[x + 1] + s[x + 2]);
+            high[x] = vote > kVoteHalfWeight;
+        }
+    }
+
+private:
+    static int slot(int y) { return ((y % 5) + 5) % 5; }
+
+    void classify(int y, std::uint8_t* out) const
+    {
+        if (y < 0 || y >= picture.height) {
+            std::fill(out, out + width, 0);
+            return;
+        }
+        const std::uint8_t* p = picture.row(y);
+        if (channel >= 0 && channel <= 2) {
+            for (int x = 0; x < width; ++x)
+                out[x] = p[3 * x + channel] >= threshold;
+        } else {
+            for (int x = 0; x < width; ++x)
+                out[x] = 255 - std::max({p[3 * x], p[3 * x + 1], p[3 * x + 2]}) >= threshold;
+        }
+    }
+
+    const PictureView& picture;
+    int threshold;
+    int channel;
+    int width;
+    std::vector<std::vector<std::uint8_t>> classes;  // five rows, ring by y mod 5
+    std::vector<std::int16_t> counts;
+    std::vector<std::int16_t> distances;
+    int loadedCentre = std::numeric_limits<int>::min();
+};
+
+// ---- the scan ----------------------------------------------------------------
+
+struct RunSums {
+    int core = 0;
+    std::int64_t red = 0;
+    std::int64_t redSquares = 0;
+};
+
+class Scan {
+public:
+    Scan(const segmentation_detail::Options& options, const PictureView& bitmap, int threshold, int margin,
+         int channel, int level, OverlayCanvas* overlay)
+        : options(options), bitmap(bitmap), threshold(threshold), margin(margin), channel(channel), level(level),
+          overlay(overlay)
+    {
+    }
+
+    void row(int y, const std::uint8_t* high, const std::vector<double>& weights)
+    {
+        const int first = margin + 3;
+        const int last = bitmap.width - 3 - margin;
+        const std::uint8_t* pixels = bitmap.row(y);
+        std::uint8_t* shown = overlay ? overlay->row(y) : nullptr;
+        if (shown)
+            std::fill(shown + first, shown + last + 1, 255);
+
+        double rowHigh = 0;
+        for (int x = first; x <= last; ++x)
+            rowHigh += high[x] * weights[x];  // adding 0.0 leaves the sum as the literal one
+        highWeight += rowHigh;
+
+        int start = first;
+        while (start <= last) {
+            const std::uint8_t runClass = high[start];
+            const void* other = std::memchr(high + start + 1, runClass ^ 1, static_cast<std::size_t>(last - start));
+            if (!other)
+                break;  // still open at the end of the row: dropped
+            const int end = static_cast<int>(static_cast<const std::uint8_t*>(other) - high);
+            const bool runIsHigh = runClass != 0;
+            // The run covers start..end: the pixel of the other class closes it.
+            const RunSums sums = closeRun(pixels, shown, start, end, runIsHigh);
+            TDotRec*& list = runIsHigh ? highList : lowList;
+            list = addRunReportingFailure(list, start, end, sums.core, static_cast<Extended>(sums.red),
+                                          static_cast<Extended>(sums.redSquares), y, options.literalListWalks);
+            start = end;
+        }
+    }
+
+    TDotRec* highList = nullptr;
+    TDotRec* lowList = nullptr;
+    double highWeight = 0;
+
+private:
+    RunSums closeRun(const std::uint8_t* pixels, std::uint8_t* shown, int start, int end, bool runIsHigh) const
+    {
+        RunSums sums;
+        const int coreAbove = 2 * threshold - level;
+        for (int x = start; x <= end; ++x) {
+            const std::uint8_t* p = pixels + 3 * x;
+            const int red = p[2];
+            sums.red += red;
+            sums.redSquares += red * red;
+            const int v = channelValue(p, channel);
+            if (runIsHigh) {
+                if (v > coreAbove)
+                    ++sums.core;
+                if (shown)
+                    shown[x] = 255;
+            } else {
+                const bool core = v < level;
+                if (core)
+                    ++sums.core;
+                if (shown)
+                    shown[x] = (!core && channel <= 2) ? 160 : 0;
+            }
+        }
+        return sums;
+    }
+
+    const segmentation_detail::Options& options;
+    const PictureView& bitmap;
+    int threshold;
+    int margin;
+    int channel;
+    int level;
+    OverlayCanvas* overlay;
+};
+
+}  // namespace
+
+// ---- the steps ---------------------------------------------------------------
+
+TDotRec* NewDot(int xs, int xe, int Row, int CoreCount, Extended RedSum, Extended RedSqSum)
+{
+    std::unique_ptr<TDotRec> dot(AllocateDot());
+    dot->RedMean = RedSum;
+    dot->RedVariance = RedSqSum;
+    dot->CoreCount = CoreCount;
+    dot->Left = xs;
+    dot->Right = xe;
+    dot->Top = dot->Bottom = Row;
+    TEdgePoint* start = NewEdgePoint(xs, Row);
+    try {
+        start->Next = NewEdgePoint(xe, Row);
+    } catch (const std::bad_alloc&) {
+        FreeEdgeList(start);
+        throw;
+    }
+    dot->OpenOutline = start;
+    dot->OpenRightEnd = start->Next;
+    dot->Open = true;
+    dot->OpenMinX = xs;
+    dot->OpenMaxX = xe;
+    return dot.release();
+}
+
+TEdgePoint* FindSpan(TEdgePoint* Outline, int xs, int xe, int Row)
+{
+    for (TEdgePoint* a = Outline; a && a->Next; a = a->Next) {
+        const TEdgePoint* b = a->Next;
+        if (a->X <= xe && a->Row >= Row - 1 && b->X >= xs && b->Row >= Row - 1)
+            return a;
+    }
+    return nullptr;
+}
+
+void PruneOutline(TEdgePoint* P)
+{
+    const int r = P->Row;
+    TEdgePoint* b = P->Next;
+    while (b && b->Next) {
+        if (b->Row == r - 1 && b->Next->Row >= r - 2 && b->X <= P->X) {
+            TEdgePoint* after = b->Next;
+            b->Next = nullptr;
+            FreeEdgeList(P->Next);
+            P->Next = after;
+            b = after;
+        } else {
+            b = b->Next;
+        }
+    }
+}
+
+void SetRightEnd(TDotRec* D, int Row)
+{
+    TEdgePoint* right = D->OpenOutline;
+    if (!right) {
+        D->OpenRightEnd = nullptr;
+        return;
+    }
+    for (TEdgePoint* p = right->Next; p; p = p->Next)
+        if (p->Row > Row - 2 && p->X > right->X)
+            right = p;
+    D->OpenRightEnd = right;
+    TEdgePoint* rest = right->Next;
+    right->Next = nullptr;
+    TEdgePoint* reversed = nullptr;
+    TEdgePoint* reversedLast = rest;
+    while (rest) {
+        TEdgePoint* next = rest->Next;
+        rest->Next = reversed;
+        reversed = rest;
+        rest = next;
+    }
+    appendClosed(D, reversed, reversedLast);
+}
+
+TDotRec* AddRunToDots(TDotRec* List, int xs, int xe, int CoreCount, Extended RedSum, Extended RedSqSum, int Row)
+{
+    return addRunReportingFailure(List, xs, xe, CoreCount, RedSum, RedSqSum, Row, false);
+}
+
+TDotRec* CloseDots(TDotRec* Result, TDotRec*& List, int Margin, int HB, int WB)
+{
+    TDotRec** link = &List;
+    while (TDotRec* d = *link) {
+        if (d->Open) {
+            d->Open = false;
+            SetRightEnd(d, d->Bottom);
+            const TEdgePoint* first = d->OpenOutline;
+            d->Area += d->OpenRightEnd->X - first->X;
+            d->Left = std::min<std::int32_t>(d->Left, first->X);
+            d->Right = std::max<std::int32_t>(d->Right, d->OpenRightEnd->X);
+            d->Bottom = first->Row;
+            link = &d->Next;
+            continue;
+        }
+        *link = d->Next;
+        const std::int32_t w = d->Right - d->Left;
+        const std::int32_t h = d->Bottom - d->Top;
+        double aspect = w == 0 ? 0.0 : std::fabs(static_cast<double>(h) / w);
+        if (aspect > 0 && aspect < 1)
+            aspect = 1 / aspect;
+        const bool drop = d->Area < 10 || d->Area < (static_cast<std::int64_t>(w) * h) / 4 ||
+                          d->Top < Margin + 10 || d->Bottom > HB - 10 || d->Left < Margin + 10 ||
+                          d->Right > WB - 10 || h < 3 || w < 3 || aspect > 2;
+        if (drop) {
+            FreeDot(d);
+            continue;
+        }
+        d->RedMean = d->RedMean / d->Area;
+        d->RedVariance = d->RedVariance / d->Area - d->RedMean * d->RedMean;
+        if (d->RedVariance < 0)
+            d->RedVariance = 0;
+        d->Next = Result;
+        Result = d;
+    }
+    return Result;
+}
+
+void MeasureContour(AnalysisCanvas* Canvas, TDotRec* Chain)
+{
+    if (Canvas)
+        Canvas->setPenColor(qRgb(255, 0, 0));
+    for (TDotRec* d = Chain; d; d = d->Next) {
+        for (TEdgePoint* p = d->OpenOutline; p;) {
+            TEdgePoint* next = p->Next;
+            pushClosedFront(d, p);
+            p = next;
+        }
+        d->OpenOutline = nullptr;
+        d->OpenRightEnd = nullptr;
+        const TEdgePoint* first = d->ClosedOutline;
+        if (!first)
+            continue;
+
+        double length = 0;
+        std::int64_t area = 0;
+        std::int64_t sx = 0;
+        std::int64_t sy = 0;
+        auto addPair = [&](const TEdgePoint* p, const TEdgePoint* q) {
+            length += PointDistance(p->X, p->Row, q->X, q->Row);
+            const std::int64_t c = static_cast<std::int64_t>(p->X) * q->Row - static_cast<std::int64_t>(q->X) * p->Row;
+            area += c;
+            sx += (static_cast<std::int64_t>(p->X) + q->X) * c;
+            sy += (static_cast<std::int64_t>(p->Row) + q->Row) * c;
+        };
+        if (Canvas)
+            Canvas->moveTo(first->X, first->Row);
+        const TEdgePoint* p = first;
+        for (; p->Next; p = p->Next) {
+            addPair(p, p->Next);
+            if (Canvas)
+                Canvas->lineTo(p->Next->X, p->Next->Row);
+        }
+        if (Canvas)
+            Canvas->lineTo(first->X, first->Row);
+        addPair(p, first);
+
+        d->Perimeter = roundHalfEvenInt(length);
+        if (area != 0) {
+            d->Area = saturatedInt(std::abs(roundRatioHalfEven(area, 2)));
+            d->CentreX = saturatedInt(roundRatioHalfEven(sx, 3 * area));
+            d->CentreY = saturatedInt(roundRatioHalfEven(sy, 3 * area));
+        }
+    }
+}
+
+double SegmentationBorderWeight(int x, int y, int Width, int Height, int Margin)
+{
+    const int b = Margin + kBorderBand;
+    const int xr = Width - Margin - kBorderBand;
+    const int yb = Height - Margin - kBorderBand;
+    const bool insideX = b < x && x < xr;
+    const bool insideY = b < y && y < yb;
+    auto cornerWeight = [&](int cx, int cy) {
+        return SqrtComplement(std::sqrt(static_cast<double>(x - cx) * (x - cx) + static_cast<double>(y - cy) * (y - cy)));
+    };
+    double w;
+    if (insideX && insideY)
+        w = 10;
+    else if (insideX)
+        w = y <= b ? SqrtComplement(b - y) : SqrtComplement(kBorderBand - (Height - Margin - y));
+    else if (insideY)
+        w = x <= b ? SqrtComplement(b - x) : SqrtComplement(kBorderBand - (Width - Margin - x));
+    else if (x < b && y < b)
+        w = cornerWeight(b, b);
+    else if (x < b && y > yb)
+        w = cornerWeight(b, yb);
+    else if (x > xr && y < b)
+        w = cornerWeight(xr, b);
+    else if (x > xr && y > yb)
+        w = cornerWeight(xr, yb);
+    else
+        w = 0;
+    if (w < 0)
+        w = 0;
+    return w / 10;
+}
+
+Extended SegmentDots(AnalysisCanvas* Canvas, const PictureView& Bitmap, int Threshold, int Margin,
+                     const ProgressCallback& Gauge, TDotRec*& DarkDots, TDotRec*& LightDots, int Channel, int Level)
+{
+    return segmentation_detail::SegmentDotsWith({}, Canvas, Bitmap, Threshold, Margin, Gauge, DarkDots, LightDots,
+                                                Channel, Level);
+}
+
+namespace segmentation_detail {
+
+Extended SegmentDotsWith(const Options& options, AnalysisCanvas* Canvas, const PictureView& Bitmap, int Threshold,
+                         int Margin, const ProgressCallback& Gauge, TDotRec*& DarkDots, TDotRec*& LightDots,
+                         int Channel, int Level)
+{
+    DarkDots = nullptr;
+    LightDots = nullptr;
+    std::unique_ptr<OverlayCanvas> overlay;
+    if (Canvas && Bitmap.width > 0 && Bitmap.height > 0)
+        overlay = std::make_unique<OverlayCanvas>(Bitmap.width, Bitmap.height);
+
+    const int firstRow = Margin + 3;
+    const int lastRow = Bitmap.height - 3 - Margin;
+    const int firstColumn = Margin + 3;
+    const int lastColumn = Bitmap.width - 3 - Margin;
+    const int hb = Bitmap.height - Margin;
+    const int wb = Bitmap.width - Margin;
+
+    Scan scan(options, Bitmap, Threshold, Margin, Channel, Level, overlay.get());
+    double totalWeight = 0;
+    if (firstRow <= lastRow && firstColumn <= lastColumn) {
+        BorderWeightRows& weights = borderWeightRows();
+        weights.prepare(Bitmap.width, Bitmap.height, Margin, firstRow, lastRow, firstColumn, lastColumn);
+        FastVote vote(Bitmap, Threshold, Channel);
+        std::vector<std::uint8_t> high(static_cast<std::size_t>(Bitmap.width));
+        try {
+            for (int y = firstRow; y <= lastRow; ++y) {
+                reportProgress(Gauge, 40 + static_cast<int>(roundRatioHalfEven(60LL * y, Bitmap.height)));
+                if (options.classifyRow)
+                    options.classifyRow(y, high.data());
+                else
+                    vote.classifyRow(y, high.data());
+                scan.row(y, high.data(), weights.weights(y));
+                totalWeight += weights.rowTotals[y];
+                LightDots = CloseDots(LightDots, scan.highList, Margin, hb, wb);
+                DarkDots = CloseDots(DarkDots, scan.lowList, Margin, hb, wb);
+            }
+        } catch (...) {
+            FreeDots(scan.highList);
+            FreeDots(scan.lowList);
+            FreeDots(LightDots);
+            FreeDots(DarkDots);
+            LightDots = DarkDots = nullptr;
+            throw;
+        }
+    }
+    LightDots = CloseDots(LightDots, scan.highList, Margin, hb, wb);
+    DarkDots = CloseDots(DarkDots, scan.lowList, Margin, hb, wb);
+    // Channel 3 grows with darkness: its low runs are the light regions.
+    if (Channel == 3)
+        std::swap(DarkDots, LightDots);
+
+    MeasureContour(overlay.get(), DarkDots);
+    MeasureContour(overlay.get(), LightDots);
+    if (Canvas) {
+        if (overlay)
+            overlay->drawOnto(*Canvas);
+        Canvas->setPenColor(qRgb(255, 0, 0));
+    }
+    return totalWeight > 0 ? static_cast<Extended>(scan.highWeight) / static_cast<Extended>(totalWeight) : 0;
+}
+
+}  // namespace segmentation_detail
+
+}  // namespace corvala

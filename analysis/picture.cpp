@@ -1,0 +1,156 @@
+#include "analysis/picture.h"
+
+#include "platform/dialogs.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace corvala {
+
+namespace {
+ErrorSink& errorSink()
+{
+    static ErrorSink sink;
+    return sink;
+}
+
+PictureView makeView(const QImage& image, std::uint8_t* bytes)
+{
+    if (image.format() != QImage::Format_BGR888)
+        throw AnalysisError(QStringLiteral("The picture is not a 24-bit picture."));
+    PictureView view;
+    view.width = image.width();
+    view.height = image.height();
+    view.stride = image.bytesPerLine();
+    view.bytes = bytes;
+    return view;
+}
+}  // namespace
+
+PictureView viewOf(QImage& image)
+{
+    return makeView(image, image.isNull() ? nullptr : image.bits());
+}
+
+PictureView viewOf(const QImage& image)
+{
+    // The view is shallow like a span; read-only callers take it by const reference.
+    return makeView(image, const_cast<std::uint8_t*>(image.isNull() ? nullptr : image.constBits()));
+}
+
+AnalysisError::AnalysisError(const QString& text) : std::runtime_error(text.toStdString()) {}
+
+QString AnalysisError::text() const
+{
+    return QString::fromStdString(what());
+}
+
+void setAnalysisErrorSink(ErrorSink sink)
+{
+    errorSink() = std::move(sink);
+}
+
+void showAnalysisError(const QString& caption, const QString& text)
+{
+    if (errorSink()) {
+        errorSink()(caption, text);
+        return;
+    }
+    dialogs().message(DialogIcon::Error, caption, text, ButtonsOkCancel, DialogButton::Ok);
+}
+
+AnalysisCanvas::~AnalysisCanvas() = default;
+
+void AnalysisCanvas::lineTo(int x, int y)
+{
+    // Bresenham from the pen position; the end point is left unset.
+    int x0 = penPosition.x();
+    int y0 = penPosition.y();
+    const int dx = std::abs(x - x0);
+    const int dy = -std::abs(y - y0);
+    const int sx = x0 < x ? 1 : -1;
+    const int sy = y0 < y ? 1 : -1;
+    int error = dx + dy;
+    while (x0 != x || y0 != y) {
+        plot(x0, y0);
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x0 += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y0 += sy;
+        }
+    }
+    penPosition = QPoint(x, y);
+}
+
+void AnalysisCanvas::polygon(const QPoint* points, int count)
+{
+    if (count <= 0)
+        return;
+    moveTo(points[0].x(), points[0].y());
+    for (int i = 1; i < count; ++i)
+        lineTo(points[i].x(), points[i].y());
+    lineTo(points[0].x(), points[0].y());
+}
+
+ImageCanvas::ImageCanvas(QImage& target) : image(target)
+{
+    if (image.format() != QImage::Format_BGR888)
+        image = image.convertToFormat(QImage::Format_BGR888);
+}
+
+int ImageCanvas::width() const
+{
+    return image.width();
+}
+
+int ImageCanvas::height() const
+{
+    return image.height();
+}
+
+QRgb ImageCanvas::pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+        return qRgb(0, 0, 0);
+    const std::uint8_t* p = image.constScanLine(y) + 3 * x;
+    return qRgb(p[2], p[1], p[0]);
+}
+
+void ImageCanvas::setPixel(int x, int y, QRgb colour)
+{
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+        return;
+    std::uint8_t* p = image.scanLine(y) + 3 * x;
+    p[0] = static_cast<std::uint8_t>(qBlue(colour));
+    p[1] = static_cast<std::uint8_t>(qGreen(colour));
+    p[2] = static_cast<std::uint8_t>(qRed(colour));
+}
+
+void ImageCanvas::plot(int x, int y)
+{
+    setPixel(x, y, penColor());
+}
+
+void ImageCanvas::drawIndexed(const std::uint8_t* values, int width, int height, qsizetype stride,
+                              const QRgb* palette)
+{
+    const int rows = std::min(height, image.height());
+    const int columns = std::min(width, image.width());
+    for (int y = 0; y < rows; ++y) {
+        const std::uint8_t* source = values + static_cast<qsizetype>(y) * stride;
+        std::uint8_t* target = image.scanLine(y);
+        for (int x = 0; x < columns; ++x) {
+            const QRgb colour = palette[source[x]];
+            target[3 * x] = static_cast<std::uint8_t>(qBlue(colour));
+            target[3 * x + 1] = static_cast<std::uint8_t>(qGreen(colour));
+            target[3 * x + 2] = static_cast<std::uint8_t>(qRed(colour));
+        }
+    }
+}
+
+}  // namespace corvala

@@ -1,0 +1,3 @@
+#include "app/globals.h"
+
+qint32 gActiveView = 0;

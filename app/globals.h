@@ -1,0 +1,10 @@
+#pragma once
+// Globals of the application frame and shared services that every subsystem
+// reads. A plain list of declarations; each is defined in app/globals.cpp.
+
+#include <QtGlobal>
+
+// The kind of the active MDI child: 0 measuring window, 2 first image
+// window, 49 + n image window n (1..10), 3 results table, 4 curve
+// measurement, 6 target check, 7 advanced settings, 8 curve comparison.
+extern qint32 gActiveView;

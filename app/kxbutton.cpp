@@ -1,0 +1,368 @@
+#include "app/kxbutton.h"
+
+#include <QEnterEvent>
+#include <QKeySequence>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShortcutEvent>
+
+namespace {
+constexpr int kMaxCaption = 255;
+
+QRgb rgbOnly(QRgb colour)
+{
+    return colour & 0x00FFFFFF;
+}
+}  // namespace
+
+TkxButton::TkxButton(QWidget* parent) : QWidget(parent)
+{
+    setGeometry(0, 0, 50, 50);
+    setMouseTracking(true);
+    // The parent shows through: the button paints only its opaque pixels.
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+}
+
+void TkxButton::SetBitmapUp(const QImage& picture)
+{
+    up = picture;
+    ShapeFrom(up.isNull() ? over : up);
+    update();
+}
+
+void TkxButton::SetBitmapOver(const QImage& picture)
+{
+    over = picture;
+    if (up.isNull())
+        ShapeFrom(over);
+    update();
+}
+
+void TkxButton::SetBitmapDown(const QImage& picture)
+{
+    down = picture;
+    update();
+}
+
+void TkxButton::SetBitmapDisabled(const QImage& picture)
+{
+    disabled = picture;
+    update();
+}
+
+// The button takes the size, the transparent colour and the clickable shape
+// of the picture that defines it.
+void TkxButton::ShapeFrom(const QImage& picture)
+{
+    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
+        opaque.clear();
+        maskWidth = 0;
+        return;
+    }
+    transparentColor = rgbOnly(picture.pixel(0, picture.height() - 1));
+    maskWidth = picture.width();
+    opaque.assign(size_t(picture.width()) * size_t(picture.height()), false);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            opaque[size_t(y) * size_t(maskWidth) + size_t(x)] = rgbOnly(picture.pixel(x, y)) != transparentColor;
+    setFixedSize(picture.size());
+}
+
+bool TkxButton::HitTest(const QPoint& p) const
+{
+    if (opaque.empty())
+        return true;
+    const int height = int(opaque.size() / size_t(maskWidth));
+    if (p.x() < 0 || p.y() < 0 || p.x() >= maskWidth || p.y() >= height)
+        return false;
+    return opaque[size_t(p.y()) * size_t(maskWidth) + size_t(p.x())];
+}
+
+const QImage& TkxButton::CurrentPicture() const
+{
+    const QImage* chosen = &up;
+    switch (state) {
+    case bsDisabled:
+        chosen = &disabled;
+        break;
+    case bsDown:
+        chosen = &down;
+        break;
+    case bsUp:
+        chosen = mouseInside ? &over : &up;
+        break;
+    }
+    return chosen->isNull() ? up : *chosen;
+}
+
+void TkxButton::SetDown(bool value)
+{
+    if (value == down_ || !isEnabled())
+        return;
+    state = previousState = value ? bsDown : bsUp;
+    down_ = value;
+    update();
+}
+
+void TkxButton::SetCaption(const QString& text)
+{
+    caption = text.left(kMaxCaption);
+    if (shortcutId)
+        releaseShortcut(shortcutId);
+    shortcutId = 0;
+    const QKeySequence accelerator = QKeySequence::mnemonic(caption);
+    if (!accelerator.isEmpty())
+        shortcutId = grabShortcut(accelerator);
+    update();
+}
+
+QImage TkxButton::WithoutTransparentColor(const QImage& picture) const
+{
+    QImage result = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < result.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x)
+            if (rgbOnly(line[x]) == transparentColor)
+                line[x] = 0;
+    }
+    return result;
+}
+
+void TkxButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QImage& picture = CurrentPicture();
+    if (!picture.isNull())
+        painter.drawImage(0, 0, Transparent ? WithoutTransparentColor(picture) : picture);
+    if (!caption.isEmpty()) {
+        painter.setFont(font());
+        const QRect area = state == bsDown ? rect().translated(1, 1) : rect();
+        painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, caption);
+    }
+}
+
+void TkxButton::UpdateMouseInside(const QPoint& point)
+{
+    const bool inside = rect().contains(point) && HitTest(point);
+    if (inside == mouseInside)
+        return;
+    mouseInside = inside;
+    if (state != bsDown)
+        update();
+}
+
+void TkxButton::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    // While the button holds the mouse, leaving its rectangle counts as
+    // leaving the control.
+    if (!rect().contains(point)) {
+        if (mouseInControl)
+            MouseLeft();
+        return;
+    }
+    mouseInControl = true;
+    UpdateMouseInside(point);
+}
+
+void TkxButton::mousePressEvent(QMouseEvent* event)
+{
+    if (rect().contains(event->position().toPoint()))
+        mouseInControl = true;
+    if (event->button() != Qt::LeftButton || !isEnabled() || !HitTest(event->position().toPoint()))
+        return;
+    if (!ToggleUp && Toggle && state == bsDown)
+        return;
+    previousState = state;
+    state = bsDown;
+    down_ = true;
+    repaint();
+}
+
+void TkxButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !isEnabled())
+        return;
+    if (!ToggleUp && Toggle && previousState == bsDown)
+        return;
+    const QPoint point = event->position().toPoint();
+    const bool insideShape = rect().contains(point) && HitTest(point);
+    if (state == bsDown) {
+        if (!Toggle) {
+            state = bsUp;
+            down_ = false;
+        } else if (previousState != bsDown) {
+            down_ = true;  // switched on
+        } else if (insideShape) {
+            state = bsUp;  // switched off
+            down_ = false;
+        }
+        repaint();
+    }
+    if (insideShape) {
+        mouseInside = true;
+        previousState = state;
+        emit clicked();
+    }
+}
+
+void TkxButton::enterEvent(QEnterEvent* event)
+{
+    mouseInControl = true;
+    QWidget::enterEvent(event);
+}
+
+void TkxButton::leaveEvent(QEvent* event)
+{
+    if (mouseInControl)
+        MouseLeft();
+    QWidget::leaveEvent(event);
+}
+
+void TkxButton::MouseLeft()
+{
+    mouseInControl = false;
+    mouseInside = false;
+    if (isEnabled() && !(Toggle && previousState == bsDown)) {
+        state = bsUp;
+        down_ = false;
+    }
+    update();
+}
+
+void TkxButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange) {
+        state = isEnabled() ? bsUp : bsDisabled;
+        down_ = false;
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+bool TkxButton::event(QEvent* event)
+{
+    if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(event)->shortcutId() == shortcutId) {
+        if (isEnabled())
+            emit clicked();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+// ---------------------------------------------------------------- pictures
+
+namespace {
+
+QString signText(ButtonSign sign)
+{
+    switch (sign) {
+    case ButtonSign::Help: return QStringLiteral("?");
+    case ButtonSign::Close: return QStringLiteral("\u2715");
+    case ButtonSign::Curve: return QStringLiteral("\u223F");        // sine wave
+    case ButtonSign::Compare: return QStringLiteral("\u2248");
+    case ButtonSign::Order: return QStringLiteral("\u2630");
+    case ButtonSign::Customer: return QStringLiteral("\u263A");
+    case ButtonSign::Target: return QStringLiteral("\u25CE");
+    case ButtonSign::New: return QStringLiteral("+");
+    case ButtonSign::Save: return QStringLiteral("\u2193");
+    case ButtonSign::Delete: return QStringLiteral("\u2212");
+    case ButtonSign::Edit: return QStringLiteral("\u270E");
+    case ButtonSign::Toggle: return QStringLiteral("\u21C4");
+    case ButtonSign::ShowImage: return QStringLiteral("\u25A3");
+    default:
+        return {};  // drawn as lines, see drawLineSign
+    }
+}
+
+// Signs that the fonts do not all have, drawn as lines in a square of side u.
+void drawLineSign(QPainter& p, ButtonSign sign, QPointF origin, qreal u)
+{
+    auto r = [&](qreal x, qreal y, qreal w, qreal h) { return QRectF(origin.x() + x * u, origin.y() + y * u, w * u, h * u); };
+    auto pt = [&](qreal x, qreal y) { return QPointF(origin.x() + x * u, origin.y() + y * u); };
+    switch (sign) {
+    case ButtonSign::Print:
+        p.drawRect(r(0.25, 0.05, 0.5, 0.3));   // paper in
+        p.drawRect(r(0.05, 0.35, 0.9, 0.35));  // body
+        p.drawRect(r(0.25, 0.6, 0.5, 0.35));   // paper out
+        break;
+    case ButtonSign::Copy:
+        p.drawRect(r(0.05, 0.05, 0.6, 0.6));
+        p.drawRect(r(0.35, 0.35, 0.6, 0.6));
+        break;
+    case ButtonSign::Search:
+        p.drawEllipse(r(0.05, 0.05, 0.6, 0.6));
+        p.drawLine(pt(0.57, 0.57), pt(0.95, 0.95));
+        break;
+    case ButtonSign::Analyse:
+        p.drawEllipse(r(0.15, 0.15, 0.7, 0.7));
+        p.drawLine(pt(0.5, 0.0), pt(0.5, 1.0));
+        p.drawLine(pt(0.0, 0.5), pt(1.0, 0.5));
+        break;
+    case ButtonSign::ImageWindow:
+        p.drawRect(r(0.05, 0.1, 0.9, 0.8));
+        p.drawLine(pt(0.05, 0.3), pt(0.95, 0.3));
+        break;
+    default:
+        break;
+    }
+}
+
+// The key colour around the disc, which the button takes as transparent.
+const QColor kKeyColour(255, 0, 255);
+
+// One state: the disc without smoothing at its rim, so its outline stays
+// exactly the key colour outside and opaque inside.
+QImage drawState(ButtonSign sign, int size, QColor face, QColor ink, int shift)
+{
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(kKeyColour);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(face.darker(160), 1));
+    QLinearGradient shade(0, 0, 0, size);
+    shade.setColorAt(0, face.lighter(125));
+    shade.setColorAt(1, face.darker(115));
+    p.setBrush(shade);
+    p.drawEllipse(QRect(1, 1, size - 3, size - 3));
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(size * 11 / 20);
+    font.setBold(true);
+    p.setFont(font);
+    const QString text = signText(sign);
+    if (!text.isEmpty()) {
+        p.setPen(ink);
+        p.drawText(QRect(shift, shift, size, size), Qt::AlignCenter, text);
+    } else {
+        p.setPen(QPen(ink, std::max(2.0, size / 16.0)));
+        p.setBrush(Qt::NoBrush);
+        const qreal side = size * 0.44;
+        drawLineSign(p, sign, QPointF((size - side) / 2 + shift, (size - side) / 2 + shift), side);
+    }
+    return image;
+}
+
+}  // namespace
+
+TkxButtonPictures DrawButtonPictures(ButtonSign sign, int size)
+{
+    const QColor face(62, 112, 170);
+    TkxButtonPictures pictures;
+    pictures.up = drawState(sign, size, face, Qt::white, 0);
+    pictures.over = drawState(sign, size, face.lighter(125), Qt::white, 0);
+    pictures.down = drawState(sign, size, face.darker(130), QColor(230, 230, 230), 1);
+    pictures.disabled = drawState(sign, size, QColor(170, 170, 170), QColor(225, 225, 225), 0);
+    return pictures;
+}
+
+void SetButtonPictures(TkxButton* button, ButtonSign sign, int size)
+{
+    const TkxButtonPictures pictures = DrawButtonPictures(sign, size);
+    button->SetBitmapUp(pictures.up);
+    button->SetBitmapDown(pictures.down);
+    button->SetBitmapOver(pictures.over);
+    button->SetBitmapDisabled(pictures.disabled);
+}

@@ -1,0 +1,101 @@
+#pragma once
+// Unit kxButton: a button drawn entirely from up to four pictures (up, down,
+// mouse over, disabled) with one colour treated as transparent. Only the
+// opaque shape of its picture is clickable; it can act as a toggle. It draws
+// no background of its own, so its transparent parts show its parent.
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+class TkxButton : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int Tag MEMBER Tag)
+
+public:
+    enum ButtonState : quint8 { bsUp = 0, bsDisabled = 1, bsDown = 2 };
+
+    explicit TkxButton(QWidget* parent = nullptr);
+
+    int Tag = 0;  // text id for the language loader
+
+    const QImage& BitmapUp() const { return up; }
+    const QImage& BitmapDown() const { return down; }
+    const QImage& BitmapOver() const { return over; }
+    const QImage& BitmapDisabled() const { return disabled; }
+    void SetBitmapUp(const QImage& picture);
+    void SetBitmapDown(const QImage& picture);
+    void SetBitmapOver(const QImage& picture);
+    void SetBitmapDisabled(const QImage& picture);
+
+    // 0x00RRGGBB as QRgb without alpha; white until a picture gives its own
+    // (the colour of its bottom-left pixel).
+    QRgb TransparentColor() const { return transparentColor; }
+
+    bool Toggle = false;    // stays down after a click until clicked again
+    bool ToggleUp = true;   // a toggled-down button may be raised by a click
+    bool Transparent = true;
+
+    bool Down() const { return down_; }
+    void SetDown(bool value);
+
+    QString Caption() const { return caption; }
+    // An "&" marks the accelerator character, which clicks the button.
+    void SetCaption(const QString& text);
+    void SetHint(const QString& text) { setToolTip(text); }
+
+    ButtonState State() const { return state; }
+    bool MouseInside() const { return mouseInside; }
+    // True where the picture is opaque (everywhere without a picture).
+    bool HitTest(const QPoint& point) const;
+    // The picture painted now.
+    const QImage& CurrentPicture() const;
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void ShapeFrom(const QImage& picture);
+    void MouseLeft();
+    void UpdateMouseInside(const QPoint& point);
+    QImage WithoutTransparentColor(const QImage& picture) const;
+
+    QImage up, down, over, disabled;
+    std::vector<bool> opaque;  // the hit mask; empty: no picture yet
+    int maskWidth = 0;
+    QRgb transparentColor = 0xFFFFFF;
+    ButtonState state = bsUp;
+    ButtonState previousState = bsUp;
+    bool down_ = false;
+    bool mouseInside = false;
+    bool mouseInControl = false;
+    QString caption;
+    int shortcutId = 0;
+};
+
+// The program's own button pictures, drawn here: a round button with a sign
+// on it in its four states, on magenta (the transparent colour).
+enum class ButtonSign {
+    Help, Print, Close, Curve, Compare, Order, Customer, Target,
+    Search, New, Save, Delete, Copy, Edit, Analyse, Toggle, ShowImage, ImageWindow
+};
+
+struct TkxButtonPictures {
+    QImage up, down, over, disabled;
+};
+
+TkxButtonPictures DrawButtonPictures(ButtonSign sign, int size = 40);
+// Gives a button the pictures of a sign.
+void SetButtonPictures(TkxButton* button, ButtonSign sign, int size = 40);

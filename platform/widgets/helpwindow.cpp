@@ -1,0 +1,99 @@
+#include "platform/widgets/helpwindow.h"
+
+#include "platform/programpaths.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace corvala {
+
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), view(new QTextBrowser(this))
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    // Links are followed here: pages of the help inside the window, web
+    // addresses (http and https only) in the browser, nothing else.
+    view->setOpenLinks(false);
+    connect(view, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
+    resize(760, 600);
+}
+
+void HelpWindow::showContext(const QString& helpFile, int helpContext)
+{
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(helpFile).absoluteFilePath());
+    if (helpFile != shownFile) {
+        view->setSource(url);
+        shownFile = helpFile;
+    }
+    shownContext = helpContext;
+    view->scrollToAnchor(QString::number(helpContext));
+    setWindowTitle(view->documentTitle());
+}
+
+void HelpWindow::followLink(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        QDesktopServices::openUrl(url);
+        return;
+    }
+    const QUrl target = view->source().resolved(url);
+    if (!target.isLocalFile())
+        return;
+    if (target.adjusted(QUrl::RemoveFragment) == view->source().adjusted(QUrl::RemoveFragment)) {
+        view->scrollToAnchor(target.fragment());
+        return;
+    }
+    view->setSource(target);
+}
+
+bool HelpService::showContext(int context)
+{
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return false;
+    if (!openWindow)
+        openWindow = new HelpWindow;
+    openWindow->showContext(file, context);
+    openWindow->show();
+    openWindow->raise();
+    openWindow->activateWindow();
+    return true;
+}
+
+void HelpService::closeAll()
+{
+    if (openWindow)
+        openWindow->close();  // deletes itself
+    openWindow.clear();
+}
+
+QString HelpService::fileForLanguage(const QString& languageName)
+{
+    const QString folder = paths::helpDir();
+    const QString own = QStringLiteral("Corvala Vovur %1.html").arg(languageName);
+    if (paths::fileExistsNoCase(folder, own))
+        return paths::findFileNoCase(folder, own);
+    return paths::findFileNoCase(folder, QStringLiteral("Corvala Vovur English.html"));
+}
+
+void HelpService::selectLanguage(const QString& languageName)
+{
+    if (!file.isEmpty())
+        closeAll();
+    file = fileForLanguage(languageName);
+}
+
+HelpService& help()
+{
+    static HelpService service;
+    return service;
+}
+
+}  // namespace corvala

@@ -1,0 +1,84 @@
+#include "tests/support/analysispipeline.h"
+#include "tests/support/picturekit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <tuple>
+
+using namespace corvala;
+using namespace corvala::test;
+
+// The whole automatic analysis on rendered 1280 x 1024 screens (blur sigma
+// 1 pixel, noise sigma 3 grey values) at the default calibration of 10000
+// pixels per inch. Tolerances a correct implementation reaches:
+//   ruling      within 1.5 % of the rendered ruling (the neighbour distance
+//               runs between whole-pixel box centres and takes the nearest of
+//               the equal neighbours, which biases it low by up to 1 %);
+//   angle       within 0.5 degrees (0 and 90 are the same screen);
+//   dot area    the segmentation share within 1.5 points of the rendered ink
+//               share, and the group's geometric area within 1.5 points.
+constexpr double kRulingTolerance = 0.015;
+constexpr double kAngleTolerance = 0.5;
+constexpr double kAreaTolerance = 1.5;
+
+class AutomaticAnalysis : public ::testing::TestWithParam<std::tuple<double, double>> {
+protected:
+    void SetUp() override { ResetAnalysisState(); }
+};
+
+TEST_P(AutomaticAnalysis, FindsRulingAngleAndDotArea)
+{
+    const auto [lpi, angle] = GetParam();
+    for (double area : {0.05, 0.3, 0.5, 0.7, 0.95}) {
+        SCOPED_TRACE(::testing::Message() << lpi << " lpi, " << angle << " degrees, " << area * 100 << " %");
+        ScreenSpec spec;
+        spec.lpi = lpi;
+        spec.angleDegrees = angle;
+        spec.dotArea = area;
+        spec.blurSigma = 1.0;
+        spec.noiseSigma = 3;
+        const RenderedScreen screen = renderScreen(spec);
+        const PipelineResult result = runAutomaticAnalysis(viewOf(screen.image));
+
+        ASSERT_TRUE(result.found);
+        EXPECT_GE(result.count, 10);
+        EXPECT_NEAR(result.ruling(spec.ppi), lpi, lpi * kRulingTolerance);
+        const double foldedAngle = std::fmod(angle, 90.0);
+        const double angleError = std::fabs(result.angle - foldedAngle);
+        EXPECT_LE(std::min(angleError, 90 - angleError), kAngleTolerance) << result.angle;
+        // The share counts high (paper) pixels; ink dots darker than the paper.
+        EXPECT_NEAR(100 * (1 - result.share), 100 * screen.inkShare, kAreaTolerance);
+        if (area < 0.5) {
+            EXPECT_TRUE(result.dark);
+        }
+        if (angle == 0 && area > 0.5) {
+            // An axis-aligned screen above 50 % has image rows that are ink
+            // from end to end; a run is only closed by a pixel of the other
+            // class, so those rows join no dot and the ink web falls apart
+            // into bands between the rows of holes, which may sort first. The
+            // holes still form their own group with the screen's geometry.
+            ASSERT_TRUE(result.lightFound);
+            const double q = 100 * result.lightMeanArea / (result.lightPeriod * result.lightPeriod);
+            EXPECT_NEAR(100 - q, 100 * screen.inkShare, kAreaTolerance);
+            EXPECT_NEAR(spec.ppi / result.lightPeriod, lpi, lpi * kRulingTolerance);
+            continue;
+        }
+        EXPECT_NEAR(result.inkArea(), 100 * screen.inkShare, kAreaTolerance);
+        if (area > 0.5) {
+            EXPECT_FALSE(result.dark);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RulingsAndAngles, AutomaticAnalysis,
+                         ::testing::Combine(::testing::Values(60.0, 100.0, 150.0, 200.0),
+                                            ::testing::Values(0.0, 15.0, 45.0, 75.0)));
+
+TEST(AutomaticAnalysisEdges, UniformFieldYieldsNoGroup)
+{
+    ResetAnalysisState();
+    const QImage field = uniformField(640, 480, kPaper);
+    const PipelineResult result = runAutomaticAnalysis(viewOf(field));
+    EXPECT_FALSE(result.found);
+}

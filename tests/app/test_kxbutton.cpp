@@ -1,0 +1,166 @@
+#include "app/kxbutton.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// A round button of 40 x 40 at (10, 10) on a red panel: (2, 2) is a
+// transparent corner, (20, 20) the opaque centre.
+class KxButtonTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        panel.resize(100, 100);
+        panel.setAutoFillBackground(true);
+        QPalette palette;
+        palette.setColor(QPalette::Window, Qt::red);
+        panel.setPalette(palette);
+        button = new TkxButton(&panel);
+        button->move(10, 10);
+        pictures = DrawButtonPictures(ButtonSign::Help, 40);
+        button->SetBitmapUp(pictures.up);
+        button->SetBitmapDown(pictures.down);
+        button->SetBitmapOver(pictures.over);
+        button->SetBitmapDisabled(pictures.disabled);
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    }
+
+    void click(QPoint at) { QTest::mouseClick(button, Qt::LeftButton, {}, at); }
+
+    QWidget panel;
+    TkxButton* button = nullptr;
+    TkxButtonPictures pictures;
+    const QPoint corner{2, 2};
+    const QPoint centre{20, 20};
+};
+
+}  // namespace
+
+TEST_F(KxButtonTest, TakesSizeColourAndShapeFromTheUpPicture)
+{
+    EXPECT_EQ(button->size(), QSize(40, 40));
+    EXPECT_EQ(button->TransparentColor(), 0xFF00FFu);  // its bottom-left pixel
+    EXPECT_FALSE(button->HitTest(corner));
+    EXPECT_TRUE(button->HitTest(centre));
+
+    // Transparent parts show the panel; opaque ones the picture.
+    const QImage shown = panel.grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(QPoint(10, 10) + corner)), QColor(Qt::red));
+    EXPECT_EQ(shown.pixel(QPoint(10, 10) + QPoint(20, 5)), pictures.up.pixel(20, 5));
+
+    // Without transparency the whole picture is drawn.
+    button->Transparent = false;
+    EXPECT_EQ(QColor(panel.grab().toImage().pixel(QPoint(10, 10) + corner)), QColor(Qt::magenta));
+}
+
+TEST_F(KxButtonTest, AClickOnATransparentCornerDoesNothing)
+{
+    QSignalSpy clicks(button, &TkxButton::clicked);
+    QTest::mousePress(button, Qt::LeftButton, {}, corner);
+    EXPECT_EQ(button->State(), TkxButton::bsUp);
+    QTest::mouseRelease(button, Qt::LeftButton, {}, corner);
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_FALSE(button->Down());
+
+    click(centre);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(button->State(), TkxButton::bsUp);
+    EXPECT_FALSE(button->Down());
+}
+
+TEST_F(KxButtonTest, PressingMovingOutAndReleasingLeavesItUpWithoutAClick)
+{
+    for (bool toggle : {false, true}) {
+        button->Toggle = toggle;
+        QSignalSpy clicks(button, &TkxButton::clicked);
+        QTest::mouseMove(button, centre);
+        QTest::mousePress(button, Qt::LeftButton, {}, centre);
+        EXPECT_TRUE(button->Down());
+        EXPECT_EQ(&button->CurrentPicture(), &button->BitmapDown());
+        QTest::mouseMove(button, QPoint(60, 20));
+        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(60, 20));
+        EXPECT_EQ(button->State(), TkxButton::bsUp) << toggle;
+        EXPECT_FALSE(button->Down()) << toggle;
+        EXPECT_EQ(clicks.count(), 0) << toggle;
+    }
+}
+
+TEST_F(KxButtonTest, AToggleStaysDownUntilClickedAgainUnlessToggleUpIsOff)
+{
+    button->Toggle = true;
+    QSignalSpy clicks(button, &TkxButton::clicked);
+    click(centre);
+    EXPECT_TRUE(button->Down());
+    EXPECT_EQ(button->State(), TkxButton::bsDown);
+    // Leaving keeps a switched-on toggle down.
+    QTest::mouseMove(button, QPoint(60, 60));
+    EXPECT_TRUE(button->Down());
+    click(centre);
+    EXPECT_FALSE(button->Down());
+    EXPECT_EQ(clicks.count(), 2);
+
+    button->ToggleUp = false;
+    click(centre);
+    EXPECT_TRUE(button->Down());
+    click(centre);
+    EXPECT_TRUE(button->Down());
+    EXPECT_EQ(clicks.count(), 3);  // the ignored click fires nothing
+}
+
+TEST_F(KxButtonTest, DownFromCodeAndDisablingFollowTheirStates)
+{
+    button->Toggle = true;
+    button->SetDown(true);
+    EXPECT_EQ(&button->CurrentPicture(), &button->BitmapDown());
+    button->setEnabled(false);
+    EXPECT_EQ(&button->CurrentPicture(), &button->BitmapDisabled());
+    EXPECT_FALSE(button->Down());
+    button->SetDown(true);  // ignored while disabled
+    EXPECT_FALSE(button->Down());
+    QSignalSpy clicks(button, &TkxButton::clicked);
+    click(centre);
+    EXPECT_EQ(clicks.count(), 0);
+    button->setEnabled(true);
+    EXPECT_EQ(&button->CurrentPicture(), &button->BitmapUp());
+    EXPECT_EQ(button->State(), TkxButton::bsUp);
+}
+
+TEST_F(KxButtonTest, TheOverPictureShowsOnlyOverTheShape)
+{
+    QTest::mouseMove(button, centre);
+    EXPECT_TRUE(button->MouseInside());
+    EXPECT_EQ(&button->CurrentPicture(), &button->BitmapOver());
+    QTest::mouseMove(button, corner);
+    EXPECT_FALSE(button->MouseInside());
+    EXPECT_EQ(&button->CurrentPicture(), &button->BitmapUp());
+}
+
+TEST_F(KxButtonTest, WithoutAnUpPictureTheOverPictureGivesSizeAndShape)
+{
+    TkxButton other(&panel);
+    EXPECT_EQ(other.size(), QSize(50, 50));
+    EXPECT_EQ(other.TransparentColor(), 0xFFFFFFu);
+    EXPECT_TRUE(other.HitTest(QPoint(0, 0)));  // no picture: everywhere
+    QImage wide = DrawButtonPictures(ButtonSign::Close, 30).over;
+    other.SetBitmapOver(wide);
+    EXPECT_EQ(other.size(), QSize(30, 30));
+    EXPECT_FALSE(other.HitTest(QPoint(1, 1)));
+    EXPECT_TRUE(other.HitTest(QPoint(15, 15)));
+}
+
+TEST_F(KxButtonTest, TheCaptionsAcceleratorClicksTheEnabledButton)
+{
+    button->SetCaption("&Print");
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    QSignalSpy clicks(button, &TkxButton::clicked);
+    QTest::keyClick(&panel, Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(clicks.count(), 1);
+    button->setEnabled(false);
+    QTest::keyClick(&panel, Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(clicks.count(), 1);
+}

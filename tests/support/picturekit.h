@@ -1,0 +1,195 @@
+#pragma once
+// Synthetic pictures with known truth for the image-analysis tests and
+// benchmarks: uniform fields, single round dots of known size, and halftone
+// screens of known dot area, ruling and angle, optionally blurred and noisy.
+// Every picture is QImage::Format_BGR888. Header-only so benchmarks can use it.
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace corvala::test {
+
+struct Bgr {
+    std::uint8_t b = 0;
+    std::uint8_t g = 0;
+    std::uint8_t r = 0;
+};
+
+inline constexpr Bgr kInk{30, 30, 30};
+inline constexpr Bgr kPaper{235, 235, 235};
+
+inline QImage uniformField(int width, int height, Bgr colour)
+{
+    QImage image(width, height, QImage::Format_BGR888);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* p = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            p[3 * x] = colour.b;
+            p[3 * x + 1] = colour.g;
+            p[3 * x + 2] = colour.r;
+        }
+    }
+    return image;
+}
+
+namespace detail {
+
+// Coverage (0..1) per pixel to picture: paper where 0, ink where 1.
+inline QImage paint(const std::vector<float>& coverage, int width, int height, Bgr ink, Bgr paper,
+                    double blurSigma, double noiseSigma, unsigned seed)
+{
+    std::vector<float> field = coverage;
+    if (blurSigma > 0) {
+        const int radius = std::max(1, static_cast<int>(std::ceil(3 * blurSigma)));
+        std::vector<float> kernel(2 * radius + 1);
+        float total = 0;
+        for (int k = -radius; k <= radius; ++k)
+            total += kernel[k + radius] = static_cast<float>(std::exp(-k * k / (2 * blurSigma * blurSigma)));
+        for (float& k : kernel)
+            k /= total;
+        std::vector<float> pass(field.size());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                float sum = 0;
+                for (int k = -radius; k <= radius; ++k)
+                    sum += kernel[k + radius] * field[y * width + std::clamp(x + k, 0, width - 1)];
+                pass[y * width + x] = sum;
+            }
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                float sum = 0;
+                for (int k = -radius; k <= radius; ++k)
+                    sum += kernel[k + radius] * pass[std::clamp(y + k, 0, height - 1) * width + x];
+                field[y * width + x] = sum;
+            }
+    }
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0.0, noiseSigma > 0 ? noiseSigma : 1.0);
+    QImage image(width, height, QImage::Format_BGR888);
+    const double inkBytes[3] = {double(ink.b), double(ink.g), double(ink.r)};
+    const double paperBytes[3] = {double(paper.b), double(paper.g), double(paper.r)};
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* p = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const double c = field[y * width + x];
+            const double n = noiseSigma > 0 ? noise(random) : 0.0;
+            for (int byte = 0; byte < 3; ++byte) {
+                const double v = paperBytes[byte] + (inkBytes[byte] - paperBytes[byte]) * c + n;
+                p[3 * x + byte] = static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+            }
+        }
+    }
+    return image;
+}
+
+}  // namespace detail
+
+// One round ink dot of the given radius (pixels) on paper; exact area pi r².
+struct SingleDotSpec {
+    int width = 640;
+    int height = 480;
+    double centreX = 320;
+    double centreY = 240;
+    double radius = 10;
+    Bgr ink = kInk;
+    Bgr paper = kPaper;
+    int supersample = 4;
+};
+
+inline QImage singleDot(const SingleDotSpec& spec)
+{
+    std::vector<float> coverage(static_cast<std::size_t>(spec.width) * spec.height, 0.0f);
+    const int s = spec.supersample;
+    const double r2 = spec.radius * spec.radius;
+    const int y0 = std::max(0, static_cast<int>(spec.centreY - spec.radius) - 1);
+    const int y1 = std::min(spec.height - 1, static_cast<int>(spec.centreY + spec.radius) + 1);
+    const int x0 = std::max(0, static_cast<int>(spec.centreX - spec.radius) - 1);
+    const int x1 = std::min(spec.width - 1, static_cast<int>(spec.centreX + spec.radius) + 1);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            int inside = 0;
+            for (int j = 0; j < s; ++j)
+                for (int i = 0; i < s; ++i) {
+                    const double dx = x + (i + 0.5) / s - 0.5 - spec.centreX;
+                    const double dy = y + (j + 0.5) / s - 0.5 - spec.centreY;
+                    inside += dx * dx + dy * dy <= r2;
+                }
+            coverage[static_cast<std::size_t>(y) * spec.width + x] = static_cast<float>(inside) / (s * s);
+        }
+    return detail::paint(coverage, spec.width, spec.height, spec.ink, spec.paper, 0, 0, 1);
+}
+
+// An amplitude-modulated screen: round ink dots on the lattice up to 50 %
+// dot area, round paper holes between the lattice points above it.
+struct ScreenSpec {
+    int width = 1280;
+    int height = 1024;
+    double lpi = 150;
+    double ppi = 10000;  // the default calibration
+    double angleDegrees = 0;
+    double dotArea = 0.5;  // ink share 0..1
+    Bgr ink = kInk;
+    Bgr paper = kPaper;
+    double blurSigma = 0;
+    double noiseSigma = 0;
+    unsigned seed = 1;
+    double originX = 0.37;  // lattice origin, off the pixel grid
+    double originY = 0.61;
+    int supersample = 4;
+
+    double period() const { return ppi / lpi; }
+};
+
+struct RenderedScreen {
+    QImage image;
+    double inkShare = 0;  // the rendered ink coverage over the whole picture
+};
+
+inline RenderedScreen renderScreen(const ScreenSpec& spec)
+{
+    const double period = spec.period();
+    const bool holes = spec.dotArea > 0.5;
+    const double share = holes ? 1.0 - spec.dotArea : spec.dotArea;
+    const double radius = period * std::sqrt(share / std::numbers::pi);
+    const double r2 = radius * radius;
+    const double angle = spec.angleDegrees * std::numbers::pi / 180.0;
+    const double c = std::cos(angle);
+    const double sn = std::sin(angle);
+    const double offset = holes ? period / 2 : 0.0;
+    const int s = spec.supersample;
+
+    std::vector<float> coverage(static_cast<std::size_t>(spec.width) * spec.height);
+    double total = 0;
+    for (int y = 0; y < spec.height; ++y)
+        for (int x = 0; x < spec.width; ++x) {
+            int inside = 0;
+            for (int j = 0; j < s; ++j)
+                for (int i = 0; i < s; ++i) {
+                    const double px = x + (i + 0.5) / s - 0.5 - spec.originX;
+                    const double py = y + (j + 0.5) / s - 0.5 - spec.originY;
+                    const double u = px * c + py * sn - offset;
+                    const double v = -px * sn + py * c - offset;
+                    const double du = u - period * std::nearbyint(u / period);
+                    const double dv = v - period * std::nearbyint(v / period);
+                    inside += du * du + dv * dv <= r2;
+                }
+            double cover = static_cast<double>(inside) / (s * s);
+            if (holes)
+                cover = 1.0 - cover;
+            coverage[static_cast<std::size_t>(y) * spec.width + x] = static_cast<float>(cover);
+            total += cover;
+        }
+    RenderedScreen rendered;
+    rendered.inkShare = total / (static_cast<double>(spec.width) * spec.height);
+    rendered.image = detail::paint(coverage, spec.width, spec.height, spec.ink, spec.paper, spec.blurSigma,
+                                   spec.noiseSigma, spec.seed);
+    return rendered;
+}
+
+}  // namespace corvala::test
