@@ -1,5 +1,8 @@
 #include "capture/frmdriver.h"
 
+#include "app/formbase.h"
+#include "platform/widgets/helpwindow.h"
+
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -34,11 +37,11 @@ TfrmDriver::TfrmDriver(QWidget* parent) : QDialog(parent)
     Bevel1->setFrameShadow(QFrame::Sunken);
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setProperty("Tag", 1);
+    SetTag(btnOK, 1);
     btnOK->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setProperty("Tag", 2);
+    SetTag(btnCancel, 2);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -53,7 +56,7 @@ TfrmDriver::TfrmDriver(QWidget* parent) : QDialog(parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TfrmDriver::FormHelp() { emit helpRequested(helpContextOfChooser); }
+void TfrmDriver::FormHelp() { corvala::help().showContext(helpContextOfChooser); }
 
 void TfrmDriver::keyPressEvent(QKeyEvent* event)
 {

@@ -23,11 +23,8 @@ public:
     QPushButton* btnOK;
     QPushButton* btnCancel;
 
+    // F1: the program's help at the chooser's context.
     void FormHelp();
-
-signals:
-    // F1: the program's help at this context.
-    void helpRequested(int context);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -3,6 +3,9 @@
 #include "capture/capturedevices.h"
 #include "capture/videocapture.h"
 
+#include "app/formbase.h"
+#include "platform/widgets/helpwindow.h"
+
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -52,7 +55,7 @@ TFrmFormat::TFrmFormat(QWidget* parent) : QDialog(parent)
 
     lFormat = new QLabel(QStringLiteral("Format"), this);
     lFormat->setObjectName(QStringLiteral("lFormat"));
-    lFormat->setProperty("Tag", 47001);
+    SetTag(lFormat, 47001);
     cbFormat = new QComboBox(this);
     cbFormat->setObjectName(QStringLiteral("cbFormat"));
     cbFormat->setEditable(false);
@@ -64,11 +67,11 @@ TFrmFormat::TFrmFormat(QWidget* parent) : QDialog(parent)
     Bevel1->setFrameShadow(QFrame::Sunken);
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setProperty("Tag", 1);
+    SetTag(btnOK, 1);
     btnOK->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setProperty("Tag", 2);
+    SetTag(btnCancel, 2);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -98,7 +101,7 @@ int TFrmFormat::FillVideoFormats(TVideoCapture& Cap)
     return choice.Selected;
 }
 
-void TFrmFormat::FormHelp() { emit helpRequested(helpContextOfChooser); }
+void TFrmFormat::FormHelp() { corvala::help().showContext(helpContextOfChooser); }
 
 void TFrmFormat::keyPressEvent(QKeyEvent* event)
 {

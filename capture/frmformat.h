@@ -44,11 +44,8 @@ public:
     // window's gCap) and returns the index of the item selected, -1 for none.
     int FillVideoFormats(TVideoCapture& Cap);
 
+    // F1: the program's help at the chooser's context.
     void FormHelp();
-
-signals:
-    // F1: the program's help at this context.
-    void helpRequested(int context);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

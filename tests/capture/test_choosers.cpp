@@ -6,13 +6,14 @@
 #include "capture/videocapture.h"
 #include "platform/dialogs.h"
 #include "platform/v4l2fake.h"
+#include "platform/widgets/helpwindow.h"
+#include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -29,7 +30,22 @@ protected:
     ScopedDialogs dialogScope{boxes};
     TVideoCapture cap;
 
-    void TearDown() override { ClearDeviceLists(); }
+    void TearDown() override
+    {
+        ClearDeviceLists();
+        help().closeAll();
+        help().setHelpFile({});
+    }
+
+    // F1 opens the program's help at the choosers' topic, and only that.
+    static void expectF1OpensTheChoosersHelp(QWidget& chooser)
+    {
+        help().setHelpFile(test::writeFile(test::homeDir() + "/Help/Corvala Vovur English.html",
+                                           "<html><body><a name=\"1010\"></a>Choosers</body></html>"));
+        QTest::keyClick(&chooser, Qt::Key_F1);
+        ASSERT_TRUE(help().window());
+        EXPECT_EQ(help().window()->context(), 1010);
+    }
 
     void bind(const QString& device)
     {
@@ -98,11 +114,8 @@ TEST_F(Choosers, FormatChooserTextsButtonsAndHelp)
     EXPECT_EQ(runAndPress(chooser, chooser.btnOK), QDialog::Accepted);
     EXPECT_EQ(runAndPress(chooser, chooser.btnCancel), QDialog::Rejected);
 
-    QSignalSpy help(&chooser, &TFrmFormat::helpRequested);
     chooser.show();
-    QTest::keyClick(&chooser, Qt::Key_F1);
-    ASSERT_EQ(help.count(), 1);
-    EXPECT_EQ(help.at(0).at(0).toInt(), 1010);
+    expectF1OpensTheChoosersHelp(chooser);
     EXPECT_TRUE(chooser.isVisible());
 }
 
@@ -130,9 +143,6 @@ TEST_F(Choosers, DriverChooserCancelLeavesTheChoiceToTheCaller)
     EXPECT_EQ(runAndPress(chooser, chooser.btnOK), QDialog::Accepted);
     EXPECT_EQ(chooser.cbDriver->currentText(), "Philips SPC 650NC");
 
-    QSignalSpy help(&chooser, &TfrmDriver::helpRequested);
     chooser.show();
-    QTest::keyClick(&chooser, Qt::Key_F1);
-    ASSERT_EQ(help.count(), 1);
-    EXPECT_EQ(help.at(0).at(0).toInt(), 1010);
+    expectF1OpensTheChoosersHelp(chooser);
 }
