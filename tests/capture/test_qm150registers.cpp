@@ -3,6 +3,7 @@
 // reads back ("target address value size"; space 0x88 is target 0, space 0
 // target 4).
 
+#include "analysis/analysisrecords.h"
 #include "capture/qm150registers.h"
 #include "tests/support/testenv.h"
 
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -42,12 +44,23 @@ std::vector<Write> operator+(std::vector<Write> a, const std::vector<Write>& b)
     return a;
 }
 
-// The camera values of the plate types (exposure, registers 0 to 2).
+// The camera values of the plate types (exposure, registers 0 to 2), each
+// set once.
 struct PlateValues {
     int exposure, register0, register1, register2;
+    friend bool operator==(const PlateValues&, const PlateValues&) = default;
 };
-const PlateValues plateTypes[] = {
-    {140, 0, 140, 135}, {200, 0, 140, 135}, {250, 0, 148, 118}, {1400, 0, 140, 130}, {400, 0, 148, 114}};
+
+std::vector<PlateValues> plateTypeValues()
+{
+    std::vector<PlateValues> values;
+    for (const corvala::TPlatetype& row : corvala::PlateTypeTable) {
+        const PlateValues v{row.Exposure, row.Register0, row.Register1, row.Register2};
+        if (std::find(values.begin(), values.end(), v) == values.end())
+            values.push_back(v);
+    }
+    return values;
+}
 
 std::vector<Write> manualValues(const PlateValues& p)
 {
@@ -110,6 +123,8 @@ TEST_F(Qm150Registers, ExposureIsSplitIntoItsEighthsAndTheLowBits)
 
 TEST_F(Qm150Registers, SetManualWritesEachPlateTypesValuesAndWaitsHalfASecond)
 {
+    const auto plateTypes = plateTypeValues();
+    ASSERT_EQ(plateTypes.size(), 5u);
     for (const PlateValues& plate : plateTypes) {
         SCOPED_TRACE(plate.exposure);
         QElapsedTimer clock;
@@ -131,7 +146,8 @@ TEST_F(Qm150Registers, SetManualSwitchesToTheAutomaticModeForExposureZeroOrAutoB
 
 TEST_F(Qm150Registers, InitResetsTheSensorThenWritesThePlateTypesValues)
 {
-    for (const PlateValues& plate : {plateTypes[0], plateTypes[3]}) {
+    const auto plateTypes = plateTypeValues();
+    for (const PlateValues& plate : {plateTypes.front(), plateTypes.back()}) {
         SCOPED_TRACE(plate.exposure);
         QElapsedTimer clock;
         clock.start();
