@@ -48,6 +48,17 @@ void WriteExposureAndRegisters(int deviceIndex, int exposure, int register0, int
 
 constexpr int settleMs = 500;
 
+// A window the user can ask to close; tooltips and popups close by
+// themselves all the time, which is no request of anybody's.
+bool IsClosableWindow(QObject* object)
+{
+    if (!object->isWidgetType())
+        return false;
+    const auto* widget = static_cast<QWidget*>(object);
+    const Qt::WindowType type = widget->windowType();
+    return widget->isWindow() && type != Qt::Popup && type != Qt::ToolTip;
+}
+
 // Ends a wait's local event loop when a quit or close request passes by,
 // without taking the request away from its receiver.
 class WaitBreaker : public QObject {
@@ -59,8 +70,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const bool quit = event->type() == QEvent::Quit && watched == QCoreApplication::instance();
-        const bool close = event->type() == QEvent::Close && watched->isWidgetType() &&
-                           static_cast<QWidget*>(watched)->isWindow();
+        const bool close = event->type() == QEvent::Close && IsClosableWindow(watched);
         if (quit || close) {
             requested = true;
             loop.quit();

@@ -222,15 +222,20 @@ TEST(DelayWithMessages, ClosingAWindowEndsTheWaitAndTheWindowCloses)
 {
     QWidget window;
     window.show();
+    QWidget popup(nullptr, Qt::Popup);
+    popup.show();
     bool closedDuringWait = false;
-    QTimer::singleShot(50, [&] {
+    QTimer::singleShot(20, &popup, &QWidget::close);  // a popup going away is no request
+    QTimer::singleShot(300, [&] {
         window.close();
         closedDuringWait = true;
     });
     QElapsedTimer clock;
     clock.start();
     DelayWithMessages(20000);
+    EXPECT_GE(clock.elapsed(), 300);
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_TRUE(closedDuringWait);
+    EXPECT_FALSE(popup.isVisible());
     EXPECT_FALSE(window.isVisible());
 }
