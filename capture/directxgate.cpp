@@ -14,9 +14,9 @@ DirectXVersionProvider& Provider()
     return installedProvider ? *installedProvider : standard;
 }
 
-// A part that is no whole decimal number (DirectX setup never writes one)
+// A field that is no whole decimal number (DirectX setup never writes one)
 // counts as 0, as does one beyond the integer range.
-int VersionPart(const QString& text)
+int VersionField(const QString& text)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
@@ -53,20 +53,20 @@ QString GetDirectXVersion() { return Provider().Version(); }
 
 std::array<int, 4> SplitVersion(const QString& Text)
 {
-    std::array<int, 4> parts{0, 0, 0, 0};
+    std::array<int, 4> fields{0, 0, 0, 0};
     QString rest = Text;
     std::size_t i = 0;
-    while (!rest.isEmpty() && i < parts.size()) {
+    while (!rest.isEmpty() && i < fields.size()) {
         const qsizetype dot = rest.indexOf(QLatin1Char('.'));
         if (dot < 0) {
-            parts[i] = VersionPart(rest);
+            fields[i] = VersionField(rest);
             rest.clear();
         } else {
-            parts[i++] = VersionPart(rest.left(dot));
+            fields[i++] = VersionField(rest.left(dot));
             rest = rest.mid(dot + 1);
         }
     }
-    return parts;
+    return fields;
 }
 
 int CompareVersions(const QString& A, const QString& B)

@@ -59,8 +59,8 @@ private:
 };
 
 QString GetDirectXVersion();
-// The first four dotted parts; missing parts 0, later parts ignored.
+// The first four dotted fields; missing fields 0, later fields ignored.
 std::array<int, 4> SplitVersion(const QString& Text);
-// 1 when A is the later version, -1 when B is, 0 when all four parts agree.
+// 1 when A is the later version, -1 when B is, 0 when all four fields agree.
 int CompareVersions(const QString& A, const QString& B);
 bool DirectX81Installed();

@@ -14,15 +14,15 @@ void recordDirectXVersion(const QString& version)
 
 }  // namespace
 
-TEST(DirectXGate, VersionsAreSplitIntoFourPartsAndComparedPartByPart)
+TEST(DirectXGate, VersionsAreSplitIntoFourFieldsAndComparedInOrder)
 {
-    using Parts = std::array<int, 4>;
-    EXPECT_EQ(SplitVersion("4.09.00.0904"), (Parts{4, 9, 0, 904}));
-    EXPECT_EQ(SplitVersion("4..1"), (Parts{4, 0, 1, 0}));
-    EXPECT_EQ(SplitVersion(".8"), (Parts{0, 8, 0, 0}));
-    EXPECT_EQ(SplitVersion("1.2.3.4.5"), (Parts{1, 2, 3, 4}));
-    EXPECT_EQ(SplitVersion(""), (Parts{0, 0, 0, 0}));
-    EXPECT_EQ(SplitVersion("4.x8.1"), (Parts{4, 0, 1, 0}));  // not a number: 0
+    using Fields = std::array<int, 4>;
+    EXPECT_EQ(SplitVersion("4.09.00.0904"), (Fields{4, 9, 0, 904}));
+    EXPECT_EQ(SplitVersion("4..1"), (Fields{4, 0, 1, 0}));
+    EXPECT_EQ(SplitVersion(".8"), (Fields{0, 8, 0, 0}));
+    EXPECT_EQ(SplitVersion("1.2.3.4.5"), (Fields{1, 2, 3, 4}));
+    EXPECT_EQ(SplitVersion(""), (Fields{0, 0, 0, 0}));
+    EXPECT_EQ(SplitVersion("4.x8.1"), (Fields{4, 0, 1, 0}));  // not a number: 0
 
     const struct {
         const char* a;
