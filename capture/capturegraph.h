@@ -60,6 +60,10 @@ public:
     CaptureGraph(const CaptureGraph&) = delete;
     CaptureGraph& operator=(const CaptureGraph&) = delete;
 
+    // The bound device itself, for the control ioctls of its property
+    // dialog; safe beside the streaming thread.
+    corvala::v4l2::DeviceHandle& Device() const { return *handle; }
+
     // The device reports a capture format (DirectShow's stream configuration).
     bool HasStreamConfig() const { return streamConfigError == 0; }
     int StreamConfigError() const { return streamConfigError; }

@@ -21,6 +21,16 @@
 
 class TVideoCapture;
 
+// The device's configuration dialogs by kind. Only the capture filter's
+// property pages (kind 3) have a V4L2 counterpart: the controls dialog.
+enum TVideoCaptureDialog {
+    vdVideoFormat, vdVideoSource, vdVideoDisplay, vdVideoCapFilter, vdVideoCrossbar, vdTVTuner,
+    vdAudioCapFilter, vdAudioCrossbar, vdTVAudio, vdVideoCapturePin, vdVideoPreviewPin, vdAudioCapturePin,
+    vdVideoCompressor, vdAudioCompressor
+};
+constexpr int VideoCaptureDialogKinds = 14;
+extern const char* const VideoCaptureDialogNames[VideoCaptureDialogKinds];
+
 using TNotifyEvent = std::function<void(QObject* Sender)>;
 using TBitmapCapturedEvent = std::function<void(QObject* Sender, TCapturedBitmap& CapturedImage)>;
 
@@ -122,6 +132,12 @@ public:
     bool RequestBitmap();
     bool Previewing() const { return FPreviewing; }
 
+    // Capture dialogs (capturedialogs.cpp).
+    void UpdateDialogs();
+    bool ShowDialog(int Kind);
+    // The available kinds as a set of bits (bit n: kind n).
+    std::uint16_t AvailableDialogs() const { return FDialogs; }
+
     // Audio formats: no audio device exists here, so these answer as a
     // control without an audio stream configuration does.
     int AudioModeCount() { return 0; }
@@ -166,6 +182,7 @@ private:
     void HandleFrameRendered(const TCaptureEvent& e);
     void HandleGraphEvent();
     void StopCaptureRun() {}
+    void ShowPropertyFrame();
 
     TDVResolution FDVResolution = dvrDontWorry;
     double FFrameRate = 0;
@@ -184,5 +201,6 @@ private:
     TMoniker FVideoCompressorMoniker;
     TMoniker FAudioCompressorMoniker;
     int FMasterStream = -1;
+    std::uint16_t FDialogs = 0;
     TSampleGrabberCB FCallback;
 };

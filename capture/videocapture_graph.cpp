@@ -50,6 +50,7 @@ void TVideoCapture::ReleaseGraphObjects()
     FGraphBuilt = false;
     FPreviewing = false;
     FGraph.reset();
+    FDialogs = 0;
     FFilterGraph = false;
     FCaptureBuilder = false;
 }
@@ -146,6 +147,7 @@ bool TVideoCapture::BuildGraph()
         }
         ApplyFrameRate();
         ConnectEvents();
+        UpdateDialogs();
         FGraphBuilt = true;
         return true;
     } catch (...) {

@@ -231,6 +231,16 @@ int FakeCamera::handleIoctl(unsigned long request, void* arg)
     case VIDIOC_STREAMOFF:
         stopStreaming();
         return 0;
+    case VIDIOC_QUERYCTRL:
+        return queryControl(*static_cast<v4l2_queryctrl*>(arg));
+    case VIDIOC_QUERY_EXT_CTRL:
+        return legacyControlQuery ? ENOTTY : queryExtControl(*static_cast<v4l2_query_ext_ctrl*>(arg));
+    case VIDIOC_QUERYMENU:
+        return queryMenu(*static_cast<v4l2_querymenu*>(arg));
+    case VIDIOC_G_CTRL:
+        return getControl(*static_cast<v4l2_control*>(arg));
+    case VIDIOC_S_CTRL:
+        return setControl(*static_cast<v4l2_control*>(arg));
     default:
         return ENOTTY;
     }
@@ -433,6 +443,140 @@ void FakeCamera::stopStreaming()
     for (Buffer& buffer : buffers)
         buffer.state = BufferState::Idle;
     changed.notify_all();
+}
+
+std::int32_t FakeCamera::controlValue(std::uint32_t id) const
+{
+    std::lock_guard lock(mutex);
+    const FakeControl* control = findControl(id, false);
+    return control ? control->value : 0;
+}
+
+int FakeCamera::setControlCount() const
+{
+    std::lock_guard lock(mutex);
+    return setControls;
+}
+
+const FakeControl* FakeCamera::findControl(std::uint32_t id, bool next) const
+{
+    const FakeControl* found = nullptr;
+    for (const FakeControl& control : controls) {
+        if (!next && control.id == id)
+            return &control;
+        if (next && control.id > id && (!found || control.id < found->id))
+            found = &control;
+    }
+    return found;
+}
+
+FakeControl* FakeCamera::controlById(std::uint32_t id)
+{
+    return const_cast<FakeControl*>(findControl(id, false));
+}
+
+std::uint32_t FakeCamera::controlFlags(const FakeControl& control) const
+{
+    std::uint32_t flags = control.flags;
+    if (control.activeWhen) {
+        const FakeControl* master = findControl(control.activeWhen->first, false);
+        if (master && master->value != control.activeWhen->second)
+            flags |= V4L2_CTRL_FLAG_INACTIVE;
+    }
+    return flags;
+}
+
+int FakeCamera::queryControl(v4l2_queryctrl& query) const
+{
+    const bool next = (query.id & V4L2_CTRL_FLAG_NEXT_CTRL) != 0;
+    const std::uint32_t id = query.id & ~(V4L2_CTRL_FLAG_NEXT_CTRL | V4L2_CTRL_FLAG_NEXT_COMPOUND);
+    const FakeControl* control = findControl(id, next);
+    if (!control)
+        return EINVAL;
+    query = {};
+    query.id = control->id;
+    query.type = control->type;
+    copyName(query.name, sizeof query.name, control->name);
+    query.minimum = std::int32_t(control->minimum);
+    query.maximum = std::int32_t(control->maximum);
+    query.step = std::int32_t(control->step);
+    query.default_value = std::int32_t(control->defaultValue);
+    query.flags = controlFlags(*control);
+    return 0;
+}
+
+int FakeCamera::queryExtControl(v4l2_query_ext_ctrl& query) const
+{
+    const bool next = (query.id & (V4L2_CTRL_FLAG_NEXT_CTRL | V4L2_CTRL_FLAG_NEXT_COMPOUND)) != 0;
+    const std::uint32_t id = query.id & ~(V4L2_CTRL_FLAG_NEXT_CTRL | V4L2_CTRL_FLAG_NEXT_COMPOUND);
+    const FakeControl* control = findControl(id, next);
+    if (!control)
+        return EINVAL;
+    query = {};
+    query.id = control->id;
+    query.type = control->type;
+    copyName(reinterpret_cast<std::uint8_t*>(query.name), sizeof query.name, control->name);
+    query.minimum = control->minimum;
+    query.maximum = control->maximum;
+    query.step = control->step;
+    query.default_value = control->defaultValue;
+    query.flags = controlFlags(*control);
+    query.elem_size = 4;
+    query.elems = 1;
+    return 0;
+}
+
+int FakeCamera::queryMenu(v4l2_querymenu& item) const
+{
+    const FakeControl* control = findControl(item.id, false);
+    if (!control || item.index < control->minimum || item.index > control->maximum)
+        return EINVAL;
+    const std::uint32_t id = item.id;
+    const std::uint32_t index = item.index;
+    item = {};
+    item.id = id;
+    item.index = index;
+    if (control->type == V4L2_CTRL_TYPE_MENU) {
+        if (index >= control->menu.size() || control->menu[index].isEmpty())
+            return EINVAL;
+        copyName(item.name, sizeof item.name, control->menu[index]);
+        return 0;
+    }
+    if (control->type == V4L2_CTRL_TYPE_INTEGER_MENU && index < control->integerMenu.size()) {
+        item.value = control->integerMenu[index];
+        return 0;
+    }
+    return EINVAL;
+}
+
+int FakeCamera::getControl(v4l2_control& request) const
+{
+    const FakeControl* control = findControl(request.id, false);
+    if (!control || control->type == V4L2_CTRL_TYPE_CTRL_CLASS)
+        return EINVAL;
+    if (control->type == V4L2_CTRL_TYPE_BUTTON || (control->flags & V4L2_CTRL_FLAG_WRITE_ONLY))
+        return EACCES;
+    request.value = control->value;
+    return 0;
+}
+
+int FakeCamera::setControl(v4l2_control& request)
+{
+    FakeControl* control = controlById(request.id);
+    if (!control || control->type == V4L2_CTRL_TYPE_CTRL_CLASS)
+        return EINVAL;
+    if (control->flags & (V4L2_CTRL_FLAG_READ_ONLY | V4L2_CTRL_FLAG_DISABLED))
+        return EACCES;
+    if (control->flags & V4L2_CTRL_FLAG_GRABBED)
+        return EBUSY;
+    if (control->setError)
+        return control->setError;
+    if (control->type != V4L2_CTRL_TYPE_BUTTON && (request.value < control->minimum || request.value > control->maximum))
+        return ERANGE;
+    ++setControls;
+    if (control->type != V4L2_CTRL_TYPE_BUTTON)
+        control->value = request.value;
+    return 0;
 }
 
 FakeHandle::FakeHandle(std::shared_ptr<FakeCamera> camera) : camera(std::move(camera))

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <linux/videodev2.h>
@@ -30,6 +31,27 @@ struct FakeFormat {
     std::vector<QSize> sizes;
     // Every size offers these frame intervals (seconds as a fraction).
     std::vector<v4l2_fract> intervals{{1, 30}};
+};
+
+// One control of the fake driver (VIDIOC_QUERYCTRL and friends).
+struct FakeControl {
+    std::uint32_t id = 0;
+    std::uint32_t type = V4L2_CTRL_TYPE_INTEGER;
+    QByteArray name;
+    std::int64_t minimum = 0;
+    std::int64_t maximum = 0;
+    std::uint64_t step = 1;
+    std::int64_t defaultValue = 0;
+    std::uint32_t flags = 0;
+    std::int32_t value = 0;
+    // Menu item names by index; an empty name is an index the driver skips.
+    std::vector<QByteArray> menu;
+    // The values of an integer menu, by index.
+    std::vector<std::int64_t> integerMenu;
+    // The control is inactive unless this other control has this value.
+    std::optional<std::pair<std::uint32_t, std::int32_t>> activeWhen;
+    // The driver refuses every S_CTRL of this control with this errno.
+    int setError = 0;
 };
 
 // Bytes per line and image size the fake reports for a packed format.
@@ -52,6 +74,9 @@ public:
     std::optional<QSize> alteredSize;
     // The driver refuses every S_FMT with this errno.
     int setFormatError = 0;
+    std::vector<FakeControl> controls;
+    // Answer only the old VIDIOC_QUERYCTRL, as drivers before 4.4 do.
+    bool legacyControlQuery = false;
     // When set, the camera produces a frame from this source every period.
     std::function<QByteArray()> frameSource;
     std::chrono::milliseconds framePeriod{33};
@@ -73,6 +98,9 @@ public:
     bool streaming() const;
     v4l2_pix_format currentFormat() const;
     v4l2_fract currentInterval() const;
+    // The value of a control as the driver holds it (0 when there is none).
+    std::int32_t controlValue(std::uint32_t id) const;
+    int setControlCount() const;
 
 private:
     friend class FakeHandle;
@@ -101,6 +129,14 @@ private:
     bool hasDoneBuffer() const;
     bool hasQueuedBuffer() const;
     bool fillOldestQueued(const QByteArray& bytes);
+    const FakeControl* findControl(std::uint32_t id, bool next) const;
+    FakeControl* controlById(std::uint32_t id);
+    std::uint32_t controlFlags(const FakeControl& control) const;
+    int queryControl(v4l2_queryctrl& query) const;
+    int queryExtControl(v4l2_query_ext_ctrl& query) const;
+    int queryMenu(v4l2_querymenu& item) const;
+    int getControl(v4l2_control& control) const;
+    int setControl(v4l2_control& control);
 
     mutable std::mutex mutex;
     std::condition_variable changed;
@@ -110,6 +146,7 @@ private:
     int handles = 0;
     int streamOns = 0;
     std::uint64_t nextOrder = 0;
+    int setControls = 0;
     std::uint32_t sequence = 0;
     std::uint32_t fourcc = 0;
     QSize size;

@@ -24,6 +24,37 @@ QByteArray packedBgr(const QImage& picture)
     return bytes;
 }
 
+FakeControl control(std::uint32_t id, std::uint32_t type, const char* name, std::int64_t minimum,
+                    std::int64_t maximum, std::int64_t defaultValue)
+{
+    FakeControl c;
+    c.id = id;
+    c.type = type;
+    c.name = name;
+    c.minimum = minimum;
+    c.maximum = maximum;
+    c.defaultValue = defaultValue;
+    c.value = std::int32_t(defaultValue);
+    return c;
+}
+
+// The picture controls a UVC camera of its kind reports, so that the
+// device's property dialog has something to show. The frames do not change.
+std::vector<FakeControl> virtualCameraControls()
+{
+    FakeControl userClass = control(V4L2_CID_USER_CLASS, V4L2_CTRL_TYPE_CTRL_CLASS, "User Controls", 0, 0, 0);
+    userClass.flags = V4L2_CTRL_FLAG_READ_ONLY | V4L2_CTRL_FLAG_WRITE_ONLY;
+    FakeControl powerLine = control(V4L2_CID_POWER_LINE_FREQUENCY, V4L2_CTRL_TYPE_MENU, "Power Line Frequency", 0, 2, 1);
+    powerLine.menu = {"Disabled", "50 Hz", "60 Hz"};
+    return {userClass,
+            control(V4L2_CID_BRIGHTNESS, V4L2_CTRL_TYPE_INTEGER, "Brightness", -64, 64, 0),
+            control(V4L2_CID_CONTRAST, V4L2_CTRL_TYPE_INTEGER, "Contrast", 0, 64, 32),
+            control(V4L2_CID_SATURATION, V4L2_CTRL_TYPE_INTEGER, "Saturation", 0, 128, 64),
+            control(V4L2_CID_AUTO_WHITE_BALANCE, V4L2_CTRL_TYPE_BOOLEAN, "White Balance, Automatic", 0, 1, 1),
+            control(V4L2_CID_GAIN, V4L2_CTRL_TYPE_INTEGER, "Gain", 0, 100, 0),
+            powerLine};
+}
+
 }  // namespace
 
 QString virtualCameraNodePath() { return QStringLiteral("/dev/corvala-virtual-camera"); }
@@ -62,6 +93,7 @@ VirtualCameraSystem::VirtualCameraSystem(const QString& pictureFolder) : picture
     FakeFormat format = bgrFormat({pictures->size});
     format.intervals = {{1, framesPerSecond}};
     camera->formats = {format};
+    camera->controls = virtualCameraControls();
     camera->framePeriod = std::chrono::milliseconds(1000 / framesPerSecond);
     auto next = std::make_shared<std::size_t>(0);
     camera->frameSource = [pictures, next] {

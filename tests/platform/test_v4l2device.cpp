@@ -187,3 +187,40 @@ TEST(VirtualCamera, IsNamedQm150CameraAndServesThePictureFiles)
     for (int y = 0; y < 3; ++y)
         EXPECT_EQ(std::memcmp(frame.constData() + y * 15, bgr.constScanLine(y), 15), 0) << y;
 }
+
+TEST(VirtualCamera, AnswersTheControlIoctlsOfAUvcCamera)
+{
+    VirtualCameraSystem system(corvala::test::scratchDir(QStringLiteral("pictures")));
+    int error = 0;
+    auto handle = system.open(virtualCameraNodePath(), error);
+    ASSERT_TRUE(handle);
+
+    std::vector<std::uint32_t> ids;
+    v4l2_query_ext_ctrl query{};
+    query.id = V4L2_CTRL_FLAG_NEXT_CTRL;
+    while (handle->ioctl(VIDIOC_QUERY_EXT_CTRL, &query) == 0) {
+        ids.push_back(query.id);
+        query.id |= V4L2_CTRL_FLAG_NEXT_CTRL;
+    }
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{V4L2_CID_USER_CLASS, V4L2_CID_BRIGHTNESS, V4L2_CID_CONTRAST,
+                                               V4L2_CID_SATURATION, V4L2_CID_AUTO_WHITE_BALANCE, V4L2_CID_GAIN,
+                                               V4L2_CID_POWER_LINE_FREQUENCY}));
+
+    v4l2_querymenu item{};
+    item.id = V4L2_CID_POWER_LINE_FREQUENCY;
+    item.index = 1;
+    ASSERT_EQ(handle->ioctl(VIDIOC_QUERYMENU, &item), 0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(item.name), "50 Hz");
+    item.index = 3;
+    EXPECT_EQ(handle->ioctl(VIDIOC_QUERYMENU, &item), EINVAL);
+
+    v4l2_control control{V4L2_CID_BRIGHTNESS, 12};
+    EXPECT_EQ(handle->ioctl(VIDIOC_S_CTRL, &control), 0);
+    control.value = 65;
+    EXPECT_EQ(handle->ioctl(VIDIOC_S_CTRL, &control), ERANGE);
+    control.value = 0;
+    EXPECT_EQ(handle->ioctl(VIDIOC_G_CTRL, &control), 0);
+    EXPECT_EQ(control.value, 12);
+    control.id = V4L2_CID_USER_CLASS;
+    EXPECT_EQ(handle->ioctl(VIDIOC_G_CTRL, &control), EINVAL);
+}
