@@ -6,10 +6,13 @@
 #include "app/globals.h"
 #include "app/startup.h"
 #include "app/windowstandins.h"
+#include "capture/frmdriver.h"
+#include "capture/frmformat.h"
 #include "records/frmpreview.h"
 #include "records/frmprintselect.h"
 #include "records/reportframe.h"
 
+#include <QComboBox>
 #include <QDialog>
 
 namespace {
@@ -23,13 +26,36 @@ private:
     std::unique_ptr<QDialog> dialog;
 };
 
+// The video-format chooser. It lists the formats of the measuring window's
+// capture control, which comes with the measuring window; until then the
+// list stays empty and OK chooses nothing.
+class FormatChooserWindow : public FormatChooser {
+public:
+    FormatChooserWindow() : chooser(std::make_unique<TFrmFormat>()) { FrmFormat = chooser.get(); }
+    QWidget* form() override { return chooser.get(); }
+    void FillVideoFormats() override { chooser->cbFormat->clear(); }
+    int SelectedFormat() const override { return chooser->cbFormat->currentIndex(); }
+
+private:
+    std::unique_ptr<TFrmFormat> chooser;
+};
+
 class ProgramWindowFactoryWithFolders : public StandInWindowFactory {
 public:
+    std::unique_ptr<FormatChooser> createFormatChooser() override
+    {
+        return std::make_unique<FormatChooserWindow>();
+    }
     std::unique_ptr<ProgramWindow> createWindow(const QString& className) override
     {
         if (className == QLatin1String("TFrmPrintSelect")) {
             auto dialog = std::make_unique<TFrmPrintSelect>();
             FrmPrintSelect = dialog.get();
+            return std::make_unique<DialogWindow>(std::move(dialog));
+        }
+        if (className == QLatin1String("TfrmDriver")) {
+            auto dialog = std::make_unique<TfrmDriver>();
+            frmDriver = dialog.get();
             return std::make_unique<DialogWindow>(std::move(dialog));
         }
         return StandInWindowFactory::createWindow(className);
