@@ -76,6 +76,14 @@ QWidget* formOf(ProgramWindow* window)
 }
 }  // namespace
 
+QString TSysInfo::CurrentUser() const
+{
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty())
+        user = qEnvironmentVariable("LOGNAME");
+    return user;
+}
+
 int HelpContextForView(int activeView)
 {
     switch (activeView) {

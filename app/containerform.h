@@ -21,6 +21,12 @@ class QWidget;
 struct ProgramWindows;
 class TkxButton;
 
+// The system-information component: what the operator chooser asks of it.
+struct TSysInfo {
+    // The name of the user logged in to the system.
+    QString CurrentUser() const;
+};
+
 class TFrmContainer : public QMainWindow {
     Q_OBJECT
 public:
@@ -104,6 +110,7 @@ public:
     QAction* AddValueToTable1 = nullptr;
     QAction* AddValueToCurve1 = nullptr;
     std::array<QAction*, 8> languageItems{};  // mEnglish ... mJapanese
+    TSysInfo LMDSysInfo;
 
     QMdiArea* mdiArea() const { return area; }
     ProgramWindows& windows() const { return programWindows; }
