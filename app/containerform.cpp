@@ -8,6 +8,7 @@
 #include "app/programwindows.h"
 #include "app/qavdata.h"
 #include "app/shutdownorder.h"
+#include "app/veskwdwstate.h"
 #include "platform/dialogs.h"
 #include "platform/startuplog.h"
 #include "platform/widgets/helpwindow.h"
@@ -24,6 +25,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 TFrmContainer* FrmContainer = nullptr;
 
@@ -99,7 +101,7 @@ int HelpContextForView(int activeView)
 }
 
 TFrmContainer::TFrmContainer(ProgramWindows& windows, QWidget* parent)
-    : QMainWindow(parent), programWindows(windows)
+    : TForm(parent), programWindows(windows)
 {
     setObjectName(QStringLiteral("FrmContainer"));
     SetTag(this, 6000);
@@ -109,16 +111,27 @@ TFrmContainer::TFrmContainer(ProgramWindows& windows, QWidget* parent)
                    | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowState(Qt::WindowMaximized);
 
-    area = new QMdiArea(this);
-    area->setObjectName(QStringLiteral("MdiArea"));
-    setCentralWidget(area);
-
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     MainMenu = new QMenuBar(this);
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
+    layout->addWidget(MainMenu);
+    area = new QMdiArea(this);
+    area->setObjectName(QStringLiteral("MdiArea"));
+
     CreateMenus();
     CreateToolPanel();
+    layout->addWidget(PanelMenu);
+    layout->addWidget(area, 1);
     CreateStatusBar();
+    layout->addWidget(StatusBar);
     FormCreate();
+
+    VeskRegWdwState1 = new TVeskRegWdwState(this);
+    VeskRegWdwState1->setObjectName(QStringLiteral("VeskRegWdwState1"));
+    VeskRegWdwState1->AutoSaveRestore = true;
+    TForm::SetMainForm(this);
     // The user cannot act before the camera has been started.
     setEnabled(false);
 }
@@ -307,19 +320,12 @@ void TFrmContainer::CreateToolPanel()
     ImgLogo->setCursor(Qt::PointingHandCursor);
     ImgLogo->installEventFilter(new ClickForwarder(ImgLogo, [this] { ImgLogoClick(); }));
     layout->addWidget(ImgLogo);
-    // The tool panel sits under the menu bar, above the MDI area.
-    auto* top = new QWidget(this);
-    auto* topLayout = new QVBoxLayout(top);
-    topLayout->setContentsMargins(0, 0, 0, 0);
-    topLayout->setSpacing(0);
-    topLayout->addWidget(MainMenu);
-    topLayout->addWidget(PanelMenu);
-    setMenuWidget(top);
 }
 
 void TFrmContainer::CreateStatusBar()
 {
-    QStatusBar* bar = statusBar();
+    StatusBar = new QStatusBar(this);
+    QStatusBar* bar = StatusBar;
     bar->setObjectName(QStringLiteral("StatusBar"));
     bar->setSizeGripEnabled(false);
     for (int i = 0; i < 4; ++i) {
@@ -665,6 +671,11 @@ void TFrmContainer::Settings1Click()
 {
     if (programWindows.FrmOptions)
         programWindows.FrmOptions->ShowModal();
+}
+
+void TFrmContainer::FormHelp()
+{
+    btnHelpClick();
 }
 
 void TFrmContainer::btnHelpClick()

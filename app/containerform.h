@@ -3,9 +3,9 @@
 // of the program. Its own logic is thin: its commands forward to the measuring
 // window or show one of the other windows, which live for the whole run.
 
+#include "app/formbase.h"
 #include "app/mditiling.h"
 
-#include <QMainWindow>
 
 #include <array>
 #include <functional>
@@ -17,6 +17,8 @@ class QMdiSubWindow;
 class QMenu;
 class QMenuBar;
 class QProgressBar;
+class QStatusBar;
+class TVeskRegWdwState;
 class QWidget;
 struct ProgramWindows;
 class TkxButton;
@@ -27,7 +29,7 @@ struct TSysInfo {
     QString CurrentUser() const;
 };
 
-class TFrmContainer : public QMainWindow {
+class TFrmContainer : public TForm {
     Q_OBJECT
 public:
     explicit TFrmContainer(ProgramWindows& windows, QWidget* parent = nullptr);
@@ -111,11 +113,16 @@ public:
     QAction* AddValueToCurve1 = nullptr;
     std::array<QAction*, 8> languageItems{};  // mEnglish ... mJapanese
     TSysInfo LMDSysInfo;
+    QStatusBar* StatusBar = nullptr;
+    TVeskRegWdwState* VeskRegWdwState1 = nullptr;
 
     QMdiArea* mdiArea() const { return area; }
     ProgramWindows& windows() const { return programWindows; }
     // Finds a menu item or menu by its object name (tests, the language pass).
     QAction* findAction(const QString& name) const;
+
+    // F1 on the frame is its help command.
+    void FormHelp() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -201,3 +201,11 @@ TEST_F(Frame, ExitStopsTheExposureTimerAndShutsDown)
     EXPECT_EQ(factory.measuring->timerStops, 1);
     EXPECT_TRUE(test::readFile(test::homeDir() + "/log.txt").endsWith("TFrmContainer.FormClose OK\n"));
 }
+
+TEST_F(Frame, KeepsItsPlacementInTheRegistry)
+{
+    FreeProgramWindows();
+    QVariant state;
+    RegReadValue(HKEY_CURRENT_USER, "\\Software\\Brennholt\\CorvalaFlexo\\Window\\FrmContainer", "State", state);
+    EXPECT_TRUE(state.isValid());
+}
