@@ -159,6 +159,7 @@ protected:
     // (the built one when empty).
     bool start(const QString& source = {})
     {
+        QDir().mkpath(paths::logDir());
         if (source.isEmpty())
             test::installLanguageDatabase();
         else
@@ -350,4 +351,23 @@ TEST_F(Loading, ALanguageThatCannotBeStoredIsReportedAndStartupGoesOn)
     EXPECT_TRUE(dialogs.texts().contains("Error: Language could not be loaded! 7"));
     EXPECT_TRUE(logLines().contains("FrmContainer.initlanguage OK"));
     EXPECT_FALSE(programEndRequested());
+}
+
+TEST_F(Loading, RussianOnACyrillicSystemLoadsAndTheMenuStoresEachChoice)
+{
+    qputenv("CORVALAFLEXO_CODEPAGE", "1251");
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "LANGUAGE", "6", RegBinaryText);
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_TRUE(FrmContainer->LanguageItem(6)->isEnabled());
+    EXPECT_TRUE(FrmContainer->LanguageItem(6)->isChecked());
+    EXPECT_EQ(gLanguage, 6);
+    EXPECT_EQ(gCharset, 204);
+    EXPECT_EQ(registryLanguage(), "6");
+    EXPECT_EQ(gsLangText[166], "Confirm");  // English stands in for the missing translation
+
+    FrmContainer->LanguageItem(2)->trigger();
+    EXPECT_EQ(registryLanguage(), "2");  // stored as "Language": one value with "LANGUAGE"
+    EXPECT_EQ(gLanguage, 2);
+    EXPECT_EQ(FrmContainer->LanguageItem(2)->text(), "&German");
 }
