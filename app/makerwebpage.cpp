@@ -15,10 +15,9 @@ std::function<bool(const QUrl&)>& opener()
 
 QString MakerWebPageAddress()
 {
-    QVariant value = kDefaultMakerWebPage;
+    QVariant value = QString();
     RegReadValue(HKEY_LOCAL_MACHINE, kRegProgramKey, QStringLiteral("WebPage"), value);
-    const QString address = value.toString().trimmed();
-    return address.isEmpty() ? kDefaultMakerWebPage : address;
+    return value.toString().trimmed();
 }
 
 bool IsOpenableWebAddress(const QUrl& url)

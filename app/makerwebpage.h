@@ -2,16 +2,15 @@
 // The maker's web page that the logos of the frame and the About box open.
 // Its address is a setting of the installation: the value `WebPage` under
 // HKEY_LOCAL_MACHINE "Software\Brennholt\CorvalaFlexo" (the key the
-// installation's program entry lives in), with the maker's address as default.
+// installation's program entry lives in). Without it the logos open nothing:
+// the program does not guess an address.
 
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 
-inline const QString kDefaultMakerWebPage = QStringLiteral("https://www.brennholt.com/");
-
-// The address configured for this installation.
+// The address configured for this installation; empty when none is.
 QString MakerWebPageAddress();
 
 // Only http and https addresses with a host are opened; anything else

@@ -46,7 +46,7 @@ TEST(FrameHelp, ContextFollowsTheActiveWindowKind)
 TEST(MakerWebPage, OnlyWebAddressesAreOpenedAndNeverAsAProgram)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"https://www.brennholt.com/", true}, {"http://example.org/x?y=1", true},
+        {"https://www.example.com/", true}, {"http://example.org/x?y=1", true},
         {"HTTPS://EXAMPLE.ORG", true},        {"file:///etc/passwd", false},
         {"/usr/bin/xterm", false},            {"javascript:alert(1)", false},
         {"mailto:a@b.c", false},              {"http://", false}};
@@ -55,12 +55,14 @@ TEST(MakerWebPage, OnlyWebAddressesAreOpenedAndNeverAsAProgram)
 
     QList<QUrl> opened;
     SetWebPageOpenerForTests([&](const QUrl& url) { opened << url; return true; });
+    EXPECT_FALSE(OpenMakerWebPage());  // no address configured: nothing opens
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegProgramKey, "WebPage", "https://www.example.com/", RegText);
     EXPECT_TRUE(OpenMakerWebPage());
     RegWriteValue(HKEY_LOCAL_MACHINE, kRegProgramKey, "WebPage", "file:///bin/sh", RegText);
     EXPECT_FALSE(OpenMakerWebPage());
     SetWebPageOpenerForTests({});
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0].toString(), kDefaultMakerWebPage);
+    EXPECT_EQ(opened[0].toString(), QStringLiteral("https://www.example.com/"));
 }
 
 namespace {
