@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QPalette>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -285,6 +286,10 @@ TkxButton* TFrmContainer::addToolButton(const QString& name, int sign, int tag, 
     auto* button = new TkxButton(PanelMenu);
     button->setObjectName(name);
     SetButtonPictures(button, static_cast<ButtonSign>(sign));
+    // Captions are drawn on the dark disc, so they are written in white.
+    QPalette captionColour = button->palette();
+    captionColour.setColor(QPalette::WindowText, Qt::white);
+    button->setPalette(captionColour);
     button->Tag = tag;
     button->SetHint(hint);
     button->Toggle = toggle;
@@ -311,9 +316,9 @@ void TFrmContainer::CreateToolPanel()
                                 &TFrmContainer::btnCustomerClick);
     btnTarget = addToolButton("btnTarget", sign(ButtonSign::Target), 6005, "Target", true,
                               &TFrmContainer::Target1Click);
-    btnPrint = addToolButton("btnPrint", sign(ButtonSign::Print), 5, QString(), false,
+    btnPrint = addToolButton("btnPrint", sign(ButtonSign::Plain), 5, QString(), false,
                              &TFrmContainer::btnPrintClick);
-    btnHelp = addToolButton("btnHelp", sign(ButtonSign::Help), 6, QString(), false, &TFrmContainer::btnHelpClick);
+    btnHelp = addToolButton("btnHelp", sign(ButtonSign::Plain), 6, QString(), false, &TFrmContainer::btnHelpClick);
     layout->addStretch(1);
     ImgLogo = new QLabel(PanelMenu);
     ImgLogo->setObjectName(QStringLiteral("ImgLogo"));

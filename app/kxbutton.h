@@ -89,7 +89,8 @@ private:
 // on it in its four states, on magenta (the transparent colour).
 enum class ButtonSign {
     Help, Print, Close, Curve, Compare, Order, Customer, Target,
-    Search, New, Save, Delete, Copy, Edit, Analyse, Toggle, ShowImage, ImageWindow
+    Search, New, Save, Delete, Copy, Edit, Analyse, Toggle, ShowImage, ImageWindow,
+    Plain  // no sign: for buttons whose caption names them
 };
 
 struct TkxButtonPictures {
