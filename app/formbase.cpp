@@ -1,5 +1,7 @@
 #include "app/formbase.h"
 
+#include <QPushButton>
+
 #include "app/globals.h"
 #include "platform/widgets/helpwindow.h"
 
@@ -283,4 +285,16 @@ ScopedScreenSize::ScopedScreenSize(QSize size) : previous(gInjectedScreenSize)
 ScopedScreenSize::~ScopedScreenSize()
 {
     gInjectedScreenSize = previous;
+}
+
+std::pair<QPushButton*, QPushButton*> CreateOkCancelButtons(QWidget* dialog)
+{
+    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    SetTag(ok, 1);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    SetTag(cancel, 2);
+    return {ok, cancel};
 }

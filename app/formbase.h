@@ -12,12 +12,19 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
+
+class QPushButton;
 
 class QMdiArea;
 
 // The text id of a translated component (0 = not translated), kept as the
 // property "Tag" on any widget, menu item or action.
 void SetTag(QObject* component, int tag);
+
+// The OK and Cancel buttons a dialog carries: named btnOK and btnCancel, text
+// ids 1 and 2, OK the default button. Their clicks are the caller's to connect.
+std::pair<QPushButton*, QPushButton*> CreateOkCancelButtons(QWidget* dialog);
 int GetTag(const QObject* component);
 
 // Where a form opens when it is first shown.

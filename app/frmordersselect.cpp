@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QListWidget>
 #include <QPushButton>
+#include <tuple>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -44,13 +45,7 @@ TFrmOrdersSelect::TFrmOrdersSelect(QWidget* parent) : TForm(parent)
     cbOrderid->setVisible(false);
 
     auto* buttons = new QHBoxLayout;
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    SetTag(btnOK, 1);
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    SetTag(btnCancel, 2);
+    std::tie(btnOK, btnCancel) = CreateOkCancelButtons(this);
     buttons->addStretch(1);
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <tuple>
 #include <QVBoxLayout>
 
 TFrmPrintSelect* FrmPrintSelect = nullptr;
@@ -86,13 +87,7 @@ TFrmPrintSelect::TFrmPrintSelect(QWidget* parent)
     CheckDetails = new TPCheck(QStringLiteral("Show job details"), this);
     CheckDetails->setObjectName(QStringLiteral("CheckDetails"));
     SetTag(CheckDetails, 35005);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    SetTag(btnOK, 1);
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    SetTag(btnCancel, 2);
+    std::tie(btnOK, btnCancel) = CreateOkCancelButtons(this);
 
     auto* switches = new QVBoxLayout;
     switches->addWidget(CheckHeader);
