@@ -75,102 +75,89 @@ void pruneFromLiterally(TEdgePoint* first)
         PruneOutline(p);
 }
 
-// The same result without the quadratic walk. Whether a point b can be the
-// end of a cut depends only on b, its successor and the pruned point P (b.Row
-// = P.Row - 1, b.Next.Row >= P.Row - 2, b.X <= P.X), and cuts only remove
-// points between P and b. So PruneOutline(P) removes everything up to the
-// last such b, and that b is found among the candidates of row P.Row - 1 by
-// a binary search over their suffix minima of X.
-void pruneFromQuickly(TEdgePoint* first)
+// Moves the points behind R, reversed, to the end of the closed outline: the
+// second half of SetRightEnd once R is known.
+void closeBehind(TDotRec* dot, TEdgePoint* right)
+{
+    dot->OpenRightEnd = right;
+    TEdgePoint* rest = right->Next;
+    right->Next = nullptr;
+    TEdgePoint* reversed = nullptr;
+    TEdgePoint* reversedLast = rest;
+    while (rest) {
+        TEdgePoint* next = rest->Next;
+        rest->Next = reversed;
+        reversed = rest;
+        rest = next;
+    }
+    appendClosed(dot, reversed, reversedLast);
+}
+
+// SetRightEnd's choice, one point at a time: a later recent point further
+// right takes over.
+void considerRightEnd(TEdgePoint*& right, TEdgePoint* p, int row)
+{
+    if (p->Row > row - 2 && p->X > right->X)
+        right = p;
+}
+
+// PruneOutline on every point from `first` to the end, then SetRightEnd(dot,
+// row), in one walk. `right` is SetRightEnd's choice among the points before
+// `first` (the first open point when there are none).
+//
+// Whether PruneOutline(P) cuts anything depends only on the points behind P:
+// some b there with b.Row = P.Row - 1, b.Next.Row >= P.Row - 2 and b.X <= P.X.
+// A cut only removes points between the pruned point and b and changes the
+// pruned point's successor, so for every point still to come the points
+// behind it are those of the outline before the walk. One backward sweep
+// with the least X of such b per row therefore tells, for each point, whether
+// its prune cuts; the few that do are cut exactly as PruneOutline does.
+void pruneAndSetRightEnd(TDotRec* dot, TEdgePoint* first, TEdgePoint* right, int row)
 {
     thread_local std::vector<TEdgePoint*> points;
+    thread_local std::vector<std::uint8_t> cuts;
+    thread_local std::vector<int> leastCutEndX(65537, std::numeric_limits<int>::max());
+    thread_local std::vector<int> touchedRows;
     points.clear();
     for (TEdgePoint* p = first; p; p = p->Next)
         points.push_back(p);
     const int n = static_cast<int>(points.size());
-    if (n < 3)
-        return;
-    // Short outlines are cheaper to prune point by point.
-    constexpr int kShortOutline = 24;
-    if (n <= kShortOutline) {
-        pruneFromLiterally(first);
-        return;
-    }
-
-    // Candidates grouped by row: group g holds entries first[g] .. first[g+1]-1
-    // of `entries`, ascending by index, with `suffixMin` of X alongside.
-    thread_local std::vector<std::int32_t> groupOfRow(65536, -1);
-    thread_local std::vector<int> groupRows, groupSizes, groupStart, entries, suffixMin, fill;
-    groupRows.clear();
-    groupSizes.clear();
-    for (int j = 0; j + 1 < n; ++j) {
-        const int row = points[j]->Row;
-        if (points[j + 1]->Row < row - 1)
-            continue;
-        std::int32_t& g = groupOfRow[row];
-        if (g < 0) {
-            g = static_cast<std::int32_t>(groupRows.size());
-            groupRows.push_back(row);
-            groupSizes.push_back(0);
-        }
-        ++groupSizes[g];
-    }
-    const int groups = static_cast<int>(groupRows.size());
-    groupStart.assign(groups + 1, 0);
-    for (int g = 0; g < groups; ++g)
-        groupStart[g + 1] = groupStart[g] + groupSizes[g];
-    entries.resize(groupStart[groups]);
-    suffixMin.resize(groupStart[groups]);
-    fill.assign(groupStart.begin(), groupStart.end() - 1);
-    for (int j = 0; j + 1 < n; ++j) {
-        const int row = points[j]->Row;
-        if (points[j + 1]->Row < row - 1)
-            continue;
-        entries[fill[groupOfRow[row]]++] = j;
-    }
-    for (int g = 0; g < groups; ++g) {
-        int least = std::numeric_limits<int>::max();
-        for (int k = groupStart[g + 1] - 1; k >= groupStart[g]; --k) {
-            least = std::min(least, static_cast<int>(points[entries[k]]->X));
-            suffixMin[k] = least;
+    cuts.assign(static_cast<std::size_t>(n), 0);
+    touchedRows.clear();
+    for (int i = n - 1; i >= 0; --i) {
+        const TEdgePoint* p = points[i];
+        // Slot r holds the cut ends of row r - 1, those a point of row r looks for.
+        cuts[i] = leastCutEndX[p->Row] <= p->X;
+        if (i + 1 < n && points[i + 1]->Row + 1 >= p->Row) {
+            int& least = leastCutEndX[p->Row + 1];
+            if (least == std::numeric_limits<int>::max())
+                touchedRows.push_back(p->Row + 1);
+            least = std::min(least, static_cast<int>(p->X));
         }
     }
+    for (int r : touchedRows)
+        leastCutEndX[r] = std::numeric_limits<int>::max();
 
     for (int i = 0; i < n;) {
         TEdgePoint* p = points[i];
-        const int row = p->Row - 1;
-        int cutEnd = -1;
-        if (row >= 0 && groupOfRow[row] >= 0) {
-            const int g = groupOfRow[row];
-            // Largest k whose suffix minimum is at most P.X: entry k itself.
-            const auto begin = suffixMin.begin() + groupStart[g];
-            const auto end = suffixMin.begin() + groupStart[g + 1];
-            const auto past = std::upper_bound(begin, end, static_cast<int>(p->X));
-            if (past != begin) {
-                const int j = entries[static_cast<std::size_t>(past - suffixMin.begin() - 1)];
-                if (j > i)
-                    cutEnd = j;
-            }
-        }
-        if (cutEnd < 0) {
+        if (p != dot->OpenOutline)
+            considerRightEnd(right, p, row);
+        if (!cuts[i]) {
             ++i;
             continue;
+        }
+        int cutEnd = -1;
+        for (int j = i + 1; j + 1 < n; ++j) {
+            const TEdgePoint* b = points[j];
+            if (b->Row + 1 == p->Row && points[j + 1]->Row + 2 >= p->Row && b->X <= p->X)
+                cutEnd = j;
         }
         points[cutEnd]->Next = nullptr;
         FreeEdgeList(p->Next);
         p->Next = points[cutEnd + 1];
         i = cutEnd + 1;
     }
-    for (int row : groupRows)
-        groupOfRow[row] = -1;
-}
-
-void pruneFrom(TEdgePoint* first, bool literal)
-{
-    if (literal)
-        pruneFromLiterally(first);
-    else
-        pruneFromQuickly(first);
+    closeBehind(dot, right);
 }
 
 void mergeInto(TDotRec* d, TDotRec* e, int row, bool literal)
@@ -181,8 +168,12 @@ void mergeInto(TDotRec* d, TDotRec* e, int row, bool literal)
         d->OpenOutline = e->OpenOutline;
     } else {
         lastPoint(d->OpenOutline)->Next = e->OpenOutline;
-        pruneFrom(d->OpenOutline, literal);
-        SetRightEnd(d, row);
+        if (literal) {
+            pruneFromLiterally(d->OpenOutline);
+            SetRightEnd(d, row);
+        } else {
+            pruneAndSetRightEnd(d, d->OpenOutline, d->OpenOutline, row);
+        }
     }
     widenOpenRange(d, e->OpenMinX, e->OpenMaxX);
     e->OpenOutline = e->OpenRightEnd = nullptr;
@@ -245,10 +236,18 @@ TDotRec* addRun(TDotRec* list, int xs, int xe, int core, Extended red, Extended 
     }
     widenOpenRange(d, xs, xe);
     TEdgePoint* firstAtEnd = d->OpenOutline;
-    while (firstAtEnd->X != xe)
+    TEdgePoint* right = firstAtEnd;
+    while (firstAtEnd->X != xe) {
         firstAtEnd = firstAtEnd->Next;
-    pruneFrom(firstAtEnd, literal);
-    SetRightEnd(d, row);
+        if (!literal && firstAtEnd->X != xe)
+            considerRightEnd(right, firstAtEnd, row);
+    }
+    if (literal) {
+        pruneFromLiterally(firstAtEnd);
+        SetRightEnd(d, row);
+    } else {
+        pruneAndSetRightEnd(d, firstAtEnd, right, row);
+    }
     d->CoreCount += core;
     d->RedMean += red;
     d->RedVariance += redSquares;
@@ -614,18 +613,7 @@ void SetRightEnd(TDotRec* D, int Row)
     for (TEdgePoint* p = right->Next; p; p = p->Next)
         if (p->Row > Row - 2 && p->X > right->X)
             right = p;
-    D->OpenRightEnd = right;
-    TEdgePoint* rest = right->Next;
-    right->Next = nullptr;
-    TEdgePoint* reversed = nullptr;
-    TEdgePoint* reversedLast = rest;
-    while (rest) {
-        TEdgePoint* next = rest->Next;
-        rest->Next = reversed;
-        reversed = rest;
-        rest = next;
-    }
-    appendClosed(D, reversed, reversedLast);
+    closeBehind(D, right);
 }
 
 TDotRec* AddRunToDots(TDotRec* List, int xs, int xe, int CoreCount, Extended RedSum, Extended RedSqSum, int Row)
