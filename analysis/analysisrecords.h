@@ -68,6 +68,8 @@ struct TDotRec {
     TEdgePoint* ClosedTail = nullptr;
     std::int32_t OpenMinX = 0;
     std::int32_t OpenMaxX = 0;
+    // The segmentation's index over a long open outline, -1 for none.
+    std::int32_t OutlineIndexSlot = -1;
 };
 
 struct TDotGroup {

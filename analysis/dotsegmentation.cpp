@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <new>
@@ -160,6 +161,306 @@ void pruneAndSetRightEnd(TDotRec* dot, TEdgePoint* first, TEdgePoint* right, int
     closeBehind(dot, right);
 }
 
+// ---- the index over long open outlines ---------------------------------------
+//
+// Within one scan row the points of an open outline split into recent ones
+// (Row >= row - 1, the only ones a span, a right end or the cut end of a new
+// point can be) and older ones, which lie in chains between recent points
+// and change only when a cut removes them. The index keeps the recent points
+// in outline order, each with a summary of the chain behind it, so a run
+// costs a walk over the recent points instead of the whole outline. It is
+// built at a dot's first run of a row; anything it does not cover exactly
+// (an older point in the run's last column before the run, a chain whose
+// points might be pruned, a merge) falls back to the walk over the points and
+// the index is built again at the next run.
+
+constexpr int kNone = std::numeric_limits<int>::max();
+
+bool endsCut(const TEdgePoint* b)
+{
+    return b->Next && b->Next->Row + 1 >= b->Row;
+}
+
+struct OutlineChain {
+    TEdgePoint* first = nullptr;
+    int minX = kNone;
+    int maxX = -1;
+    int leastCutEndX = kNone;          // points that can end a cut, any row
+    int leastCutEndXTwoRowsUp = kNone;  // the same on row - 2
+    bool cutsWithin = false;            // a point of the chain would cut within it
+};
+
+struct OutlineSegment {
+    TEdgePoint* point = nullptr;  // recent
+    OutlineChain chain;           // the older points behind it
+    bool removed = false;
+};
+
+struct OutlineIndex {
+    TDotRec* dot = nullptr;
+    int row = -1;
+    bool valid = false;
+    OutlineChain leading;  // older points before the first recent one
+    std::vector<OutlineSegment> segments;
+
+    TEdgePoint* next(std::size_t i) const
+    {
+        if (segments[i].chain.first)
+            return segments[i].chain.first;
+        return i + 1 < segments.size() ? segments[i + 1].point : nullptr;
+    }
+
+    // FindSpan over the recent points: both points of a span are recent.
+    int findSpan(int xs, int xe) const
+    {
+        for (std::size_t i = 0; i + 1 < segments.size(); ++i) {
+            const OutlineSegment& s = segments[i];
+            if (!s.chain.first && s.point->X <= xe && segments[i + 1].point->X >= xs)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+};
+
+void summariseChain(OutlineChain& chain, TEdgePoint* stop, int row)
+{
+    thread_local std::vector<const TEdgePoint*> points;
+    thread_local std::vector<int> leastCutEndX(65537, kNone);
+    thread_local std::vector<int> touchedRows;
+    points.clear();
+    for (const TEdgePoint* p = chain.first; p != stop; p = p->Next)
+        points.push_back(p);
+    touchedRows.clear();
+    for (auto it = points.rbegin(); it != points.rend(); ++it) {
+        const TEdgePoint* p = *it;
+        chain.minX = std::min<int>(chain.minX, p->X);
+        chain.maxX = std::max<int>(chain.maxX, p->X);
+        if (leastCutEndX[p->Row] <= p->X)
+            chain.cutsWithin = true;
+        if (endsCut(p)) {
+            chain.leastCutEndX = std::min<int>(chain.leastCutEndX, p->X);
+            if (p->Row + 2 == row)
+                chain.leastCutEndXTwoRowsUp = std::min<int>(chain.leastCutEndXTwoRowsUp, p->X);
+            int& least = leastCutEndX[p->Row + 1];
+            if (least == kNone)
+                touchedRows.push_back(p->Row + 1);
+            least = std::min<int>(least, p->X);
+        }
+    }
+    for (int r : touchedRows)
+        leastCutEndX[r] = kNone;
+}
+
+void buildIndex(OutlineIndex& index, int row)
+{
+    index.row = row;
+    index.leading = {};
+    index.segments.clear();
+    for (TEdgePoint* p = index.dot->OpenOutline; p; p = p->Next) {
+        if (p->Row + 1 >= row) {
+            index.segments.push_back({p, {}, false});
+        } else {
+            OutlineChain& chain = index.segments.empty() ? index.leading : index.segments.back().chain;
+            if (!chain.first)
+                chain.first = p;
+        }
+    }
+    if (index.leading.first)
+        summariseChain(index.leading, index.segments.empty() ? nullptr : index.segments.front().point, row);
+    for (std::size_t i = 0; i < index.segments.size(); ++i)
+        if (index.segments[i].chain.first)
+            summariseChain(index.segments[i].chain,
+                           i + 1 < index.segments.size() ? index.segments[i + 1].point : nullptr, row);
+    index.valid = true;
+}
+
+class OutlineIndexes {
+public:
+    // Open outlines shorter than `least` points are walked point by point.
+    explicit OutlineIndexes(int least) : leastLength(least) {}
+
+    // The dot's index for this row, or null when its outline is short.
+    OutlineIndex* find(TDotRec* dot, int row)
+    {
+        if (dot->OutlineIndexSlot < 0) {
+            if (!isLong(dot))
+                return nullptr;
+            dot->OutlineIndexSlot = static_cast<std::int32_t>(entries.size());
+            entries.emplace_back().dot = dot;
+        }
+        OutlineIndex& index = entries[static_cast<std::size_t>(dot->OutlineIndexSlot)];
+        if (!index.valid || index.row != row) {
+            if (!isLong(dot)) {
+                index.valid = false;
+                return nullptr;
+            }
+            buildIndex(index, row);
+        }
+        return &index;
+    }
+
+    static void invalidate(TDotRec* dot, OutlineIndexes* indexes)
+    {
+        if (indexes && dot->OutlineIndexSlot >= 0)
+            indexes->entries[static_cast<std::size_t>(dot->OutlineIndexSlot)].valid = false;
+    }
+
+private:
+    bool isLong(const TDotRec* dot) const
+    {
+        int n = 0;
+        for (const TEdgePoint* p = dot->OpenOutline; p && n < leastLength; p = p->Next)
+            ++n;
+        return n >= leastLength;
+    }
+
+    int leastLength;
+
+    std::deque<OutlineIndex> entries;
+};
+
+// SetRightEnd's choice among the recent points before segment `end`.
+TEdgePoint* rightEndBefore(const OutlineIndex& index, std::size_t end, int row)
+{
+    TEdgePoint* right = index.dot->OpenOutline;
+    for (std::size_t i = 0; i < end; ++i)
+        if (!index.segments[i].removed && index.segments[i].point != right)
+            considerRightEnd(right, index.segments[i].point, row);
+    return right;
+}
+
+// Joins the run's points s and e, already linked behind segment k's point, to
+// the index, prunes from the first point in the run's last column and sets
+// the right end, as the walk over the points does. Where the index does not
+// cover a case, the walk over the points finishes the work and the index is
+// built again at the next run.
+void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool aWasFirst, int row)
+{
+    TDotRec* dot = index.dot;
+    std::vector<OutlineSegment>& segments = index.segments;
+    index.valid = false;
+    std::size_t ie;
+    if (aWasFirst) {
+        segments[0].point = s;
+        segments.insert(segments.begin() + 1, OutlineSegment{e, {}, false});
+        ie = 1;
+    } else {
+        const auto at = segments.begin() + k + 1;
+        segments.insert(at, {OutlineSegment{s, {}, false}, OutlineSegment{e, {}, false}});
+        ie = static_cast<std::size_t>(k) + 2;
+    }
+    const int xe = e->X;
+
+    // The prune starts at the first point in column xe: e, unless an earlier one.
+    auto fallBack = [&](TEdgePoint* from, std::size_t segmentsBefore) {
+        pruneAndSetRightEnd(dot, from, rightEndBefore(index, segmentsBefore, row), row);
+    };
+    if (index.leading.first && index.leading.minX <= xe && xe <= index.leading.maxX) {
+        TEdgePoint* first = dot->OpenOutline;
+        TEdgePoint* right = first;
+        while (first->X != xe) {
+            first = first->Next;
+            if (first->X != xe)
+                considerRightEnd(right, first, row);
+        }
+        pruneAndSetRightEnd(dot, first, right, row);
+        return;
+    }
+    std::size_t f = ie;
+    for (std::size_t i = 0; i < ie; ++i) {
+        if (segments[i].point->X == xe) {
+            f = i;
+            break;
+        }
+        const OutlineChain& c = segments[i].chain;
+        if (c.first && c.minX <= xe && xe <= c.maxX) {
+            TEdgePoint* first = c.first;
+            while (first->X != xe && first != segments[i + 1].point)
+                first = first->Next;
+            if (first->X == xe) {
+                fallBack(first, i + 1);
+                return;
+            }
+        }
+    }
+
+    // Least X of the points that can end a cut, over the segments from i on.
+    const std::size_t m = segments.size();
+    thread_local std::vector<int> recentCutEnds, chainCutEnds, chainCutEndsTwoUp;
+    recentCutEnds.assign(m + 1, kNone);
+    chainCutEnds.assign(m + 1, kNone);
+    chainCutEndsTwoUp.assign(m + 1, kNone);
+    for (std::size_t i = m; i-- > f;) {
+        const OutlineSegment& sg = segments[i];
+        const TEdgePoint* p = sg.point;
+        const TEdgePoint* n = index.next(i);
+        int least = recentCutEnds[i + 1];
+        if (p->Row + 1 == row && n && n->Row + 1 >= p->Row)
+            least = std::min<int>(least, p->X);
+        recentCutEnds[i] = least;
+        chainCutEnds[i] = std::min(chainCutEnds[i + 1], sg.chain.leastCutEndX);
+        chainCutEndsTwoUp[i] = std::min(chainCutEndsTwoUp[i + 1], sg.chain.leastCutEndXTwoRowsUp);
+    }
+
+    std::size_t firstRemoved = m;
+    for (std::size_t i = f; i < m;) {
+        OutlineSegment& sg = segments[i];
+        TEdgePoint* p = sg.point;
+        // The chain behind p is, after a cut, that of segment `chainOf`.
+        std::size_t chainOf = i;
+        if (p->Row == row) {
+            if (recentCutEnds[i + 1] <= p->X) {
+                std::size_t j = m;
+                for (std::size_t t = m; t-- > i + 1;) {
+                    const TEdgePoint* b = segments[t].point;
+                    const TEdgePoint* n = index.next(t);
+                    if (b->Row + 1 == p->Row && n && n->Row + 2 >= p->Row && b->X <= p->X) {
+                        j = t;
+                        break;
+                    }
+                }
+                TEdgePoint* b = segments[j].point;
+                TEdgePoint* after = b->Next;
+                b->Next = nullptr;
+                FreeEdgeList(p->Next);
+                p->Next = after;
+                sg.chain = segments[j].chain;
+                for (std::size_t t = i + 1; t <= j; ++t)
+                    segments[t].removed = true;
+                firstRemoved = std::min(firstRemoved, i + 1);
+                chainOf = j;
+            }
+        } else if (chainCutEndsTwoUp[i] <= p->X) {
+            fallBack(p, i);
+            return;
+        }
+        if (sg.chain.first && (sg.chain.cutsWithin || sg.chain.maxX >= chainCutEnds[chainOf + 1])) {
+            fallBack(sg.chain.first, i + 1);
+            return;
+        }
+        i = chainOf + 1;
+    }
+
+    if (firstRemoved < m) {
+        std::size_t kept = firstRemoved;
+        for (std::size_t i = firstRemoved; i < m; ++i)
+            if (!segments[i].removed)
+                segments[kept++] = segments[i];
+        segments.resize(kept);
+    }
+
+    TEdgePoint* right = rightEndBefore(index, segments.size(), row);
+    closeBehind(dot, right);
+    if (right == dot->OpenOutline && index.leading.first)
+        return;  // an older first point ends the outline: built again at the next run
+    std::size_t r = 0;
+    while (segments[r].point != right)
+        ++r;
+    segments.resize(r + 1);
+    segments[r].chain = {};
+    index.valid = true;
+}
+
 void mergeInto(TDotRec* d, TDotRec* e, int row, bool literal)
 {
     appendClosed(d, e->ClosedOutline, e->ClosedTail);
@@ -183,8 +484,17 @@ void mergeInto(TDotRec* d, TDotRec* e, int row, bool literal)
     delete e;
 }
 
+void joinRunByWalk(TDotRec* d, int xe, int row, bool literal);
+
+bool holdsSpan(TDotRec* dot, int xs, int xe, int row, OutlineIndexes* indexes)
+{
+    if (OutlineIndex* index = indexes ? indexes->find(dot, row) : nullptr)
+        return index->findSpan(xs, xe) >= 0;
+    return FindSpan(dot->OpenOutline, xs, xe, row) != nullptr;
+}
+
 TDotRec* addRun(TDotRec* list, int xs, int xe, int core, Extended red, Extended redSquares, int row,
-                bool literal)
+                bool literal, OutlineIndexes* indexes)
 {
     if (!list)
         return NewDot(xs, xe, row, core, red, redSquares);
@@ -196,12 +506,21 @@ TDotRec* addRun(TDotRec* list, int xs, int xe, int core, Extended red, Extended 
 
     TDotRec* d = nullptr;
     TEdgePoint* a = nullptr;
+    OutlineIndex* dIndex = nullptr;
+    int k = -1;
     for (TDotRec* candidate = list; candidate; candidate = candidate->Next) {
         if (!mayHoldSpan(candidate, xs, xe, literal))
             continue;
-        a = FindSpan(candidate->OpenOutline, xs, xe, row);
+        OutlineIndex* index = indexes ? indexes->find(candidate, row) : nullptr;
+        if (index) {
+            k = index->findSpan(xs, xe);
+            a = k >= 0 ? index->segments[static_cast<std::size_t>(k)].point : nullptr;
+        } else {
+            a = FindSpan(candidate->OpenOutline, xs, xe, row);
+        }
         if (a) {
             d = candidate;
+            dIndex = index;
             break;
         }
     }
@@ -228,13 +547,41 @@ TDotRec* addRun(TDotRec* list, int xs, int xe, int core, Extended red, Extended 
     }
     s->Next = e;
     e->Next = a->Next;
-    if (a == d->OpenOutline) {
+    const bool aWasFirst = a == d->OpenOutline;
+    if (aWasFirst) {
         pushClosedFront(d, a);
         d->OpenOutline = s;
     } else {
         a->Next = s;
     }
     widenOpenRange(d, xs, xe);
+    if (dIndex)
+        pruneIndexed(*dIndex, k, s, e, aWasFirst, row);
+    else
+        joinRunByWalk(d, xe, row, literal);
+    OutlineIndexes::invalidate(d, dIndex ? nullptr : indexes);
+    d->CoreCount += core;
+    d->RedMean += red;
+    d->RedVariance += redSquares;
+    d->Open = true;
+
+    TDotRec* before = d;
+    while (TDotRec* e2 = before->Next) {
+        if (mayHoldSpan(e2, xs, xe, literal) && holdsSpan(e2, xs, xe, row, indexes)) {
+            before->Next = e2->Next;
+            mergeInto(d, e2, row, literal);
+            OutlineIndexes::invalidate(d, indexes);
+        } else {
+            before = e2;
+        }
+    }
+    return list;
+}
+
+// PruneOutline from the first open point in column xe, then SetRightEnd, by
+// walking the points.
+void joinRunByWalk(TDotRec* d, int xe, int row, bool literal)
+{
     TEdgePoint* firstAtEnd = d->OpenOutline;
     TEdgePoint* right = firstAtEnd;
     while (firstAtEnd->X != xe) {
@@ -248,29 +595,14 @@ TDotRec* addRun(TDotRec* list, int xs, int xe, int core, Extended red, Extended 
     } else {
         pruneAndSetRightEnd(d, firstAtEnd, right, row);
     }
-    d->CoreCount += core;
-    d->RedMean += red;
-    d->RedVariance += redSquares;
-    d->Open = true;
-
-    TDotRec* before = d;
-    while (TDotRec* e2 = before->Next) {
-        if (mayHoldSpan(e2, xs, xe, literal) && FindSpan(e2->OpenOutline, xs, xe, row)) {
-            before->Next = e2->Next;
-            mergeInto(d, e2, row, literal);
-        } else {
-            before = e2;
-        }
-    }
-    return list;
 }
 
 // Adds a run; a run that cannot be allocated is reported and dropped.
 TDotRec* addRunReportingFailure(TDotRec* list, int xs, int xe, int core, Extended red, Extended redSquares,
-                                int row, bool literal)
+                                int row, bool literal, OutlineIndexes* indexes = nullptr)
 {
     try {
-        return addRun(list, xs, xe, core, red, redSquares, row, literal);
+        return addRun(list, xs, xe, core, red, redSquares, row, literal, indexes);
     } catch (const std::bad_alloc&) {
         showAnalysisError(kOutOfMemoryCaption, kOutOfMemoryText);
         return list;
@@ -473,7 +805,7 @@ public:
     Scan(const segmentation_detail::Options& options, const PictureView& bitmap, int threshold, int margin,
          int channel, int level, OverlayCanvas* overlay)
         : options(options), bitmap(bitmap), threshold(threshold), margin(margin), channel(channel), level(level),
-          overlay(overlay)
+          overlay(overlay), indexes(options.indexedOutlineLength)
     {
     }
 
@@ -503,7 +835,8 @@ public:
             const RunSums sums = closeRun(pixels, shown, start, end, runIsHigh);
             TDotRec*& list = runIsHigh ? highList : lowList;
             list = addRunReportingFailure(list, start, end, sums.core, static_cast<Extended>(sums.red),
-                                          static_cast<Extended>(sums.redSquares), y, options.literalListWalks);
+                                          static_cast<Extended>(sums.redSquares), y, options.literalListWalks,
+                                          options.literalListWalks ? nullptr : &indexes);
             start = end;
         }
     }
@@ -546,6 +879,7 @@ private:
     int channel;
     int level;
     OverlayCanvas* overlay;
+    OutlineIndexes indexes;
 };
 
 }  // namespace
@@ -649,6 +983,7 @@ TDotRec* CloseDots(TDotRec* Result, TDotRec*& List, int Margin, int HB, int WB)
             FreeDot(d);
             continue;
         }
+        d->OutlineIndexSlot = -1;  // the scan's index ends with the scan
         d->RedMean = d->RedMean / d->Area;
         d->RedVariance = d->RedVariance / d->Area - d->RedMean * d->RedMean;
         if (d->RedVariance < 0)

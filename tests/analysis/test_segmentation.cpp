@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 using namespace corvala;
@@ -556,22 +557,64 @@ TEST_F(Segmentation, OutlinesJoinedInOneWalkMatchThePointByPointWalksAcrossScree
         const int threshold = c.channel == 3 ? 255 - 133 : 133;
         const int level = c.channel == 3 ? 255 - 110 : 110;
 
-        TDotRec* fastDark = nullptr;
-        TDotRec* fastLight = nullptr;
-        const Extended fast =
-            SegmentDots(nullptr, view, threshold, c.margin, {}, fastDark, fastLight, c.channel, level);
         segmentation_detail::Options literal;
         literal.literalListWalks = true;
         TDotRec* slowDark = nullptr;
         TDotRec* slowLight = nullptr;
         const Extended slow = segmentation_detail::SegmentDotsWith(literal, nullptr, view, threshold, c.margin, {},
                                                                    slowDark, slowLight, c.channel, level);
-        EXPECT_GT(countDots(fastDark) + countDots(fastLight), 3);
-        expectSameDots(fastDark, slowDark);
-        expectSameDots(fastLight, slowLight);
-        EXPECT_EQ(fast, slow);
-        FreeDots(fastDark);
-        FreeDots(fastLight);
+        EXPECT_GT(countDots(slowDark) + countDots(slowLight), 3);
+        // The index as the scan uses it (long outlines only), on every
+        // outline, and not at all.
+        for (int indexed : {segmentation_detail::Options{}.indexedOutlineLength, 2, 1 << 30}) {
+            SCOPED_TRACE(indexed);
+            segmentation_detail::Options quick;
+            quick.indexedOutlineLength = indexed;
+            TDotRec* fastDark = nullptr;
+            TDotRec* fastLight = nullptr;
+            const Extended fast = segmentation_detail::SegmentDotsWith(quick, nullptr, view, threshold, c.margin, {},
+                                                                       fastDark, fastLight, c.channel, level);
+            expectSameDots(fastDark, slowDark);
+            expectSameDots(fastLight, slowLight);
+            EXPECT_EQ(fast, slow);
+            FreeDots(fastDark);
+            FreeDots(fastLight);
+        }
+        FreeDots(slowDark);
+        FreeDots(slowLight);
+    }
+}
+
+TEST_F(Segmentation, IndexedAndWalkedJoinsAgreeOnRandomBlobs)
+{
+    // Random blobs of every density give ragged outlines: an older point in
+    // the run's last column before the run, chains that reach right of later
+    // ones. The index hands such cases to the walk; the dots stay the same.
+    std::mt19937 random(5);
+    for (int round = 0; round < 16; ++round) {
+        std::vector<float> cover(300 * 240);
+        std::uniform_real_distribution<float> u(0, 1);
+        for (float& c : cover)
+            c = u(random) < 0.3f + 0.027f * round ? 1.f : 0.f;
+        QImage picture = detail::paint(cover, 300, 240, kInk, kPaper, 0.5 + 0.1 * (round % 12), 2, 7);
+        const PictureView view = viewOf(picture);
+        segmentation_detail::Options literal;
+        literal.literalListWalks = true;
+        TDotRec* slowDark = nullptr;
+        TDotRec* slowLight = nullptr;
+        segmentation_detail::SegmentDotsWith(literal, nullptr, view, 133, 0, {}, slowDark, slowLight, 0, 110);
+        for (int indexed : {segmentation_detail::Options{}.indexedOutlineLength, 2}) {
+            segmentation_detail::Options quick;
+            quick.indexedOutlineLength = indexed;
+            TDotRec* fastDark = nullptr;
+            TDotRec* fastLight = nullptr;
+            segmentation_detail::SegmentDotsWith(quick, nullptr, view, 133, 0, {}, fastDark, fastLight, 0, 110);
+            expectSameDots(fastDark, slowDark);
+            expectSameDots(fastLight, slowLight);
+            FreeDots(fastDark);
+            FreeDots(fastLight);
+        }
+        EXPECT_GT(countDots(slowDark) + countDots(slowLight), 20);
         FreeDots(slowDark);
         FreeDots(slowLight);
     }
