@@ -222,55 +222,47 @@ struct OutlineIndex {
     }
 };
 
-void summariseChain(OutlineChain& chain, TEdgePoint* stop, int row)
-{
-    thread_local std::vector<const TEdgePoint*> points;
-    thread_local std::vector<int> leastCutEndX(65537, kNone);
-    thread_local std::vector<int> touchedRows;
-    points.clear();
-    for (const TEdgePoint* p = chain.first; p != stop; p = p->Next)
-        points.push_back(p);
-    touchedRows.clear();
-    for (auto it = points.rbegin(); it != points.rend(); ++it) {
-        const TEdgePoint* p = *it;
-        chain.minX = std::min<int>(chain.minX, p->X);
-        chain.maxX = std::max<int>(chain.maxX, p->X);
-        if (leastCutEndX[p->Row] <= p->X)
-            chain.cutsWithin = true;
-        if (endsCut(p)) {
-            chain.leastCutEndX = std::min<int>(chain.leastCutEndX, p->X);
-            if (p->Row + 2 == row)
-                chain.leastCutEndXTwoRowsUp = std::min<int>(chain.leastCutEndXTwoRowsUp, p->X);
-            int& least = leastCutEndX[p->Row + 1];
-            if (least == kNone)
-                touchedRows.push_back(p->Row + 1);
-            least = std::min<int>(least, p->X);
-        }
-    }
-    for (int r : touchedRows)
-        leastCutEndX[r] = kNone;
-}
-
+// One walk over the outline: the recent points, and for each chain of older
+// points its summary. A point of the chain cuts within it when a later point
+// of the chain, one row up, can end a cut at or left of it; walking forward,
+// the rightmost point of each row so far answers that.
 void buildIndex(OutlineIndex& index, int row)
 {
+    thread_local std::vector<int> rightmostX(65537, 0);
+    thread_local std::vector<std::uint32_t> seenInChain(65537, 0);
+    thread_local std::uint32_t chainNumber = 0;
     index.row = row;
     index.leading = {};
     index.segments.clear();
+    OutlineChain* chain = nullptr;
     for (TEdgePoint* p = index.dot->OpenOutline; p; p = p->Next) {
         if (p->Row + 1 >= row) {
             index.segments.push_back({p, {}, false});
+            chain = nullptr;
+            continue;
+        }
+        if (!chain) {
+            chain = index.segments.empty() ? &index.leading : &index.segments.back().chain;
+            chain->first = p;
+            ++chainNumber;
+        }
+        chain->minX = std::min<int>(chain->minX, p->X);
+        chain->maxX = std::max<int>(chain->maxX, p->X);
+        if (endsCut(p)) {
+            chain->leastCutEndX = std::min<int>(chain->leastCutEndX, p->X);
+            if (p->Row + 2 == row)
+                chain->leastCutEndXTwoRowsUp = std::min<int>(chain->leastCutEndXTwoRowsUp, p->X);
+            const int cutRow = p->Row + 1;
+            if (seenInChain[cutRow] == chainNumber && rightmostX[cutRow] >= p->X)
+                chain->cutsWithin = true;
+        }
+        if (seenInChain[p->Row] != chainNumber) {
+            seenInChain[p->Row] = chainNumber;
+            rightmostX[p->Row] = p->X;
         } else {
-            OutlineChain& chain = index.segments.empty() ? index.leading : index.segments.back().chain;
-            if (!chain.first)
-                chain.first = p;
+            rightmostX[p->Row] = std::max<int>(rightmostX[p->Row], p->X);
         }
     }
-    if (index.leading.first)
-        summariseChain(index.leading, index.segments.empty() ? nullptr : index.segments.front().point, row);
-    for (std::size_t i = 0; i < index.segments.size(); ++i)
-        if (index.segments[i].chain.first)
-            summariseChain(index.segments[i].chain,
-                           i + 1 < index.segments.size() ? index.segments[i + 1].point : nullptr, row);
     index.valid = true;
 }
 
@@ -282,9 +274,14 @@ public:
     // The dot's index for this row, or null when its outline is short.
     OutlineIndex* find(TDotRec* dot, int row)
     {
+        // A dot found short stays on the walk for the rest of the row.
+        if (dot->ShortOutlineRow == row)
+            return nullptr;
         if (dot->OutlineIndexSlot < 0) {
-            if (!isLong(dot))
+            if (!isLong(dot)) {
+                dot->ShortOutlineRow = row;
                 return nullptr;
+            }
             dot->OutlineIndexSlot = static_cast<std::int32_t>(entries.size());
             entries.emplace_back().dot = dot;
         }
@@ -292,6 +289,7 @@ public:
         if (!index.valid || index.row != row) {
             if (!isLong(dot)) {
                 index.valid = false;
+                dot->ShortOutlineRow = row;
                 return nullptr;
             }
             buildIndex(index, row);
