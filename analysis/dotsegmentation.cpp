@@ -187,6 +187,7 @@ struct OutlineChain {
     int maxX = -1;
     int leastCutEndX = kNone;          // points that can end a cut, any row
     int leastCutEndXTwoRowsUp = kNone;  // the same on row - 2
+    TEdgePoint* rightmostTwoRowsUp = nullptr;  // the first of the rightmost on row - 2
     bool cutsWithin = false;            // a point of the chain would cut within it
 };
 
@@ -248,6 +249,8 @@ void buildIndex(OutlineIndex& index, int row)
         }
         chain->minX = std::min<int>(chain->minX, p->X);
         chain->maxX = std::max<int>(chain->maxX, p->X);
+        if (p->Row + 2 == row && (!chain->rightmostTwoRowsUp || p->X > chain->rightmostTwoRowsUp->X))
+            chain->rightmostTwoRowsUp = p;
         if (endsCut(p)) {
             chain->leastCutEndX = std::min<int>(chain->leastCutEndX, p->X);
             if (p->Row + 2 == row)
@@ -295,6 +298,34 @@ public:
             buildIndex(index, row);
         }
         return &index;
+    }
+
+    // SetRightEnd(dot, dot->Bottom) at the end of `row` from the index, when
+    // the dot's index is current and its bottom is one of the last two rows.
+    bool setRightEndAtRowEnd(TDotRec* dot, int row)
+    {
+        if (dot->OutlineIndexSlot < 0 || (dot->Bottom != row && dot->Bottom != row - 1))
+            return false;
+        OutlineIndex& index = entries[static_cast<std::size_t>(dot->OutlineIndexSlot)];
+        if (!index.valid || index.row != row)
+            return false;
+        // With the bottom one row up, the older points of row - 2 count as well.
+        const bool twoRowsUp = dot->Bottom == row - 1;
+        TEdgePoint* right = dot->OpenOutline;
+        auto consider = [&](TEdgePoint* p) {
+            if (p && p->X > right->X)
+                right = p;
+        };
+        if (twoRowsUp)
+            consider(index.leading.rightmostTwoRowsUp);
+        for (const OutlineSegment& sg : index.segments) {
+            consider(sg.point);
+            if (twoRowsUp)
+                consider(sg.chain.rightmostTwoRowsUp);
+        }
+        closeBehind(dot, right);
+        index.valid = false;
+        return true;
     }
 
     static void invalidate(TDotRec* dot, OutlineIndexes* indexes)
@@ -843,6 +874,8 @@ public:
     TDotRec* lowList = nullptr;
     double highWeight = 0;
 
+    OutlineIndexes* outlineIndexes() { return options.literalListWalks ? nullptr : &indexes; }
+
 private:
     RunSums closeRun(const std::uint8_t* pixels, std::uint8_t* shown, int start, int end, bool runIsHigh) const
     {
@@ -953,13 +986,25 @@ TDotRec* AddRunToDots(TDotRec* List, int xs, int xe, int CoreCount, Extended Red
     return addRunReportingFailure(List, xs, xe, CoreCount, RedSum, RedSqSum, Row, false);
 }
 
+namespace {
+TDotRec* closeDots(TDotRec* Result, TDotRec*& List, int Margin, int HB, int WB, OutlineIndexes* indexes, int row);
+}  // namespace
+
 TDotRec* CloseDots(TDotRec* Result, TDotRec*& List, int Margin, int HB, int WB)
+{
+    return closeDots(Result, List, Margin, HB, WB, nullptr, 0);
+}
+
+namespace {
+
+TDotRec* closeDots(TDotRec* Result, TDotRec*& List, int Margin, int HB, int WB, OutlineIndexes* indexes, int row)
 {
     TDotRec** link = &List;
     while (TDotRec* d = *link) {
         if (d->Open) {
             d->Open = false;
-            SetRightEnd(d, d->Bottom);
+            if (!indexes || !indexes->setRightEndAtRowEnd(d, row))
+                SetRightEnd(d, d->Bottom);
             const TEdgePoint* first = d->OpenOutline;
             d->Area += d->OpenRightEnd->X - first->X;
             d->Left = std::min<std::int32_t>(d->Left, first->X);
@@ -991,6 +1036,8 @@ TDotRec* CloseDots(TDotRec* Result, TDotRec*& List, int Margin, int HB, int WB)
     }
     return Result;
 }
+
+}  // namespace
 
 void MeasureContour(AnalysisCanvas* Canvas, TDotRec* Chain)
 {
@@ -1114,8 +1161,8 @@ Extended SegmentDotsWith(const Options& options, AnalysisCanvas* Canvas, const P
                     vote.classifyRow(y, high.data());
                 scan.row(y, high.data(), weights.weights(y));
                 totalWeight += weights.rowTotals[y];
-                LightDots = CloseDots(LightDots, scan.highList, Margin, hb, wb);
-                DarkDots = CloseDots(DarkDots, scan.lowList, Margin, hb, wb);
+                LightDots = closeDots(LightDots, scan.highList, Margin, hb, wb, scan.outlineIndexes(), y);
+                DarkDots = closeDots(DarkDots, scan.lowList, Margin, hb, wb, scan.outlineIndexes(), y);
             }
         } catch (...) {
             FreeDots(scan.highList);
