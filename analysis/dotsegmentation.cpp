@@ -193,6 +193,7 @@ struct OutlineChain {
 
 struct OutlineSegment {
     TEdgePoint* point = nullptr;  // recent
+    int x = 0;                    // its column, read without following the point
     OutlineChain chain;           // the older points behind it
     bool removed = false;
 };
@@ -216,7 +217,7 @@ struct OutlineIndex {
     {
         for (std::size_t i = 0; i + 1 < segments.size(); ++i) {
             const OutlineSegment& s = segments[i];
-            if (!s.chain.first && s.point->X <= xe && segments[i + 1].point->X >= xs)
+            if (!s.chain.first && s.x <= xe && segments[i + 1].x >= xs)
                 return static_cast<int>(i);
         }
         return -1;
@@ -238,7 +239,7 @@ void buildIndex(OutlineIndex& index, int row)
     OutlineChain* chain = nullptr;
     for (TEdgePoint* p = index.dot->OpenOutline; p; p = p->Next) {
         if (p->Row + 1 >= row) {
-            index.segments.push_back({p, {}, false});
+            index.segments.push_back({p, p->X, {}, false});
             chain = nullptr;
             continue;
         }
@@ -349,12 +350,18 @@ private:
 };
 
 // SetRightEnd's choice among the recent points before segment `end`.
-TEdgePoint* rightEndBefore(const OutlineIndex& index, std::size_t end, int row)
+// (Every point of the index is recent, so only the column decides.)
+TEdgePoint* rightEndBefore(const OutlineIndex& index, std::size_t end)
 {
     TEdgePoint* right = index.dot->OpenOutline;
-    for (std::size_t i = 0; i < end; ++i)
-        if (!index.segments[i].removed && index.segments[i].point != right)
-            considerRightEnd(right, index.segments[i].point, row);
+    int rightX = right->X;
+    for (std::size_t i = 0; i < end; ++i) {
+        const OutlineSegment& sg = index.segments[i];
+        if (!sg.removed && sg.x > rightX) {
+            right = sg.point;
+            rightX = sg.x;
+        }
+    }
     return right;
 }
 
@@ -371,18 +378,19 @@ void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool
     std::size_t ie;
     if (aWasFirst) {
         segments[0].point = s;
-        segments.insert(segments.begin() + 1, OutlineSegment{e, {}, false});
+        segments[0].x = s->X;
+        segments.insert(segments.begin() + 1, OutlineSegment{e, e->X, {}, false});
         ie = 1;
     } else {
         const auto at = segments.begin() + k + 1;
-        segments.insert(at, {OutlineSegment{s, {}, false}, OutlineSegment{e, {}, false}});
+        segments.insert(at, {OutlineSegment{s, s->X, {}, false}, OutlineSegment{e, e->X, {}, false}});
         ie = static_cast<std::size_t>(k) + 2;
     }
     const int xe = e->X;
 
     // The prune starts at the first point in column xe: e, unless an earlier one.
     auto fallBack = [&](TEdgePoint* from, std::size_t segmentsBefore) {
-        pruneAndSetRightEnd(dot, from, rightEndBefore(index, segmentsBefore, row), row);
+        pruneAndSetRightEnd(dot, from, rightEndBefore(index, segmentsBefore), row);
     };
     if (index.leading.first && index.leading.minX <= xe && xe <= index.leading.maxX) {
         TEdgePoint* first = dot->OpenOutline;
@@ -397,7 +405,7 @@ void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool
     }
     std::size_t f = ie;
     for (std::size_t i = 0; i < ie; ++i) {
-        if (segments[i].point->X == xe) {
+        if (segments[i].x == xe) {
             f = i;
             break;
         }
@@ -478,7 +486,7 @@ void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool
         segments.resize(kept);
     }
 
-    TEdgePoint* right = rightEndBefore(index, segments.size(), row);
+    TEdgePoint* right = rightEndBefore(index, segments.size());
     closeBehind(dot, right);
     if (right == dot->OpenOutline && index.leading.first)
         return;  // an older first point ends the outline: built again at the next run
