@@ -290,14 +290,9 @@ public:
             entries.emplace_back().dot = dot;
         }
         OutlineIndex& index = entries[static_cast<std::size_t>(dot->OutlineIndexSlot)];
-        if (!index.valid || index.row != row) {
-            if (!isLong(dot)) {
-                index.valid = false;
-                dot->ShortOutlineRow = row;
-                return nullptr;
-            }
+        // Once indexed, a dot stays indexed: the index serves outlines of any length.
+        if (!index.valid || index.row != row)
             buildIndex(index, row);
-        }
         return &index;
     }
 
