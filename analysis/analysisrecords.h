@@ -68,6 +68,10 @@ struct TDotRec {
     TEdgePoint* ClosedTail = nullptr;
     std::int32_t OpenMinX = 0;
     std::int32_t OpenMaxX = 0;
+    // The segmentation's index over a long open outline, -1 for none, and
+    // the last row on which the open outline was found too short for one.
+    std::int32_t OutlineIndexSlot = -1;
+    std::int32_t ShortOutlineRow = -1;
 };
 
 struct TDotGroup {

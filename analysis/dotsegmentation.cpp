@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <new>
@@ -75,102 +76,421 @@ void pruneFromLiterally(TEdgePoint* first)
         PruneOutline(p);
 }
 
-// The same result without the quadratic walk. Whether a point b can be the
-// end of a cut depends only on b, its successor and the pruned point P (b.Row
-// = P.Row - 1, b.Next.Row >= P.Row - 2, b.X <= P.X), and cuts only remove
-// points between P and b. So PruneOutline(P) removes everything up to the
-// last such b, and that b is found among the candidates of row P.Row - 1 by
-// a binary search over their suffix minima of X.
-void pruneFromQuickly(TEdgePoint* first)
+// Moves the points behind R, reversed, to the end of the closed outline: the
+// second half of SetRightEnd once R is known.
+void closeBehind(TDotRec* dot, TEdgePoint* right)
+{
+    dot->OpenRightEnd = right;
+    TEdgePoint* rest = right->Next;
+    right->Next = nullptr;
+    TEdgePoint* reversed = nullptr;
+    TEdgePoint* reversedLast = rest;
+    while (rest) {
+        TEdgePoint* next = rest->Next;
+        rest->Next = reversed;
+        reversed = rest;
+        rest = next;
+    }
+    appendClosed(dot, reversed, reversedLast);
+}
+
+// SetRightEnd's choice, one point at a time: a later recent point further
+// right takes over.
+void considerRightEnd(TEdgePoint*& right, TEdgePoint* p, int row)
+{
+    if (p->Row > row - 2 && p->X > right->X)
+        right = p;
+}
+
+// PruneOutline on every point from `first` to the end, then SetRightEnd(dot,
+// row), in one walk. `right` is SetRightEnd's choice among the points before
+// `first` (the first open point when there are none).
+//
+// Whether PruneOutline(P) cuts anything depends only on the points behind P:
+// some b there with b.Row = P.Row - 1, b.Next.Row >= P.Row - 2 and b.X <= P.X.
+// A cut only removes points between the pruned point and b and changes the
+// pruned point's successor, so for every point still to come the points
+// behind it are those of the outline before the walk. One backward sweep
+// with the least X of such b per row therefore tells, for each point, whether
+// its prune cuts; the few that do are cut exactly as PruneOutline does.
+void pruneAndSetRightEnd(TDotRec* dot, TEdgePoint* first, TEdgePoint* right, int row)
 {
     thread_local std::vector<TEdgePoint*> points;
+    thread_local std::vector<std::uint8_t> cuts;
+    thread_local std::vector<int> leastCutEndX(65537, std::numeric_limits<int>::max());
+    thread_local std::vector<int> touchedRows;
     points.clear();
     for (TEdgePoint* p = first; p; p = p->Next)
         points.push_back(p);
     const int n = static_cast<int>(points.size());
-    if (n < 3)
-        return;
-    // Short outlines are cheaper to prune point by point.
-    constexpr int kShortOutline = 24;
-    if (n <= kShortOutline) {
-        pruneFromLiterally(first);
-        return;
-    }
-
-    // Candidates grouped by row: group g holds entries first[g] .. first[g+1]-1
-    // of `entries`, ascending by index, with `suffixMin` of X alongside.
-    thread_local std::vector<std::int32_t> groupOfRow(65536, -1);
-    thread_local std::vector<int> groupRows, groupSizes, groupStart, entries, suffixMin, fill;
-    groupRows.clear();
-    groupSizes.clear();
-    for (int j = 0; j + 1 < n; ++j) {
-        const int row = points[j]->Row;
-        if (points[j + 1]->Row < row - 1)
-            continue;
-        std::int32_t& g = groupOfRow[row];
-        if (g < 0) {
-            g = static_cast<std::int32_t>(groupRows.size());
-            groupRows.push_back(row);
-            groupSizes.push_back(0);
-        }
-        ++groupSizes[g];
-    }
-    const int groups = static_cast<int>(groupRows.size());
-    groupStart.assign(groups + 1, 0);
-    for (int g = 0; g < groups; ++g)
-        groupStart[g + 1] = groupStart[g] + groupSizes[g];
-    entries.resize(groupStart[groups]);
-    suffixMin.resize(groupStart[groups]);
-    fill.assign(groupStart.begin(), groupStart.end() - 1);
-    for (int j = 0; j + 1 < n; ++j) {
-        const int row = points[j]->Row;
-        if (points[j + 1]->Row < row - 1)
-            continue;
-        entries[fill[groupOfRow[row]]++] = j;
-    }
-    for (int g = 0; g < groups; ++g) {
-        int least = std::numeric_limits<int>::max();
-        for (int k = groupStart[g + 1] - 1; k >= groupStart[g]; --k) {
-            least = std::min(least, static_cast<int>(points[entries[k]]->X));
-            suffixMin[k] = least;
+    cuts.assign(static_cast<std::size_t>(n), 0);
+    touchedRows.clear();
+    for (int i = n - 1; i >= 0; --i) {
+        const TEdgePoint* p = points[i];
+        // Slot r holds the cut ends of row r - 1, those a point of row r looks for.
+        cuts[i] = leastCutEndX[p->Row] <= p->X;
+        if (i + 1 < n && points[i + 1]->Row + 1 >= p->Row) {
+            int& least = leastCutEndX[p->Row + 1];
+            if (least == std::numeric_limits<int>::max())
+                touchedRows.push_back(p->Row + 1);
+            least = std::min(least, static_cast<int>(p->X));
         }
     }
+    for (int r : touchedRows)
+        leastCutEndX[r] = std::numeric_limits<int>::max();
 
     for (int i = 0; i < n;) {
         TEdgePoint* p = points[i];
-        const int row = p->Row - 1;
-        int cutEnd = -1;
-        if (row >= 0 && groupOfRow[row] >= 0) {
-            const int g = groupOfRow[row];
-            // Largest k whose suffix minimum is at most P.X: entry k itself.
-            const auto begin = suffixMin.begin() + groupStart[g];
-            const auto end = suffixMin.begin() + groupStart[g + 1];
-            const auto past = std::upper_bound(begin, end, static_cast<int>(p->X));
-            if (past != begin) {
-                const int j = entries[static_cast<std::size_t>(past - suffixMin.begin() - 1)];
-                if (j > i)
-                    cutEnd = j;
-            }
-        }
-        if (cutEnd < 0) {
+        if (p != dot->OpenOutline)
+            considerRightEnd(right, p, row);
+        if (!cuts[i]) {
             ++i;
             continue;
+        }
+        int cutEnd = -1;
+        for (int j = i + 1; j + 1 < n; ++j) {
+            const TEdgePoint* b = points[j];
+            if (b->Row + 1 == p->Row && points[j + 1]->Row + 2 >= p->Row && b->X <= p->X)
+                cutEnd = j;
         }
         points[cutEnd]->Next = nullptr;
         FreeEdgeList(p->Next);
         p->Next = points[cutEnd + 1];
         i = cutEnd + 1;
     }
-    for (int row : groupRows)
-        groupOfRow[row] = -1;
+    closeBehind(dot, right);
 }
 
-void pruneFrom(TEdgePoint* first, bool literal)
+// ---- the index over long open outlines ---------------------------------------
+//
+// Within one scan row the points of an open outline split into recent ones
+// (Row >= row - 1, the only ones a span, a right end or the cut end of a new
+// point can be) and older ones, which lie in chains between recent points
+// and change only when a cut removes them. The index keeps the recent points
+// in outline order, each with a summary of the chain behind it, so a run
+// costs a walk over the recent points instead of the whole outline. It is
+// built at a dot's first run of a row; anything it does not cover exactly
+// (an older point in the run's last column before the run, a chain whose
+// points might be pruned, a merge) falls back to the walk over the points and
+// the index is built again at the next run.
+
+constexpr int kNone = std::numeric_limits<int>::max();
+
+bool endsCut(const TEdgePoint* b)
 {
-    if (literal)
-        pruneFromLiterally(first);
-    else
-        pruneFromQuickly(first);
+    return b->Next && b->Next->Row + 1 >= b->Row;
+}
+
+struct OutlineChain {
+    TEdgePoint* first = nullptr;
+    int minX = kNone;
+    int maxX = -1;
+    int leastCutEndX = kNone;          // points that can end a cut, any row
+    int leastCutEndXTwoRowsUp = kNone;  // the same on row - 2
+    TEdgePoint* rightmostTwoRowsUp = nullptr;  // the first of the rightmost on row - 2
+    bool cutsWithin = false;            // a point of the chain would cut within it
+};
+
+struct OutlineSegment {
+    TEdgePoint* point = nullptr;  // recent
+    int x = 0;                    // its column, read without following the point
+    OutlineChain chain;           // the older points behind it
+    bool removed = false;
+};
+
+struct OutlineIndex {
+    TDotRec* dot = nullptr;
+    int row = -1;
+    bool valid = false;
+    OutlineChain leading;  // older points before the first recent one
+    std::vector<OutlineSegment> segments;
+
+    TEdgePoint* next(std::size_t i) const
+    {
+        if (segments[i].chain.first)
+            return segments[i].chain.first;
+        return i + 1 < segments.size() ? segments[i + 1].point : nullptr;
+    }
+
+    // FindSpan over the recent points: both points of a span are recent.
+    int findSpan(int xs, int xe) const
+    {
+        for (std::size_t i = 0; i + 1 < segments.size(); ++i) {
+            const OutlineSegment& s = segments[i];
+            if (!s.chain.first && s.x <= xe && segments[i + 1].x >= xs)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+};
+
+// One walk over the outline: the recent points, and for each chain of older
+// points its summary. A point of the chain cuts within it when a later point
+// of the chain, one row up, can end a cut at or left of it; walking forward,
+// the rightmost point of each row so far answers that.
+void buildIndex(OutlineIndex& index, int row)
+{
+    thread_local std::vector<int> rightmostX(65537, 0);
+    thread_local std::vector<std::uint32_t> seenInChain(65537, 0);
+    thread_local std::uint32_t chainNumber = 0;
+    index.row = row;
+    index.leading = {};
+    index.segments.clear();
+    OutlineChain* chain = nullptr;
+    for (TEdgePoint* p = index.dot->OpenOutline; p; p = p->Next) {
+        if (p->Row + 1 >= row) {
+            index.segments.push_back({p, p->X, {}, false});
+            chain = nullptr;
+            continue;
+        }
+        if (!chain) {
+            chain = index.segments.empty() ? &index.leading : &index.segments.back().chain;
+            chain->first = p;
+            ++chainNumber;
+        }
+        chain->minX = std::min<int>(chain->minX, p->X);
+        chain->maxX = std::max<int>(chain->maxX, p->X);
+        if (p->Row + 2 == row && (!chain->rightmostTwoRowsUp || p->X > chain->rightmostTwoRowsUp->X))
+            chain->rightmostTwoRowsUp = p;
+        if (endsCut(p)) {
+            chain->leastCutEndX = std::min<int>(chain->leastCutEndX, p->X);
+            if (p->Row + 2 == row)
+                chain->leastCutEndXTwoRowsUp = std::min<int>(chain->leastCutEndXTwoRowsUp, p->X);
+            const int cutRow = p->Row + 1;
+            if (seenInChain[cutRow] == chainNumber && rightmostX[cutRow] >= p->X)
+                chain->cutsWithin = true;
+        }
+        if (seenInChain[p->Row] != chainNumber) {
+            seenInChain[p->Row] = chainNumber;
+            rightmostX[p->Row] = p->X;
+        } else {
+            rightmostX[p->Row] = std::max<int>(rightmostX[p->Row], p->X);
+        }
+    }
+    index.valid = true;
+}
+
+class OutlineIndexes {
+public:
+    // Open outlines shorter than `least` points are walked point by point.
+    explicit OutlineIndexes(int least) : leastLength(least) {}
+
+    // The dot's index for this row, or null when its outline is short.
+    OutlineIndex* find(TDotRec* dot, int row)
+    {
+        // A dot found short stays on the walk for the rest of the row.
+        if (dot->ShortOutlineRow == row)
+            return nullptr;
+        if (dot->OutlineIndexSlot < 0) {
+            if (!isLong(dot)) {
+                dot->ShortOutlineRow = row;
+                return nullptr;
+            }
+            dot->OutlineIndexSlot = static_cast<std::int32_t>(entries.size());
+            entries.emplace_back().dot = dot;
+        }
+        OutlineIndex& index = entries[static_cast<std::size_t>(dot->OutlineIndexSlot)];
+        // Once indexed, a dot stays indexed: the index serves outlines of any length.
+        if (!index.valid || index.row != row)
+            buildIndex(index, row);
+        return &index;
+    }
+
+    // SetRightEnd(dot, dot->Bottom) at the end of `row` from the index, when
+    // the dot's index is current and its bottom is one of the last two rows.
+    bool setRightEndAtRowEnd(TDotRec* dot, int row)
+    {
+        if (dot->OutlineIndexSlot < 0 || (dot->Bottom != row && dot->Bottom != row - 1))
+            return false;
+        OutlineIndex& index = entries[static_cast<std::size_t>(dot->OutlineIndexSlot)];
+        if (!index.valid || index.row != row)
+            return false;
+        // With the bottom one row up, the older points of row - 2 count as well.
+        const bool twoRowsUp = dot->Bottom == row - 1;
+        TEdgePoint* right = dot->OpenOutline;
+        auto consider = [&](TEdgePoint* p) {
+            if (p && p->X > right->X)
+                right = p;
+        };
+        if (twoRowsUp)
+            consider(index.leading.rightmostTwoRowsUp);
+        for (const OutlineSegment& sg : index.segments) {
+            consider(sg.point);
+            if (twoRowsUp)
+                consider(sg.chain.rightmostTwoRowsUp);
+        }
+        closeBehind(dot, right);
+        index.valid = false;
+        return true;
+    }
+
+    static void invalidate(TDotRec* dot, OutlineIndexes* indexes)
+    {
+        if (indexes && dot->OutlineIndexSlot >= 0)
+            indexes->entries[static_cast<std::size_t>(dot->OutlineIndexSlot)].valid = false;
+    }
+
+private:
+    bool isLong(const TDotRec* dot) const
+    {
+        int n = 0;
+        for (const TEdgePoint* p = dot->OpenOutline; p && n < leastLength; p = p->Next)
+            ++n;
+        return n >= leastLength;
+    }
+
+    int leastLength;
+
+    std::deque<OutlineIndex> entries;
+};
+
+// SetRightEnd's choice among the recent points before segment `end`.
+// (Every point of the index is recent, so only the column decides.)
+TEdgePoint* rightEndBefore(const OutlineIndex& index, std::size_t end)
+{
+    TEdgePoint* right = index.dot->OpenOutline;
+    int rightX = right->X;
+    for (std::size_t i = 0; i < end; ++i) {
+        const OutlineSegment& sg = index.segments[i];
+        if (!sg.removed && sg.x > rightX) {
+            right = sg.point;
+            rightX = sg.x;
+        }
+    }
+    return right;
+}
+
+// Joins the run's points s and e, already linked behind segment k's point, to
+// the index, prunes from the first point in the run's last column and sets
+// the right end, as the walk over the points does. Where the index does not
+// cover a case, the walk over the points finishes the work and the index is
+// built again at the next run.
+void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool aWasFirst, int row)
+{
+    TDotRec* dot = index.dot;
+    std::vector<OutlineSegment>& segments = index.segments;
+    index.valid = false;
+    std::size_t ie;
+    if (aWasFirst) {
+        segments[0].point = s;
+        segments[0].x = s->X;
+        segments.insert(segments.begin() + 1, OutlineSegment{e, e->X, {}, false});
+        ie = 1;
+    } else {
+        const auto at = segments.begin() + k + 1;
+        segments.insert(at, {OutlineSegment{s, s->X, {}, false}, OutlineSegment{e, e->X, {}, false}});
+        ie = static_cast<std::size_t>(k) + 2;
+    }
+    const int xe = e->X;
+
+    // The prune starts at the first point in column xe: e, unless an earlier one.
+    auto fallBack = [&](TEdgePoint* from, std::size_t segmentsBefore) {
+        pruneAndSetRightEnd(dot, from, rightEndBefore(index, segmentsBefore), row);
+    };
+    if (index.leading.first && index.leading.minX <= xe && xe <= index.leading.maxX) {
+        TEdgePoint* first = dot->OpenOutline;
+        TEdgePoint* right = first;
+        while (first->X != xe) {
+            first = first->Next;
+            if (first->X != xe)
+                considerRightEnd(right, first, row);
+        }
+        pruneAndSetRightEnd(dot, first, right, row);
+        return;
+    }
+    std::size_t f = ie;
+    for (std::size_t i = 0; i < ie; ++i) {
+        if (segments[i].x == xe) {
+            f = i;
+            break;
+        }
+        const OutlineChain& c = segments[i].chain;
+        if (c.first && c.minX <= xe && xe <= c.maxX) {
+            TEdgePoint* first = c.first;
+            while (first->X != xe && first != segments[i + 1].point)
+                first = first->Next;
+            if (first->X == xe) {
+                fallBack(first, i + 1);
+                return;
+            }
+        }
+    }
+
+    // Least X of the points that can end a cut, over the segments from i on.
+    const std::size_t m = segments.size();
+    thread_local std::vector<int> recentCutEnds, chainCutEnds, chainCutEndsTwoUp;
+    recentCutEnds.assign(m + 1, kNone);
+    chainCutEnds.assign(m + 1, kNone);
+    chainCutEndsTwoUp.assign(m + 1, kNone);
+    for (std::size_t i = m; i-- > f;) {
+        const OutlineSegment& sg = segments[i];
+        const TEdgePoint* p = sg.point;
+        const TEdgePoint* n = index.next(i);
+        int least = recentCutEnds[i + 1];
+        if (p->Row + 1 == row && n && n->Row + 1 >= p->Row)
+            least = std::min<int>(least, p->X);
+        recentCutEnds[i] = least;
+        chainCutEnds[i] = std::min(chainCutEnds[i + 1], sg.chain.leastCutEndX);
+        chainCutEndsTwoUp[i] = std::min(chainCutEndsTwoUp[i + 1], sg.chain.leastCutEndXTwoRowsUp);
+    }
+
+    std::size_t firstRemoved = m;
+    for (std::size_t i = f; i < m;) {
+        OutlineSegment& sg = segments[i];
+        TEdgePoint* p = sg.point;
+        // The chain behind p is, after a cut, that of segment `chainOf`.
+        std::size_t chainOf = i;
+        if (p->Row == row) {
+            if (recentCutEnds[i + 1] <= p->X) {
+                std::size_t j = m;
+                for (std::size_t t = m; t-- > i + 1;) {
+                    const TEdgePoint* b = segments[t].point;
+                    const TEdgePoint* n = index.next(t);
+                    if (b->Row + 1 == p->Row && n && n->Row + 2 >= p->Row && b->X <= p->X) {
+                        j = t;
+                        break;
+                    }
+                }
+                TEdgePoint* b = segments[j].point;
+                TEdgePoint* after = b->Next;
+                b->Next = nullptr;
+                FreeEdgeList(p->Next);
+                p->Next = after;
+                sg.chain = segments[j].chain;
+                for (std::size_t t = i + 1; t <= j; ++t)
+                    segments[t].removed = true;
+                firstRemoved = std::min(firstRemoved, i + 1);
+                chainOf = j;
+            }
+        } else if (chainCutEndsTwoUp[i] <= p->X) {
+            fallBack(p, i);
+            return;
+        }
+        if (sg.chain.first && (sg.chain.cutsWithin || sg.chain.maxX >= chainCutEnds[chainOf + 1])) {
+            fallBack(sg.chain.first, i + 1);
+            return;
+        }
+        i = chainOf + 1;
+    }
+
+    if (firstRemoved < m) {
+        std::size_t kept = firstRemoved;
+        for (std::size_t i = firstRemoved; i < m; ++i)
+            if (!segments[i].removed)
+                segments[kept++] = segments[i];
+        segments.resize(kept);
+    }
+
+    TEdgePoint* right = rightEndBefore(index, segments.size());
+    closeBehind(dot, right);
+    if (right == dot->OpenOutline && index.leading.first)
+        return;  // an older first point ends the outline: built again at the next run
+    std::size_t r = 0;
+    while (segments[r].point != right)
+        ++r;
+    segments.resize(r + 1);
+    segments[r].chain = {};
+    index.valid = true;
 }
 
 void mergeInto(TDotRec* d, TDotRec* e, int row, bool literal)
@@ -181,8 +501,12 @@ void mergeInto(TDotRec* d, TDotRec* e, int row, bool literal)
         d->OpenOutline = e->OpenOutline;
     } else {
         lastPoint(d->OpenOutline)->Next = e->OpenOutline;
-        pruneFrom(d->OpenOutline, literal);
-        SetRightEnd(d, row);
+        if (literal) {
+            pruneFromLiterally(d->OpenOutline);
+            SetRightEnd(d, row);
+        } else {
+            pruneAndSetRightEnd(d, d->OpenOutline, d->OpenOutline, row);
+        }
     }
     widenOpenRange(d, e->OpenMinX, e->OpenMaxX);
     e->OpenOutline = e->OpenRightEnd = nullptr;
@@ -192,8 +516,17 @@ void mergeInto(TDotRec* d, TDotRec* e, int row, bool literal)
     delete e;
 }
 
+void joinRunByWalk(TDotRec* d, int xe, int row, bool literal);
+
+bool holdsSpan(TDotRec* dot, int xs, int xe, int row, OutlineIndexes* indexes)
+{
+    if (OutlineIndex* index = indexes ? indexes->find(dot, row) : nullptr)
+        return index->findSpan(xs, xe) >= 0;
+    return FindSpan(dot->OpenOutline, xs, xe, row) != nullptr;
+}
+
 TDotRec* addRun(TDotRec* list, int xs, int xe, int core, Extended red, Extended redSquares, int row,
-                bool literal)
+                bool literal, OutlineIndexes* indexes)
 {
     if (!list)
         return NewDot(xs, xe, row, core, red, redSquares);
@@ -205,12 +538,21 @@ TDotRec* addRun(TDotRec* list, int xs, int xe, int core, Extended red, Extended 
 
     TDotRec* d = nullptr;
     TEdgePoint* a = nullptr;
+    OutlineIndex* dIndex = nullptr;
+    int k = -1;
     for (TDotRec* candidate = list; candidate; candidate = candidate->Next) {
         if (!mayHoldSpan(candidate, xs, xe, literal))
             continue;
-        a = FindSpan(candidate->OpenOutline, xs, xe, row);
+        OutlineIndex* index = indexes ? indexes->find(candidate, row) : nullptr;
+        if (index) {
+            k = index->findSpan(xs, xe);
+            a = k >= 0 ? index->segments[static_cast<std::size_t>(k)].point : nullptr;
+        } else {
+            a = FindSpan(candidate->OpenOutline, xs, xe, row);
+        }
         if (a) {
             d = candidate;
+            dIndex = index;
             break;
         }
     }
@@ -237,18 +579,19 @@ TDotRec* addRun(TDotRec* list, int xs, int xe, int core, Extended red, Extended 
     }
     s->Next = e;
     e->Next = a->Next;
-    if (a == d->OpenOutline) {
+    const bool aWasFirst = a == d->OpenOutline;
+    if (aWasFirst) {
         pushClosedFront(d, a);
         d->OpenOutline = s;
     } else {
         a->Next = s;
     }
     widenOpenRange(d, xs, xe);
-    TEdgePoint* firstAtEnd = d->OpenOutline;
-    while (firstAtEnd->X != xe)
-        firstAtEnd = firstAtEnd->Next;
-    pruneFrom(firstAtEnd, literal);
-    SetRightEnd(d, row);
+    if (dIndex)
+        pruneIndexed(*dIndex, k, s, e, aWasFirst, row);
+    else
+        joinRunByWalk(d, xe, row, literal);
+    OutlineIndexes::invalidate(d, dIndex ? nullptr : indexes);
     d->CoreCount += core;
     d->RedMean += red;
     d->RedVariance += redSquares;
@@ -256,9 +599,10 @@ TDotRec* addRun(TDotRec* list, int xs, int xe, int core, Extended red, Extended 
 
     TDotRec* before = d;
     while (TDotRec* e2 = before->Next) {
-        if (mayHoldSpan(e2, xs, xe, literal) && FindSpan(e2->OpenOutline, xs, xe, row)) {
+        if (mayHoldSpan(e2, xs, xe, literal) && holdsSpan(e2, xs, xe, row, indexes)) {
             before->Next = e2->Next;
             mergeInto(d, e2, row, literal);
+            OutlineIndexes::invalidate(d, indexes);
         } else {
             before = e2;
         }
@@ -266,12 +610,31 @@ TDotRec* addRun(TDotRec* list, int xs, int xe, int core, Extended red, Extended 
     return list;
 }
 
+// PruneOutline from the first open point in column xe, then SetRightEnd, by
+// walking the points.
+void joinRunByWalk(TDotRec* d, int xe, int row, bool literal)
+{
+    TEdgePoint* firstAtEnd = d->OpenOutline;
+    TEdgePoint* right = firstAtEnd;
+    while (firstAtEnd->X != xe) {
+        firstAtEnd = firstAtEnd->Next;
+        if (!literal && firstAtEnd->X != xe)
+            considerRightEnd(right, firstAtEnd, row);
+    }
+    if (literal) {
+        pruneFromLiterally(firstAtEnd);
+        SetRightEnd(d, row);
+    } else {
+        pruneAndSetRightEnd(d, firstAtEnd, right, row);
+    }
+}
+
 // Adds a run; a run that cannot be allocated is reported and dropped.
 TDotRec* addRunReportingFailure(TDotRec* list, int xs, int xe, int core, Extended red, Extended redSquares,
-                                int row, bool literal)
+                                int row, bool literal, OutlineIndexes* indexes = nullptr)
 {
     try {
-        return addRun(list, xs, xe, core, red, redSquares, row, literal);
+        return addRun(list, xs, xe, core, red, redSquares, row, literal, indexes);
     } catch (const std::bad_alloc&) {
         showAnalysisError(kOutOfMemoryCaption, kOutOfMemoryText);
         return list;
@@ -474,7 +837,7 @@ public:
     Scan(const segmentation_detail::Options& options, const PictureView& bitmap, int threshold, int margin,
          int channel, int level, OverlayCanvas* overlay)
         : options(options), bitmap(bitmap), threshold(threshold), margin(margin), channel(channel), level(level),
-          overlay(overlay)
+          overlay(overlay), indexes(options.indexedOutlineLength)
     {
     }
 
@@ -504,7 +867,8 @@ public:
             const RunSums sums = closeRun(pixels, shown, start, end, runIsHigh);
             TDotRec*& list = runIsHigh ? highList : lowList;
             list = addRunReportingFailure(list, start, end, sums.core, static_cast<Extended>(sums.red),
-                                          static_cast<Extended>(sums.redSquares), y, options.literalListWalks);
+                                          static_cast<Extended>(sums.redSquares), y, options.literalListWalks,
+                                          options.literalListWalks ? nullptr : &indexes);
             start = end;
         }
     }
@@ -512,6 +876,8 @@ public:
     TDotRec* highList = nullptr;
     TDotRec* lowList = nullptr;
     double highWeight = 0;
+
+    OutlineIndexes* outlineIndexes() { return options.literalListWalks ? nullptr : &indexes; }
 
 private:
     RunSums closeRun(const std::uint8_t* pixels, std::uint8_t* shown, int start, int end, bool runIsHigh) const
@@ -547,6 +913,7 @@ private:
     int channel;
     int level;
     OverlayCanvas* overlay;
+    OutlineIndexes indexes;
 };
 
 }  // namespace
@@ -614,18 +981,7 @@ void SetRightEnd(TDotRec* D, int Row)
     for (TEdgePoint* p = right->Next; p; p = p->Next)
         if (p->Row > Row - 2 && p->X > right->X)
             right = p;
-    D->OpenRightEnd = right;
-    TEdgePoint* rest = right->Next;
-    right->Next = nullptr;
-    TEdgePoint* reversed = nullptr;
-    TEdgePoint* reversedLast = rest;
-    while (rest) {
-        TEdgePoint* next = rest->Next;
-        rest->Next = reversed;
-        reversed = rest;
-        rest = next;
-    }
-    appendClosed(D, reversed, reversedLast);
+    closeBehind(D, right);
 }
 
 TDotRec* AddRunToDots(TDotRec* List, int xs, int xe, int CoreCount, Extended RedSum, Extended RedSqSum, int Row)
@@ -633,13 +989,25 @@ TDotRec* AddRunToDots(TDotRec* List, int xs, int xe, int CoreCount, Extended Red
     return addRunReportingFailure(List, xs, xe, CoreCount, RedSum, RedSqSum, Row, false);
 }
 
+namespace {
+TDotRec* closeDots(TDotRec* Result, TDotRec*& List, int Margin, int HB, int WB, OutlineIndexes* indexes, int row);
+}  // namespace
+
 TDotRec* CloseDots(TDotRec* Result, TDotRec*& List, int Margin, int HB, int WB)
+{
+    return closeDots(Result, List, Margin, HB, WB, nullptr, 0);
+}
+
+namespace {
+
+TDotRec* closeDots(TDotRec* Result, TDotRec*& List, int Margin, int HB, int WB, OutlineIndexes* indexes, int row)
 {
     TDotRec** link = &List;
     while (TDotRec* d = *link) {
         if (d->Open) {
             d->Open = false;
-            SetRightEnd(d, d->Bottom);
+            if (!indexes || !indexes->setRightEndAtRowEnd(d, row))
+                SetRightEnd(d, d->Bottom);
             const TEdgePoint* first = d->OpenOutline;
             d->Area += d->OpenRightEnd->X - first->X;
             d->Left = std::min<std::int32_t>(d->Left, first->X);
@@ -661,6 +1029,7 @@ TDotRec* CloseDots(TDotRec* Result, TDotRec*& List, int Margin, int HB, int WB)
             FreeDot(d);
             continue;
         }
+        d->OutlineIndexSlot = -1;  // the scan's index ends with the scan
         d->RedMean = d->RedMean / d->Area;
         d->RedVariance = d->RedVariance / d->Area - d->RedMean * d->RedMean;
         if (d->RedVariance < 0)
@@ -670,6 +1039,8 @@ TDotRec* CloseDots(TDotRec* Result, TDotRec*& List, int Margin, int HB, int WB)
     }
     return Result;
 }
+
+}  // namespace
 
 void MeasureContour(AnalysisCanvas* Canvas, TDotRec* Chain)
 {
@@ -793,8 +1164,8 @@ Extended SegmentDotsWith(const Options& options, AnalysisCanvas* Canvas, const P
                     vote.classifyRow(y, high.data());
                 scan.row(y, high.data(), weights.weights(y));
                 totalWeight += weights.rowTotals[y];
-                LightDots = CloseDots(LightDots, scan.highList, Margin, hb, wb);
-                DarkDots = CloseDots(DarkDots, scan.lowList, Margin, hb, wb);
+                LightDots = closeDots(LightDots, scan.highList, Margin, hb, wb, scan.outlineIndexes(), y);
+                DarkDots = closeDots(DarkDots, scan.lowList, Margin, hb, wb, scan.outlineIndexes(), y);
             }
         } catch (...) {
             FreeDots(scan.highList);

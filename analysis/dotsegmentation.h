@@ -48,6 +48,9 @@ struct Options {
     // true: every open dot is asked for the run's span and outlines are
     // pruned point by point, exactly as the steps read.
     bool literalListWalks = false;
+    // Open outlines of at least this many points are joined to runs through
+    // an index of their recent points; shorter ones by walking their points.
+    int indexedOutlineLength = 48;
 };
 
 Extended SegmentDotsWith(const Options& options, AnalysisCanvas* Canvas, const PictureView& Bitmap,

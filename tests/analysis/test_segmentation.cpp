@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 using namespace corvala;
@@ -175,6 +176,32 @@ TEST_F(Segmentation, AddRunToDotsKeepsTheListInColumnOrderAndMergesArmsThatMeet)
     EXPECT_EQ(pointsOf(joined->ClosedOutline), (std::vector<QPoint>{{20, 5}, {25, 5}}));
     EXPECT_EQ(list->Next->Next->OpenOutline->X, 40);
     FreeDots(list);
+}
+
+TEST_F(Segmentation, AddRunToDotsEndsTheOpenOutlineAtTheRightmostRecentPointWhereverItLies)
+{
+    // The rightmost recent point lies before the span the run joins: the
+    // points behind it, the new run among them, go reversed to the closed outline.
+    TDotRec* dot = NewDot(12, 40, 7, 0, 0, 0);
+    dot->OpenOutline->Next->Row = 9;
+    dot->OpenOutline->Next->Next = chain({{10, 9}, {14, 9}});
+    dot->Open = false;
+    TDotRec* list = AddRunToDots(dot, 11, 13, 1, 10, 100, 10);
+    ASSERT_EQ(list, dot);
+    EXPECT_EQ(pointsOf(dot->OpenOutline), (std::vector<QPoint>{{12, 7}, {40, 9}}));
+    EXPECT_EQ(dot->OpenRightEnd->X, 40);
+    EXPECT_EQ(pointsOf(dot->ClosedOutline), (std::vector<QPoint>{{14, 9}, {13, 10}, {11, 10}, {10, 9}}));
+
+    // The same where the prune starts at an earlier point of the run's last column.
+    FreeDot(dot);
+    dot = NewDot(12, 40, 7, 0, 0, 0);
+    dot->OpenOutline->Next->Row = 9;
+    dot->OpenOutline->Next->Next = chain({{13, 8}, {10, 9}, {14, 9}});
+    dot->Open = false;
+    AddRunToDots(dot, 11, 13, 1, 10, 100, 10);
+    EXPECT_EQ(pointsOf(dot->OpenOutline), (std::vector<QPoint>{{12, 7}, {40, 9}}));
+    EXPECT_EQ(pointsOf(dot->ClosedOutline), (std::vector<QPoint>{{14, 9}, {13, 10}, {11, 10}, {10, 9}, {13, 8}}));
+    FreeDot(dot);
 }
 
 TEST_F(Segmentation, CloseDotsFiltersFinishedDotsAndPutsKeptOnesInFront)
@@ -495,5 +522,100 @@ TEST_F(Segmentation, ShareOfRenderedScreensFollowsTheirDotArea)
             FreeDots(dark);
             FreeDots(light);
         }
+    }
+}
+
+TEST_F(Segmentation, OutlinesJoinedInOneWalkMatchThePointByPointWalksAcrossScreens)
+{
+    // The joining of runs to open outlines is checked on its own here, over
+    // tones, rulings and angles, with the margin band and channel 3 as well:
+    // wide frames give the regions around the dots long open outlines.
+    struct Case {
+        double area, angle, lpi, blur, noise;
+        int margin, channel;
+    };
+    const Case cases[] = {
+        {0.05, 15, 150, 1.0, 3, 0, 0},  {0.15, 0, 60, 0.6, 2, 0, 0},   {0.3, 45, 100, 1.0, 3, 0, 0},
+        {0.4, 75, 200, 0.8, 4, 0, 0},   {0.5, 15, 150, 1.0, 3, 0, 0},  {0.5, 0, 150, 0.0, 0, 0, 0},
+        {0.5, 45, 100, 1.5, 5, 50, 0},   {0.6, 30, 175, 1.0, 3, 0, 3},  {0.7, 15, 150, 1.0, 3, 0, 0},
+        {0.85, 75, 100, 0.5, 6, 50, 0}, {0.95, 15, 150, 1.0, 3, 0, 0}, {0.5, 15, 300, 1.0, 3, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.area << " at " << c.angle << " deg, " << c.lpi << " lpi, channel "
+                                          << c.channel << ", margin " << c.margin);
+        ScreenSpec spec;
+        spec.width = 800;
+        spec.height = 400;
+        spec.dotArea = c.area;
+        spec.angleDegrees = c.angle;
+        spec.lpi = c.lpi;
+        spec.blurSigma = c.blur;
+        spec.noiseSigma = c.noise;
+        spec.seed = static_cast<unsigned>(c.lpi + 100 * c.area);
+        const RenderedScreen screen = renderScreen(spec);
+        const PictureView view = viewOf(screen.image);
+        const int threshold = c.channel == 3 ? 255 - 133 : 133;
+        const int level = c.channel == 3 ? 255 - 110 : 110;
+
+        segmentation_detail::Options literal;
+        literal.literalListWalks = true;
+        TDotRec* slowDark = nullptr;
+        TDotRec* slowLight = nullptr;
+        const Extended slow = segmentation_detail::SegmentDotsWith(literal, nullptr, view, threshold, c.margin, {},
+                                                                   slowDark, slowLight, c.channel, level);
+        EXPECT_GT(countDots(slowDark) + countDots(slowLight), 3);
+        // The index as the scan uses it (long outlines only), on every
+        // outline, and not at all.
+        for (int indexed : {segmentation_detail::Options{}.indexedOutlineLength, 2, 1 << 30}) {
+            SCOPED_TRACE(indexed);
+            segmentation_detail::Options quick;
+            quick.indexedOutlineLength = indexed;
+            TDotRec* fastDark = nullptr;
+            TDotRec* fastLight = nullptr;
+            const Extended fast = segmentation_detail::SegmentDotsWith(quick, nullptr, view, threshold, c.margin, {},
+                                                                       fastDark, fastLight, c.channel, level);
+            expectSameDots(fastDark, slowDark);
+            expectSameDots(fastLight, slowLight);
+            EXPECT_EQ(fast, slow);
+            FreeDots(fastDark);
+            FreeDots(fastLight);
+        }
+        FreeDots(slowDark);
+        FreeDots(slowLight);
+    }
+}
+
+TEST_F(Segmentation, IndexedAndWalkedJoinsAgreeOnRandomBlobs)
+{
+    // Random blobs of every density give ragged outlines: an older point in
+    // the run's last column before the run, chains that reach right of later
+    // ones. The index hands such cases to the walk; the dots stay the same.
+    std::mt19937 random(5);
+    for (int round = 0; round < 16; ++round) {
+        std::vector<float> cover(300 * 240);
+        std::uniform_real_distribution<float> u(0, 1);
+        for (float& c : cover)
+            c = u(random) < 0.3f + 0.027f * round ? 1.f : 0.f;
+        QImage picture = detail::paint(cover, 300, 240, kInk, kPaper, 0.5 + 0.1 * (round % 12), 2, 7);
+        const PictureView view = viewOf(picture);
+        segmentation_detail::Options literal;
+        literal.literalListWalks = true;
+        TDotRec* slowDark = nullptr;
+        TDotRec* slowLight = nullptr;
+        segmentation_detail::SegmentDotsWith(literal, nullptr, view, 133, 0, {}, slowDark, slowLight, 0, 110);
+        for (int indexed : {segmentation_detail::Options{}.indexedOutlineLength, 2}) {
+            segmentation_detail::Options quick;
+            quick.indexedOutlineLength = indexed;
+            TDotRec* fastDark = nullptr;
+            TDotRec* fastLight = nullptr;
+            segmentation_detail::SegmentDotsWith(quick, nullptr, view, 133, 0, {}, fastDark, fastLight, 0, 110);
+            expectSameDots(fastDark, slowDark);
+            expectSameDots(fastLight, slowLight);
+            FreeDots(fastDark);
+            FreeDots(fastLight);
+        }
+        EXPECT_GT(countDots(slowDark) + countDots(slowLight), 20);
+        FreeDots(slowDark);
+        FreeDots(slowLight);
     }
 }
