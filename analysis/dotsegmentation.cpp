@@ -850,27 +850,40 @@ public:
         if (shown)
             std::fill(shown + first, shown + last + 1, 255);
 
+        // The row's high weight is summed left to right over its high pixels
+        // only: adding a low pixel's 0.0 leaves a non-negative sum as it is,
+        // so the sum equals the one over every pixel, and it runs alongside
+        // the run sums instead of in a loop of its own.
+        const bool literalSum = options.literalListWalks;
         double rowHigh = 0;
-        for (int x = first; x <= last; ++x)
-            rowHigh += high[x] * weights[x];  // adding 0.0 leaves the sum as the literal one
-        highWeight += rowHigh;
+        if (literalSum)
+            for (int x = first; x <= last; ++x)
+                rowHigh += high[x] * weights[x];
 
         int start = first;
         while (start <= last) {
             const std::uint8_t runClass = high[start];
             const void* other = std::memchr(high + start + 1, runClass ^ 1, static_cast<std::size_t>(last - start));
-            if (!other)
-                break;  // still open at the end of the row: dropped
+            if (!other) {
+                // Still open at the end of the row: dropped, but its pixels weigh.
+                if (runClass && !literalSum)
+                    for (int x = start; x <= last; ++x)
+                        rowHigh += weights[x];
+                break;
+            }
             const int end = static_cast<int>(static_cast<const std::uint8_t*>(other) - high);
             const bool runIsHigh = runClass != 0;
             // The run covers start..end: the pixel of the other class closes it.
-            const RunSums sums = closeRun(pixels, shown, start, end, runIsHigh);
+            const RunSums sums = runIsHigh ? closeHighRun(pixels, shown, start, end, weights.data(),
+                                                          literalSum ? nullptr : &rowHigh)
+                                           : closeLowRun(pixels, shown, start, end);
             TDotRec*& list = runIsHigh ? highList : lowList;
             list = addRunReportingFailure(list, start, end, sums.core, static_cast<Extended>(sums.red),
                                           static_cast<Extended>(sums.redSquares), y, options.literalListWalks,
                                           options.literalListWalks ? nullptr : &indexes);
             start = end;
         }
+        highWeight += rowHigh;
     }
 
     TDotRec* highList = nullptr;
@@ -880,28 +893,45 @@ public:
     OutlineIndexes* outlineIndexes() { return options.literalListWalks ? nullptr : &indexes; }
 
 private:
-    RunSums closeRun(const std::uint8_t* pixels, std::uint8_t* shown, int start, int end, bool runIsHigh) const
+    static void addRed(RunSums& sums, const std::uint8_t* p)
+    {
+        const int red = p[2];
+        sums.red += red;
+        sums.redSquares += red * red;
+    }
+
+    // A high run's pixels are start..end - 1; the low pixel at end closes it.
+    // `rowHigh`, when given, takes the weights of the high pixels in order.
+    RunSums closeHighRun(const std::uint8_t* pixels, std::uint8_t* shown, int start, int end, const double* weights,
+                         double* rowHigh) const
     {
         RunSums sums;
         const int coreAbove = 2 * threshold - level;
+        double sum = rowHigh ? *rowHigh : 0.0;
         for (int x = start; x <= end; ++x) {
             const std::uint8_t* p = pixels + 3 * x;
-            const int red = p[2];
-            sums.red += red;
-            sums.redSquares += red * red;
-            const int v = channelValue(p, channel);
-            if (runIsHigh) {
-                if (v > coreAbove)
-                    ++sums.core;
-                if (shown)
-                    shown[x] = 255;
-            } else {
-                const bool core = v < level;
-                if (core)
-                    ++sums.core;
-                if (shown)
-                    shown[x] = (!core && channel <= 2) ? 160 : 0;
-            }
+            addRed(sums, p);
+            sums.core += channelValue(p, channel) > coreAbove;
+            if (x < end)
+                sum += weights[x];
+        }
+        if (rowHigh)
+            *rowHigh = sum;
+        if (shown)
+            std::fill(shown + start, shown + end + 1, 255);
+        return sums;
+    }
+
+    RunSums closeLowRun(const std::uint8_t* pixels, std::uint8_t* shown, int start, int end) const
+    {
+        RunSums sums;
+        for (int x = start; x <= end; ++x) {
+            const std::uint8_t* p = pixels + 3 * x;
+            addRed(sums, p);
+            const bool core = channelValue(p, channel) < level;
+            sums.core += core;
+            if (shown)
+                shown[x] = (!core && channel <= 2) ? 160 : 0;
         }
         return sums;
     }

@@ -585,6 +585,50 @@ TEST_F(Segmentation, OutlinesJoinedInOneWalkMatchThePointByPointWalksAcrossScree
     }
 }
 
+TEST_F(Segmentation, QuickScanDrawsTheSameOverlayAndShareAsThePixelByPixelScan)
+{
+    // The quick scan sums the high weight run by run and paints high runs in
+    // one fill: the picture shown and the share must stay those of the
+    // pixel-by-pixel scan, bit for bit, with a margin band and on channel 3.
+    struct Case {
+        double area;
+        int margin, channel;
+    };
+    for (const Case& c : {Case{0.3, 0, 0}, Case{0.5, 50, 0}, Case{0.7, 0, 3}, Case{0.95, 20, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.area << ", margin " << c.margin << ", channel " << c.channel);
+        ScreenSpec spec;
+        spec.width = 640;
+        spec.height = 360;
+        spec.dotArea = c.area;
+        spec.angleDegrees = 15;
+        spec.blurSigma = 1.0;
+        spec.noiseSigma = 3;
+        const RenderedScreen screen = renderScreen(spec);
+        const PictureView view = viewOf(screen.image);
+        const int threshold = c.channel == 3 ? 255 - 133 : 133;
+        const int level = c.channel == 3 ? 255 - 110 : 110;
+        auto scan = [&](bool literalWalks, QImage& shown) {
+            segmentation_detail::Options options;
+            options.literalListWalks = literalWalks;
+            ImageCanvas canvas(shown);
+            TDotRec* dark = nullptr;
+            TDotRec* light = nullptr;
+            const Extended share = segmentation_detail::SegmentDotsWith(options, &canvas, view, threshold, c.margin,
+                                                                        {}, dark, light, c.channel, level);
+            FreeDots(dark);
+            FreeDots(light);
+            return share;
+        };
+        QImage quickShown = screen.image.copy();
+        QImage literalShown = screen.image.copy();
+        const Extended quick = scan(false, quickShown);
+        const Extended literal = scan(true, literalShown);
+        EXPECT_GT(quick, 0);
+        EXPECT_EQ(quick, literal);
+        EXPECT_TRUE(quickShown == literalShown);
+    }
+}
+
 TEST_F(Segmentation, IndexedAndWalkedJoinsAgreeOnRandomBlobs)
 {
     // Random blobs of every density give ragged outlines: an older point in
