@@ -202,6 +202,10 @@ struct OutlineIndex {
     TDotRec* dot = nullptr;
     int row = -1;
     bool valid = false;
+    // The index still describes the outline as the end of `carriedRow` left
+    // it, so the next row can take it over instead of walking the outline.
+    bool carried = false;
+    int carriedRow = -1;
     OutlineChain leading;  // older points before the first recent one
     std::vector<OutlineSegment> segments;
 
@@ -222,32 +226,29 @@ struct OutlineIndex {
         }
         return -1;
     }
+
+    void invalidate()
+    {
+        valid = false;
+        carried = false;
+    }
 };
 
-// One walk over the outline: the recent points, and for each chain of older
-// points its summary. A point of the chain cuts within it when a later point
-// of the chain, one row up, can end a cut at or left of it; walking forward,
-// the rightmost point of each row so far answers that.
-void buildIndex(OutlineIndex& index, int row)
-{
-    thread_local std::vector<int> rightmostX(65537, 0);
-    thread_local std::vector<std::uint32_t> seenInChain(65537, 0);
-    thread_local std::uint32_t chainNumber = 0;
-    index.row = row;
-    index.leading = {};
-    index.segments.clear();
-    OutlineChain* chain = nullptr;
-    for (TEdgePoint* p = index.dot->OpenOutline; p; p = p->Next) {
-        if (p->Row + 1 >= row) {
-            index.segments.push_back({p, p->X, {}, false});
-            chain = nullptr;
-            continue;
-        }
-        if (!chain) {
-            chain = index.segments.empty() ? &index.leading : &index.segments.back().chain;
-            chain->first = p;
-            ++chainNumber;
-        }
+// Summarises a chain of older points point by point. A point of the chain
+// cuts within it when a later point of the chain, one row up, can end a cut
+// at or left of it; walking forward, the rightmost point of each row so far
+// answers that.
+class ChainSummariser {
+public:
+    void start(OutlineChain& target, TEdgePoint* first)
+    {
+        chain = &target;
+        chain->first = first;
+        ++chainNumber;
+    }
+
+    void add(TEdgePoint* p, int row)
+    {
         chain->minX = std::min<int>(chain->minX, p->X);
         chain->maxX = std::max<int>(chain->maxX, p->X);
         if (p->Row + 2 == row && (!chain->rightmostTwoRowsUp || p->X > chain->rightmostTwoRowsUp->X))
@@ -267,7 +268,136 @@ void buildIndex(OutlineIndex& index, int row)
             rightmostX[p->Row] = std::max<int>(rightmostX[p->Row], p->X);
         }
     }
+
+private:
+    OutlineChain* chain = nullptr;
+    std::vector<int> rightmostX = std::vector<int>(65537, 0);
+    std::vector<std::uint32_t> seenInChain = std::vector<std::uint32_t>(65537, 0);
+    std::uint32_t chainNumber = 0;
+};
+
+ChainSummariser& chainSummariser()
+{
+    thread_local ChainSummariser summariser;
+    return summariser;
+}
+
+// One walk over the outline: the recent points, and for each chain of older
+// points its summary.
+void buildIndex(OutlineIndex& index, int row)
+{
+    ChainSummariser& summariser = chainSummariser();
+    index.row = row;
+    index.leading = {};
+    index.segments.clear();
+    bool inChain = false;
+    for (TEdgePoint* p = index.dot->OpenOutline; p; p = p->Next) {
+        if (p->Row + 1 >= row) {
+            index.segments.push_back({p, p->X, {}, false});
+            inChain = false;
+            continue;
+        }
+        if (!inChain) {
+            summariser.start(index.segments.empty() ? index.leading : index.segments.back().chain, p);
+            inChain = true;
+        }
+        summariser.add(p, row);
+    }
     index.valid = true;
+    index.carried = false;
+}
+
+// Joins the pieces of one chain of the next row: the previous row's chains
+// and the points that were recent then and are older now.
+class ChainJoin {
+public:
+    explicit ChainJoin(OutlineChain& target) : chain(target) { chain = {}; }
+
+    void addOlderChain(const OutlineChain& piece)
+    {
+        if (!piece.first)
+            return;
+        if (!chain.first)
+            chain.first = piece.first;
+        chain.minX = std::min(chain.minX, piece.minX);
+        chain.maxX = std::max(chain.maxX, piece.maxX);
+        chain.leastCutEndX = std::min(chain.leastCutEndX, piece.leastCutEndX);
+        // Its points two rows up then are three rows up now: they end cuts
+        // of the points just demoted before them.
+        if (piece.cutsWithin || piece.leastCutEndXTwoRowsUp <= rightmostDemotedX)
+            chain.cutsWithin = true;
+        // Two older chains can cut each other on any row: only a walk tells.
+        if (olderChains++ > 0)
+            needsWalk = true;
+    }
+
+    // A point of the previous row's row - 1, now two rows up.
+    void addDemoted(TEdgePoint* p)
+    {
+        if (!chain.first)
+            chain.first = p;
+        chain.minX = std::min<int>(chain.minX, p->X);
+        chain.maxX = std::max<int>(chain.maxX, p->X);
+        if (!chain.rightmostTwoRowsUp || p->X > chain.rightmostTwoRowsUp->X)
+            chain.rightmostTwoRowsUp = p;
+        if (endsCut(p)) {
+            chain.leastCutEndX = std::min<int>(chain.leastCutEndX, p->X);
+            chain.leastCutEndXTwoRowsUp = std::min<int>(chain.leastCutEndXTwoRowsUp, p->X);
+        }
+        rightmostDemotedX = std::max<int>(rightmostDemotedX, p->X);
+    }
+
+    // Walks the chain when its pieces could not be joined from summaries.
+    void finish(TEdgePoint* end, int row)
+    {
+        if (!needsWalk)
+            return;
+        ChainSummariser& summariser = chainSummariser();
+        TEdgePoint* first = chain.first;
+        chain = {};
+        summariser.start(chain, first);
+        for (TEdgePoint* p = first; p != end; p = p->Next)
+            summariser.add(p, row);
+    }
+
+private:
+    OutlineChain& chain;
+    int rightmostDemotedX = -1;
+    int olderChains = 0;
+    bool needsWalk = false;
+};
+
+// The index of `row` from the one the end of the previous row left: the
+// points of row - 2 were recent and join the older points now.
+void advanceIndex(OutlineIndex& index, int row)
+{
+    thread_local std::vector<OutlineSegment> previous;
+    previous.swap(index.segments);
+    index.segments.clear();
+    const OutlineChain leading = index.leading;
+    index.row = row;
+    std::size_t i = 0;
+    {
+        ChainJoin join(index.leading);
+        join.addOlderChain(leading);
+        for (; i < previous.size() && previous[i].point->Row + 1 < row; ++i) {
+            join.addDemoted(previous[i].point);
+            join.addOlderChain(previous[i].chain);
+        }
+        join.finish(i < previous.size() ? previous[i].point : nullptr, row);
+    }
+    while (i < previous.size()) {
+        OutlineSegment& recent = index.segments.emplace_back(OutlineSegment{previous[i].point, previous[i].x, {}, false});
+        ChainJoin join(recent.chain);
+        join.addOlderChain(previous[i].chain);
+        for (++i; i < previous.size() && previous[i].point->Row + 1 < row; ++i) {
+            join.addDemoted(previous[i].point);
+            join.addOlderChain(previous[i].chain);
+        }
+        join.finish(i < previous.size() ? previous[i].point : nullptr, row);
+    }
+    index.valid = true;
+    index.carried = false;
 }
 
 class OutlineIndexes {
@@ -291,8 +421,12 @@ public:
         }
         OutlineIndex& index = entries[static_cast<std::size_t>(dot->OutlineIndexSlot)];
         // Once indexed, a dot stays indexed: the index serves outlines of any length.
-        if (!index.valid || index.row != row)
-            buildIndex(index, row);
+        if (!index.valid || index.row != row) {
+            if (index.carried && index.carriedRow == row - 1)
+                advanceIndex(index, row);
+            else
+                buildIndex(index, row);
+        }
         return &index;
     }
 
@@ -308,26 +442,39 @@ public:
         // With the bottom one row up, the older points of row - 2 count as well.
         const bool twoRowsUp = dot->Bottom == row - 1;
         TEdgePoint* right = dot->OpenOutline;
-        auto consider = [&](TEdgePoint* p) {
-            if (p && p->X > right->X)
+        // The segment whose point is the right end, -1 when it is an older point.
+        int rightSegment = index.leading.first ? -1 : 0;
+        auto consider = [&](TEdgePoint* p, int segment) {
+            if (p && p->X > right->X) {
                 right = p;
+                rightSegment = segment;
+            }
         };
         if (twoRowsUp)
-            consider(index.leading.rightmostTwoRowsUp);
-        for (const OutlineSegment& sg : index.segments) {
-            consider(sg.point);
+            consider(index.leading.rightmostTwoRowsUp, -1);
+        for (std::size_t i = 0; i < index.segments.size(); ++i) {
+            const OutlineSegment& sg = index.segments[i];
+            consider(sg.point, static_cast<int>(i));
             if (twoRowsUp)
-                consider(sg.chain.rightmostTwoRowsUp);
+                consider(sg.chain.rightmostTwoRowsUp, -1);
         }
         closeBehind(dot, right);
-        index.valid = false;
+        index.invalidate();
+        // Cut behind a recent point, the outline is still the one the index
+        // describes up to that point: the next row takes the index over.
+        if (rightSegment >= 0) {
+            index.segments.resize(static_cast<std::size_t>(rightSegment) + 1);
+            index.segments.back().chain = {};
+            index.carried = true;
+            index.carriedRow = row;
+        }
         return true;
     }
 
     static void invalidate(TDotRec* dot, OutlineIndexes* indexes)
     {
         if (indexes && dot->OutlineIndexSlot >= 0)
-            indexes->entries[static_cast<std::size_t>(dot->OutlineIndexSlot)].valid = false;
+            indexes->entries[static_cast<std::size_t>(dot->OutlineIndexSlot)].invalidate();
     }
 
 private:
@@ -369,7 +516,7 @@ void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool
 {
     TDotRec* dot = index.dot;
     std::vector<OutlineSegment>& segments = index.segments;
-    index.valid = false;
+    index.invalidate();
     std::size_t ie;
     if (aWasFirst) {
         segments[0].point = s;
