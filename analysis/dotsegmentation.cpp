@@ -187,7 +187,9 @@ struct OutlineChain {
     int maxX = -1;
     int leastCutEndX = kNone;          // points that can end a cut, any row
     int leastCutEndXTwoRowsUp = kNone;  // the same on row - 2
-    TEdgePoint* rightmostTwoRowsUp = nullptr;  // the first of the rightmost on row - 2
+    // The first of the rightmost points on the index's floor row or below it:
+    // SetRightEnd at the row's end looks at those.
+    TEdgePoint* rightmostFromFloor = nullptr;
     bool cutsWithin = false;            // a point of the chain would cut within it
 };
 
@@ -206,6 +208,9 @@ struct OutlineIndex {
     // it, so the next row can take it over instead of walking the outline.
     bool carried = false;
     int carriedRow = -1;
+    // SetRightEnd at this row's end counts the points on this row and below:
+    // the dot's bottom - 1, which stays as it is until the row ends.
+    int floor = 0;
     OutlineChain leading;  // older points before the first recent one
     std::vector<OutlineSegment> segments;
 
@@ -247,12 +252,12 @@ public:
         ++chainNumber;
     }
 
-    void add(TEdgePoint* p, int row)
+    void add(TEdgePoint* p, int row, int floor)
     {
         chain->minX = std::min<int>(chain->minX, p->X);
         chain->maxX = std::max<int>(chain->maxX, p->X);
-        if (p->Row + 2 == row && (!chain->rightmostTwoRowsUp || p->X > chain->rightmostTwoRowsUp->X))
-            chain->rightmostTwoRowsUp = p;
+        if (p->Row >= floor && (!chain->rightmostFromFloor || p->X > chain->rightmostFromFloor->X))
+            chain->rightmostFromFloor = p;
         if (endsCut(p)) {
             chain->leastCutEndX = std::min<int>(chain->leastCutEndX, p->X);
             if (p->Row + 2 == row)
@@ -288,6 +293,7 @@ void buildIndex(OutlineIndex& index, int row)
 {
     ChainSummariser& summariser = chainSummariser();
     index.row = row;
+    index.floor = index.dot->Bottom - 1;
     index.leading = {};
     index.segments.clear();
     bool inChain = false;
@@ -301,7 +307,7 @@ void buildIndex(OutlineIndex& index, int row)
             summariser.start(index.segments.empty() ? index.leading : index.segments.back().chain, p);
             inChain = true;
         }
-        summariser.add(p, row);
+        summariser.add(p, row, index.floor);
     }
     index.valid = true;
     index.carried = false;
@@ -311,7 +317,9 @@ void buildIndex(OutlineIndex& index, int row)
 // and the points that were recent then and are older now.
 class ChainJoin {
 public:
-    explicit ChainJoin(OutlineChain& target) : chain(target) { chain = {}; }
+    // `sameFloor`: the floor is the previous row's, so the rightmost points
+    // the older chains found from it still count.
+    ChainJoin(OutlineChain& target, bool sameFloor) : chain(target), sameFloor(sameFloor) { chain = {}; }
 
     void addOlderChain(const OutlineChain& piece)
     {
@@ -322,6 +330,8 @@ public:
         chain.minX = std::min(chain.minX, piece.minX);
         chain.maxX = std::max(chain.maxX, piece.maxX);
         chain.leastCutEndX = std::min(chain.leastCutEndX, piece.leastCutEndX);
+        if (sameFloor)
+            considerRightmost(piece.rightmostFromFloor);
         // Its points two rows up then are three rows up now: they end cuts
         // of the points just demoted before them.
         if (piece.cutsWithin || piece.leastCutEndXTwoRowsUp <= rightmostDemotedX)
@@ -331,15 +341,15 @@ public:
             needsWalk = true;
     }
 
-    // A point of the previous row's row - 1, now two rows up.
+    // A point of the previous row's row - 1, now two rows up (never below
+    // the floor, which is at most one row above the previous row).
     void addDemoted(TEdgePoint* p)
     {
         if (!chain.first)
             chain.first = p;
         chain.minX = std::min<int>(chain.minX, p->X);
         chain.maxX = std::max<int>(chain.maxX, p->X);
-        if (!chain.rightmostTwoRowsUp || p->X > chain.rightmostTwoRowsUp->X)
-            chain.rightmostTwoRowsUp = p;
+        considerRightmost(p);
         if (endsCut(p)) {
             chain.leastCutEndX = std::min<int>(chain.leastCutEndX, p->X);
             chain.leastCutEndXTwoRowsUp = std::min<int>(chain.leastCutEndXTwoRowsUp, p->X);
@@ -348,7 +358,7 @@ public:
     }
 
     // Walks the chain when its pieces could not be joined from summaries.
-    void finish(TEdgePoint* end, int row)
+    void finish(TEdgePoint* end, int row, int floor)
     {
         if (!needsWalk)
             return;
@@ -357,11 +367,18 @@ public:
         chain = {};
         summariser.start(chain, first);
         for (TEdgePoint* p = first; p != end; p = p->Next)
-            summariser.add(p, row);
+            summariser.add(p, row, floor);
     }
 
 private:
+    void considerRightmost(TEdgePoint* p)
+    {
+        if (p && (!chain.rightmostFromFloor || p->X > chain.rightmostFromFloor->X))
+            chain.rightmostFromFloor = p;
+    }
+
     OutlineChain& chain;
+    bool sameFloor;
     int rightmostDemotedX = -1;
     int olderChains = 0;
     bool needsWalk = false;
@@ -371,6 +388,14 @@ private:
 // points of row - 2 were recent and join the older points now.
 void advanceIndex(OutlineIndex& index, int row)
 {
+    const int floor = index.dot->Bottom - 1;
+    const bool sameFloor = floor == index.floor;
+    // The floor moves only to the previous row's row - 1, above every older point.
+    if (!sameFloor && floor < row - 2) {
+        buildIndex(index, row);
+        return;
+    }
+    index.floor = floor;
     thread_local std::vector<OutlineSegment> previous;
     previous.swap(index.segments);
     index.segments.clear();
@@ -378,23 +403,23 @@ void advanceIndex(OutlineIndex& index, int row)
     index.row = row;
     std::size_t i = 0;
     {
-        ChainJoin join(index.leading);
+        ChainJoin join(index.leading, sameFloor);
         join.addOlderChain(leading);
         for (; i < previous.size() && previous[i].point->Row + 1 < row; ++i) {
             join.addDemoted(previous[i].point);
             join.addOlderChain(previous[i].chain);
         }
-        join.finish(i < previous.size() ? previous[i].point : nullptr, row);
+        join.finish(i < previous.size() ? previous[i].point : nullptr, row, floor);
     }
     while (i < previous.size()) {
         OutlineSegment& recent = index.segments.emplace_back(OutlineSegment{previous[i].point, previous[i].x, {}, false});
-        ChainJoin join(recent.chain);
+        ChainJoin join(recent.chain, sameFloor);
         join.addOlderChain(previous[i].chain);
         for (++i; i < previous.size() && previous[i].point->Row + 1 < row; ++i) {
             join.addDemoted(previous[i].point);
             join.addOlderChain(previous[i].chain);
         }
-        join.finish(i < previous.size() ? previous[i].point : nullptr, row);
+        join.finish(i < previous.size() ? previous[i].point : nullptr, row, floor);
     }
     index.valid = true;
     index.carried = false;
@@ -431,16 +456,15 @@ public:
     }
 
     // SetRightEnd(dot, dot->Bottom) at the end of `row` from the index, when
-    // the dot's index is current and its bottom is one of the last two rows.
+    // the dot's index is current. Every recent point lies on the floor row or
+    // below it; of each chain of older points its rightmost one there counts.
     bool setRightEndAtRowEnd(TDotRec* dot, int row)
     {
-        if (dot->OutlineIndexSlot < 0 || (dot->Bottom != row && dot->Bottom != row - 1))
+        if (dot->OutlineIndexSlot < 0)
             return false;
         OutlineIndex& index = entries[static_cast<std::size_t>(dot->OutlineIndexSlot)];
-        if (!index.valid || index.row != row)
+        if (!index.valid || index.row != row || index.floor != dot->Bottom - 1)
             return false;
-        // With the bottom one row up, the older points of row - 2 count as well.
-        const bool twoRowsUp = dot->Bottom == row - 1;
         TEdgePoint* right = dot->OpenOutline;
         // The segment whose point is the right end, -1 when it is an older point.
         int rightSegment = index.leading.first ? -1 : 0;
@@ -450,13 +474,11 @@ public:
                 rightSegment = segment;
             }
         };
-        if (twoRowsUp)
-            consider(index.leading.rightmostTwoRowsUp, -1);
+        consider(index.leading.rightmostFromFloor, -1);
         for (std::size_t i = 0; i < index.segments.size(); ++i) {
             const OutlineSegment& sg = index.segments[i];
             consider(sg.point, static_cast<int>(i));
-            if (twoRowsUp)
-                consider(sg.chain.rightmostTwoRowsUp, -1);
+            consider(sg.chain.rightmostFromFloor, -1);
         }
         closeBehind(dot, right);
         index.invalidate();
@@ -535,15 +557,13 @@ void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool
         pruneAndSetRightEnd(dot, from, rightEndBefore(index, segmentsBefore), row);
     };
     if (index.leading.first && index.leading.minX <= xe && xe <= index.leading.maxX) {
-        TEdgePoint* first = dot->OpenOutline;
-        TEdgePoint* right = first;
-        while (first->X != xe) {
-            first = first->Next;
-            if (first->X != xe)
-                considerRightEnd(right, first, row);
-        }
-        pruneAndSetRightEnd(dot, first, right, row);
-        return;
+        // Older points never count for the right end here: the first point
+        // is the choice among those before the prune's start.
+        for (TEdgePoint* p = index.leading.first; p != segments[0].point; p = p->Next)
+            if (p->X == xe) {
+                pruneAndSetRightEnd(dot, p, dot->OpenOutline, row);
+                return;
+            }
     }
     std::size_t f = ie;
     for (std::size_t i = 0; i < ie; ++i) {
