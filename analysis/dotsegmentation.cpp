@@ -195,10 +195,29 @@ struct OutlineChain {
 
 struct OutlineSegment {
     TEdgePoint* point = nullptr;  // recent
-    int x = 0;                    // its column, read without following the point
+    int x = 0;                    // its column and row, read without following the point
+    int row = 0;
     OutlineChain chain;           // the older points behind it
     bool removed = false;
 };
+
+OutlineSegment segmentOf(TEdgePoint* p)
+{
+    return {p, p->X, p->Row, {}, false};
+}
+
+// The least columns of the points that can end a cut: recent points of
+// row - 1, older points on any row, and older points of row - 2.
+struct CutEnds {
+    int recent = kNone;
+    int chain = kNone;
+    int chainTwoUp = kNone;
+};
+
+CutEnds leastOf(const CutEnds& a, const CutEnds& b)
+{
+    return {std::min(a.recent, b.recent), std::min(a.chain, b.chain), std::min(a.chainTwoUp, b.chainTwoUp)};
+}
 
 struct OutlineIndex {
     TDotRec* dot = nullptr;
@@ -213,6 +232,53 @@ struct OutlineIndex {
     int floor = 0;
     OutlineChain leading;  // older points before the first recent one
     std::vector<OutlineSegment> segments;
+    // Within the row: the segments at the end that the last prune checked and
+    // nothing changed since, with the cut ends of the last d of them at [d];
+    // and whether the last segment is SetRightEnd's choice.
+    std::size_t checkedTail = 0;
+    std::vector<CutEnds> tailCutEnds = std::vector<CutEnds>(1);
+    bool lastIsRightEnd = false;
+
+    int nextRow(std::size_t i) const
+    {
+        if (segments[i].chain.first)
+            return segments[i].chain.first->Row;
+        return i + 1 < segments.size() ? segments[i + 1].row : -1;
+    }
+
+    // Segment i's own share of the cut ends from i on.
+    CutEnds cutEndsOf(std::size_t i) const
+    {
+        const OutlineSegment& sg = segments[i];
+        CutEnds own{kNone, sg.chain.leastCutEndX, sg.chain.leastCutEndXTwoRowsUp};
+        const int n = nextRow(i);
+        if (sg.row + 1 == row && n >= 0 && n + 1 >= sg.row)
+            own.recent = sg.x;
+        return own;
+    }
+
+    void startRow(int newRow)
+    {
+        row = newRow;
+        checkedTail = 0;
+        tailCutEnds.resize(1);
+        lastIsRightEnd = false;
+    }
+
+    // The segments from `first` to the end have been checked: the tail's
+    // cut ends are extended over them (or found again when `changedTail`).
+    void checkedFrom(std::size_t first, bool changedTail)
+    {
+        const std::size_t m = segments.size();
+        std::size_t known = changedTail ? 0 : std::min(checkedTail, m);
+        const std::size_t tail = first < m ? m - first : 0;
+        if (tail < known)
+            known = tail;
+        tailCutEnds.resize(tail + 1);
+        for (std::size_t d = known + 1; d <= tail; ++d)
+            tailCutEnds[d] = leastOf(tailCutEnds[d - 1], cutEndsOf(m - d));
+        checkedTail = tail;
+    }
 
     TEdgePoint* next(std::size_t i) const
     {
@@ -292,14 +358,14 @@ ChainSummariser& chainSummariser()
 void buildIndex(OutlineIndex& index, int row)
 {
     ChainSummariser& summariser = chainSummariser();
-    index.row = row;
+    index.startRow(row);
     index.floor = index.dot->Bottom - 1;
     index.leading = {};
     index.segments.clear();
     bool inChain = false;
     for (TEdgePoint* p = index.dot->OpenOutline; p; p = p->Next) {
         if (p->Row + 1 >= row) {
-            index.segments.push_back({p, p->X, {}, false});
+            index.segments.push_back(segmentOf(p));
             inChain = false;
             continue;
         }
@@ -400,7 +466,7 @@ void advanceIndex(OutlineIndex& index, int row)
     previous.swap(index.segments);
     index.segments.clear();
     const OutlineChain leading = index.leading;
-    index.row = row;
+    index.startRow(row);
     std::size_t i = 0;
     {
         ChainJoin join(index.leading, sameFloor);
@@ -412,7 +478,8 @@ void advanceIndex(OutlineIndex& index, int row)
         join.finish(i < previous.size() ? previous[i].point : nullptr, row, floor);
     }
     while (i < previous.size()) {
-        OutlineSegment& recent = index.segments.emplace_back(OutlineSegment{previous[i].point, previous[i].x, {}, false});
+        OutlineSegment& recent = index.segments.emplace_back(previous[i]);
+        recent.chain = {};
         ChainJoin join(recent.chain, sameFloor);
         join.addOlderChain(previous[i].chain);
         for (++i; i < previous.size() && previous[i].point->Row + 1 < row; ++i) {
@@ -529,25 +596,61 @@ TEdgePoint* rightEndBefore(const OutlineIndex& index, std::size_t end)
     return right;
 }
 
+// SetRightEnd's choice among the recent points once s and e have joined:
+// when the last prune left its choice R last, every point before R lies left
+// of it, so only s, e and R can be the choice; otherwise every point counts.
+TEdgePoint* rightEndAfterRun(const OutlineIndex& index, TEdgePoint* previousRight, std::size_t ie)
+{
+    const std::vector<OutlineSegment>& segments = index.segments;
+    std::size_t at = segments.size();
+    if (previousRight) {
+        if (segments.back().point == previousRight)
+            at = segments.size() - 1;
+        else if (ie >= 2 && segments[ie - 2].point == previousRight && ie + 1 == segments.size())
+            at = ie - 2;
+    }
+    if (at == segments.size())
+        return rightEndBefore(index, segments.size());
+    // In outline order: s and e before R, or R before s and e.
+    const OutlineSegment* order[3];
+    if (at > ie)
+        order[0] = &segments[ie - 1], order[1] = &segments[ie], order[2] = &segments[at];
+    else
+        order[0] = &segments[at], order[1] = &segments[ie - 1], order[2] = &segments[ie];
+    TEdgePoint* right = index.dot->OpenOutline;
+    int rightX = right->X;
+    for (const OutlineSegment* sg : order)
+        if (sg->x > rightX) {
+            right = sg->point;
+            rightX = sg->x;
+        }
+    return right;
+}
+
 // Joins the run's points s and e, already linked behind segment k's point, to
 // the index, prunes from the first point in the run's last column and sets
-// the right end, as the walk over the points does. Where the index does not
-// cover a case, the walk over the points finishes the work and the index is
-// built again at the next run.
+// the right end, as the walk over the points does. The segments at the end
+// that an earlier prune of this row checked, and that nothing changed since,
+// cannot cut any more: only the ones before them are checked again. Where
+// the index does not cover a case, the walk over the points finishes the work
+// and the index is built again at the next run.
 void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool aWasFirst, int row)
 {
     TDotRec* dot = index.dot;
     std::vector<OutlineSegment>& segments = index.segments;
+    TEdgePoint* previousRight = index.lastIsRightEnd ? segments.back().point : nullptr;
     index.invalidate();
+    index.lastIsRightEnd = false;
     std::size_t ie;
     if (aWasFirst) {
-        segments[0].point = s;
-        segments[0].x = s->X;
-        segments.insert(segments.begin() + 1, OutlineSegment{e, e->X, {}, false});
+        if (segments[0].point == previousRight)
+            previousRight = nullptr;  // gone to the closed outline
+        segments[0] = segmentOf(s);
+        segments.insert(segments.begin() + 1, segmentOf(e));
         ie = 1;
     } else {
         const auto at = segments.begin() + k + 1;
-        segments.insert(at, {OutlineSegment{s, s->X, {}, false}, OutlineSegment{e, e->X, {}, false}});
+        segments.insert(at, {segmentOf(s), segmentOf(e)});
         ie = static_cast<std::size_t>(k) + 2;
     }
     const int xe = e->X;
@@ -583,37 +686,31 @@ void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool
         }
     }
 
-    // Least X of the points that can end a cut, over the segments from i on.
+    // Cut ends over the segments from i on: the checked tail's, extended
+    // over the segments before it.
     const std::size_t m = segments.size();
-    thread_local std::vector<int> recentCutEnds, chainCutEnds, chainCutEndsTwoUp;
-    recentCutEnds.assign(m + 1, kNone);
-    chainCutEnds.assign(m + 1, kNone);
-    chainCutEndsTwoUp.assign(m + 1, kNone);
-    for (std::size_t i = m; i-- > f;) {
-        const OutlineSegment& sg = segments[i];
-        const TEdgePoint* p = sg.point;
-        const TEdgePoint* n = index.next(i);
-        int least = recentCutEnds[i + 1];
-        if (p->Row + 1 == row && n && n->Row + 1 >= p->Row)
-            least = std::min<int>(least, p->X);
-        recentCutEnds[i] = least;
-        chainCutEnds[i] = std::min(chainCutEnds[i + 1], sg.chain.leastCutEndX);
-        chainCutEndsTwoUp[i] = std::min(chainCutEndsTwoUp[i + 1], sg.chain.leastCutEndXTwoRowsUp);
-    }
+    const std::size_t tail = std::min(index.checkedTail, m - ie - 1);
+    const std::size_t tailStart = m - tail;
+    thread_local std::vector<CutEnds> cutEnds;
+    cutEnds.resize(m + 1);
+    cutEnds[tailStart] = index.tailCutEnds[tail];
+    for (std::size_t i = tailStart; i-- > f;)
+        cutEnds[i] = leastOf(cutEnds[i + 1], index.cutEndsOf(i));
 
     std::size_t firstRemoved = m;
-    for (std::size_t i = f; i < m;) {
+    std::size_t lastRemoved = 0;
+    for (std::size_t i = f; i < tailStart;) {
         OutlineSegment& sg = segments[i];
         TEdgePoint* p = sg.point;
         // The chain behind p is, after a cut, that of segment `chainOf`.
         std::size_t chainOf = i;
-        if (p->Row == row) {
-            if (recentCutEnds[i + 1] <= p->X) {
+        if (sg.row == row) {
+            if (cutEnds[i + 1].recent <= sg.x) {
                 std::size_t j = m;
                 for (std::size_t t = m; t-- > i + 1;) {
-                    const TEdgePoint* b = segments[t].point;
-                    const TEdgePoint* n = index.next(t);
-                    if (b->Row + 1 == p->Row && n && n->Row + 2 >= p->Row && b->X <= p->X) {
+                    const OutlineSegment& b = segments[t];
+                    const int n = index.nextRow(t);
+                    if (b.row + 1 == sg.row && n >= 0 && n + 2 >= sg.row && b.x <= sg.x) {
                         j = t;
                         break;
                     }
@@ -627,36 +724,45 @@ void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool
                 for (std::size_t t = i + 1; t <= j; ++t)
                     segments[t].removed = true;
                 firstRemoved = std::min(firstRemoved, i + 1);
+                lastRemoved = j;
                 chainOf = j;
             }
-        } else if (chainCutEndsTwoUp[i] <= p->X) {
+        } else if (cutEnds[i].chainTwoUp <= sg.x) {
             fallBack(p, i);
             return;
         }
-        if (sg.chain.first && (sg.chain.cutsWithin || sg.chain.maxX >= chainCutEnds[chainOf + 1])) {
+        if (sg.chain.first && (sg.chain.cutsWithin || sg.chain.maxX >= cutEnds[chainOf + 1].chain)) {
             fallBack(sg.chain.first, i + 1);
             return;
         }
         i = chainOf + 1;
     }
 
+    // What is left of the checked tail behind the last cut.
+    std::size_t keptTail = tail;
     if (firstRemoved < m) {
+        keptTail = std::min(tail, m - 1 - lastRemoved);
         std::size_t kept = firstRemoved;
         for (std::size_t i = firstRemoved; i < m; ++i)
             if (!segments[i].removed)
                 segments[kept++] = segments[i];
         segments.resize(kept);
+        previousRight = nullptr;
     }
 
-    TEdgePoint* right = rightEndBefore(index, segments.size());
+    TEdgePoint* right = rightEndAfterRun(index, previousRight, ie);
     closeBehind(dot, right);
     if (right == dot->OpenOutline && index.leading.first)
         return;  // an older first point ends the outline: built again at the next run
-    std::size_t r = 0;
+    std::size_t r = segments.size() - 1;
     while (segments[r].point != right)
-        ++r;
+        --r;
+    const bool truncated = r + 1 < segments.size();
     segments.resize(r + 1);
     segments[r].chain = {};
+    index.checkedTail = keptTail;
+    index.checkedFrom(f, truncated);
+    index.lastIsRightEnd = true;
     index.valid = true;
 }
 
