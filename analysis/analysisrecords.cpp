@@ -70,8 +70,12 @@ std::array<double, 25> initialLookupY()
     return y;
 }
 
-// Free list of outline points carved out of large blocks. Under the address
-// sanitizer every point is its own allocation, so misuse is still caught.
+// Outline points carved out of large blocks: freed points are reused first,
+// then the blocks are handed out in address order. Once every point is back,
+// the handing out starts again at the first block, so the points of one
+// analysis lie together in memory in the order they were made. Under the
+// address sanitizer every point is its own allocation, so misuse is still
+// caught.
 class EdgePointPool {
 public:
     TEdgePoint* take()
@@ -80,45 +84,60 @@ public:
         ++live;
         return new TEdgePoint;
 #else
-        if (!freeList)
-            grow();
         TEdgePoint* point = freeList;
-        freeList = point->Next;
+        if (point) {
+            freeList = point->Next;
+        } else {
+            if (unused == blockEnd)
+                nextBlock();
+            point = unused++;
+        }
         ++live;
         return point;
 #endif
     }
     void give(TEdgePoint* point)
     {
-        --live;
 #ifdef __SANITIZE_ADDRESS__
+        --live;
         delete point;
 #else
         point->Next = freeList;
         freeList = point;
+        if (--live == 0)
+            startOver();
 #endif
     }
     void release()
     {
         blocks.clear();
-        freeList = nullptr;
         live = 0;
+        startOver();
     }
     std::int64_t liveCount() const { return live; }
 
 private:
-    void grow()
+    static constexpr std::size_t kBlock = 16384;
+
+    void startOver()
     {
-        constexpr std::size_t kBlock = 16384;
-        blocks.push_back(std::make_unique<TEdgePoint[]>(kBlock));
-        TEdgePoint* block = blocks.back().get();
-        for (std::size_t i = 0; i < kBlock; ++i) {
-            block[i].Next = freeList;
-            freeList = &block[i];
-        }
+        freeList = nullptr;
+        nextBlockIndex = 0;
+        unused = blockEnd = nullptr;
+    }
+
+    void nextBlock()
+    {
+        if (nextBlockIndex == blocks.size())
+            blocks.push_back(std::make_unique<TEdgePoint[]>(kBlock));
+        unused = blocks[nextBlockIndex++].get();
+        blockEnd = unused + kBlock;
     }
 
     std::vector<std::unique_ptr<TEdgePoint[]>> blocks;
+    std::size_t nextBlockIndex = 0;
+    TEdgePoint* unused = nullptr;  // the rest of the current block
+    TEdgePoint* blockEnd = nullptr;
     TEdgePoint* freeList = nullptr;
     std::int64_t live = 0;
 };
