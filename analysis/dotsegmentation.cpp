@@ -238,6 +238,26 @@ struct OutlineIndex {
     std::size_t checkedTail = 0;
     std::vector<CutEnds> tailCutEnds = std::vector<CutEnds>(1);
     bool lastIsRightEnd = false;
+    // [i] = the largest column of the points before segment i, for i up to
+    // `reachKnownTo`; what lies before a change stays known.
+    std::vector<int> reachBefore = std::vector<int>(1, -1);
+    std::size_t reachKnownTo = 0;
+
+    void changedFrom(std::size_t i) { reachKnownTo = std::min(reachKnownTo, i); }
+
+    // The largest column of the points (recent and older) before segment i.
+    int reachBeforeSegment(std::size_t i)
+    {
+        if (reachBefore.size() < segments.size() + 1)
+            reachBefore.resize(segments.size() + 1);
+        if (reachKnownTo == 0)
+            reachBefore[0] = leading.first ? leading.maxX : -1;
+        for (; reachKnownTo < i; ++reachKnownTo) {
+            const OutlineSegment& sg = segments[reachKnownTo];
+            reachBefore[reachKnownTo + 1] = std::max({reachBefore[reachKnownTo], sg.x, sg.chain.maxX});
+        }
+        return reachBefore[i];
+    }
 
     int nextRow(std::size_t i) const
     {
@@ -263,6 +283,7 @@ struct OutlineIndex {
         checkedTail = 0;
         tailCutEnds.resize(1);
         lastIsRightEnd = false;
+        reachKnownTo = 0;
     }
 
     // The segments from `first` to the end have been checked: the tail's
@@ -648,10 +669,13 @@ void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool
         segments[0] = segmentOf(s);
         segments.insert(segments.begin() + 1, segmentOf(e));
         ie = 1;
+        index.changedFrom(0);
     } else {
         const auto at = segments.begin() + k + 1;
         segments.insert(at, {segmentOf(s), segmentOf(e)});
         ie = static_cast<std::size_t>(k) + 2;
+        // Segment k's own columns stay; its chain was empty.
+        index.changedFrom(static_cast<std::size_t>(k) + 1);
     }
     const int xe = e->X;
 
@@ -669,7 +693,9 @@ void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool
             }
     }
     std::size_t f = ie;
-    for (std::size_t i = 0; i < ie; ++i) {
+    // Nothing before e reaches column xe: the prune starts at e.
+    const std::size_t searchEnd = index.reachBeforeSegment(ie) < xe ? 0 : ie;
+    for (std::size_t i = 0; i < searchEnd; ++i) {
         if (segments[i].x == xe) {
             f = i;
             break;
@@ -706,15 +732,14 @@ void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool
         std::size_t chainOf = i;
         if (sg.row == row) {
             if (cutEnds[i + 1].recent <= sg.x) {
-                std::size_t j = m;
-                for (std::size_t t = m; t-- > i + 1;) {
-                    const OutlineSegment& b = segments[t];
-                    const int n = index.nextRow(t);
-                    if (b.row + 1 == sg.row && n >= 0 && n + 2 >= sg.row && b.x <= sg.x) {
-                        j = t;
-                        break;
-                    }
-                }
+                // The cut ends at the last point that can end it: the first
+                // one with none behind it.
+                auto cutEndsFrom = [&](std::size_t t) {
+                    return t <= tailStart ? cutEnds[t] : index.tailCutEnds[m - t];
+                };
+                std::size_t j = i + 1;
+                while (index.cutEndsOf(j).recent > sg.x || cutEndsFrom(j + 1).recent <= sg.x)
+                    ++j;
                 TEdgePoint* b = segments[j].point;
                 TEdgePoint* after = b->Next;
                 b->Next = nullptr;
@@ -742,12 +767,20 @@ void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool
     std::size_t keptTail = tail;
     if (firstRemoved < m) {
         keptTail = std::min(tail, m - 1 - lastRemoved);
+        // The last right end stays the choice unless a cut took it.
+        if (previousRight) {
+            // It is last, or just before s when the run joined behind it.
+            const bool last = segments.back().point == previousRight;
+            const bool beforeS = !last && ie >= 2 && segments[ie - 2].point == previousRight;
+            if ((!last && !beforeS) || segments[last ? m - 1 : ie - 2].removed)
+                previousRight = nullptr;
+        }
         std::size_t kept = firstRemoved;
         for (std::size_t i = firstRemoved; i < m; ++i)
             if (!segments[i].removed)
                 segments[kept++] = segments[i];
         segments.resize(kept);
-        previousRight = nullptr;
+        index.changedFrom(firstRemoved);
     }
 
     TEdgePoint* right = rightEndAfterRun(index, previousRight, ie);
@@ -760,6 +793,7 @@ void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool
     const bool truncated = r + 1 < segments.size();
     segments.resize(r + 1);
     segments[r].chain = {};
+    index.changedFrom(r);
     index.checkedTail = keptTail;
     index.checkedFrom(f, truncated);
     index.lastIsRightEnd = true;
