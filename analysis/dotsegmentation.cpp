@@ -238,12 +238,21 @@ struct OutlineIndex {
     std::size_t checkedTail = 0;
     std::vector<CutEnds> tailCutEnds = std::vector<CutEnds>(1);
     bool lastIsRightEnd = false;
+    // Every pair of recent points before segment spanCursor reaches no
+    // further right than spanCursorReach.
+    std::size_t spanCursor = 0;
+    int spanCursorReach = -1;
     // [i] = the largest column of the points before segment i, for i up to
     // `reachKnownTo`; what lies before a change stays known.
     std::vector<int> reachBefore = std::vector<int>(1, -1);
     std::size_t reachKnownTo = 0;
 
-    void changedFrom(std::size_t i) { reachKnownTo = std::min(reachKnownTo, i); }
+    // Segment i and those after it changed (or the pair of segment i - 1).
+    void changedFrom(std::size_t i)
+    {
+        reachKnownTo = std::min(reachKnownTo, i);
+        pairsChangedFrom(i == 0 ? 0 : i - 1);
+    }
 
     // The largest column of the points (recent and older) before segment i.
     int reachBeforeSegment(std::size_t i)
@@ -284,6 +293,8 @@ struct OutlineIndex {
         tailCutEnds.resize(1);
         lastIsRightEnd = false;
         reachKnownTo = 0;
+        spanCursor = 0;
+        spanCursorReach = -1;
     }
 
     // The segments from `first` to the end have been checked: the tail's
@@ -309,15 +320,33 @@ struct OutlineIndex {
     }
 
     // FindSpan over the recent points: both points of a span are recent.
-    int findSpan(int xs, int xe) const
+    // Runs come left to right, so the search starts at the last span found
+    // when no pair before it reaches as far right as this run.
+    int findSpan(int xs, int xe)
     {
-        for (std::size_t i = 0; i + 1 < segments.size(); ++i) {
+        std::size_t i = 0;
+        int reach = -1;
+        if (spanCursorReach < xs && spanCursor < segments.size()) {
+            i = spanCursor;
+            reach = spanCursorReach;
+        }
+        for (; i + 1 < segments.size(); ++i) {
             const OutlineSegment& s = segments[i];
-            if (!s.chain.first && s.x <= xe && segments[i + 1].x >= xs)
+            if (s.chain.first)
+                continue;
+            const int right = segments[i + 1].x;
+            if (s.x <= xe && right >= xs) {
+                spanCursor = i;
+                spanCursorReach = reach;
                 return static_cast<int>(i);
+            }
+            reach = std::max(reach, right);
         }
         return -1;
     }
+
+    // The pairs from segment i on may have changed; those before it did not.
+    void pairsChangedFrom(std::size_t i) { spanCursor = std::min(spanCursor, i); }
 
     void invalidate()
     {
