@@ -193,17 +193,21 @@ struct OutlineChain {
     bool cutsWithin = false;            // a point of the chain would cut within it
 };
 
+const OutlineChain kNoChain{};
+
+// Segments are moved about as runs join, so they stay small: the chain behind
+// a segment lives in the index's chain list.
 struct OutlineSegment {
     TEdgePoint* point = nullptr;  // recent
     int x = 0;                    // its column and row, read without following the point
     int row = 0;
-    OutlineChain chain;           // the older points behind it
+    std::int32_t chain = -1;      // the older points behind it, -1 for none
     bool removed = false;
 };
 
 OutlineSegment segmentOf(TEdgePoint* p)
 {
-    return {p, p->X, p->Row, {}, false};
+    return {p, p->X, p->Row, -1, false};
 }
 
 // The least columns of the points that can end a cut: recent points of
@@ -232,6 +236,25 @@ struct OutlineIndex {
     int floor = 0;
     OutlineChain leading;  // older points before the first recent one
     std::vector<OutlineSegment> segments;
+    std::vector<OutlineChain> chains;
+
+    const OutlineChain& chainOf(std::size_t i) const
+    {
+        const std::int32_t c = segments[i].chain;
+        return c < 0 ? kNoChain : chains[static_cast<std::size_t>(c)];
+    }
+    bool hasChain(std::size_t i) const { return segments[i].chain >= 0; }
+
+    // Puts a chain behind segment i (nothing for an empty one).
+    void setChain(std::size_t i, const OutlineChain& chain)
+    {
+        if (!chain.first) {
+            segments[i].chain = -1;
+            return;
+        }
+        segments[i].chain = static_cast<std::int32_t>(chains.size());
+        chains.push_back(chain);
+    }
     // Within the row: the segments at the end that the last prune checked and
     // nothing changed since, with the cut ends of the last d of them at [d];
     // and whether the last segment is SetRightEnd's choice.
@@ -263,15 +286,15 @@ struct OutlineIndex {
             reachBefore[0] = leading.first ? leading.maxX : -1;
         for (; reachKnownTo < i; ++reachKnownTo) {
             const OutlineSegment& sg = segments[reachKnownTo];
-            reachBefore[reachKnownTo + 1] = std::max({reachBefore[reachKnownTo], sg.x, sg.chain.maxX});
+            reachBefore[reachKnownTo + 1] = std::max({reachBefore[reachKnownTo], sg.x, chainOf(reachKnownTo).maxX});
         }
         return reachBefore[i];
     }
 
     int nextRow(std::size_t i) const
     {
-        if (segments[i].chain.first)
-            return segments[i].chain.first->Row;
+        if (hasChain(i))
+            return chainOf(i).first->Row;
         return i + 1 < segments.size() ? segments[i + 1].row : -1;
     }
 
@@ -279,7 +302,8 @@ struct OutlineIndex {
     CutEnds cutEndsOf(std::size_t i) const
     {
         const OutlineSegment& sg = segments[i];
-        CutEnds own{kNone, sg.chain.leastCutEndX, sg.chain.leastCutEndXTwoRowsUp};
+        const OutlineChain& chain = chainOf(i);
+        CutEnds own{kNone, chain.leastCutEndX, chain.leastCutEndXTwoRowsUp};
         const int n = nextRow(i);
         if (sg.row + 1 == row && n >= 0 && n + 1 >= sg.row)
             own.recent = sg.x;
@@ -314,8 +338,8 @@ struct OutlineIndex {
 
     TEdgePoint* next(std::size_t i) const
     {
-        if (segments[i].chain.first)
-            return segments[i].chain.first;
+        if (hasChain(i))
+            return chainOf(i).first;
         return i + 1 < segments.size() ? segments[i + 1].point : nullptr;
     }
 
@@ -332,7 +356,7 @@ struct OutlineIndex {
         }
         for (; i + 1 < segments.size(); ++i) {
             const OutlineSegment& s = segments[i];
-            if (s.chain.first)
+            if (s.chain >= 0)
                 continue;
             const int right = segments[i + 1].x;
             if (s.x <= xe && right >= xs) {
@@ -412,6 +436,7 @@ void buildIndex(OutlineIndex& index, int row)
     index.floor = index.dot->Bottom - 1;
     index.leading = {};
     index.segments.clear();
+    index.chains.clear();
     bool inChain = false;
     for (TEdgePoint* p = index.dot->OpenOutline; p; p = p->Next) {
         if (p->Row + 1 >= row) {
@@ -420,7 +445,12 @@ void buildIndex(OutlineIndex& index, int row)
             continue;
         }
         if (!inChain) {
-            summariser.start(index.segments.empty() ? index.leading : index.segments.back().chain, p);
+            if (index.segments.empty()) {
+                summariser.start(index.leading, p);
+            } else {
+                index.segments.back().chain = static_cast<std::int32_t>(index.chains.size());
+                summariser.start(index.chains.emplace_back(), p);
+            }
             inChain = true;
         }
         summariser.add(p, row, index.floor);
@@ -513,8 +543,15 @@ void advanceIndex(OutlineIndex& index, int row)
     }
     index.floor = floor;
     thread_local std::vector<OutlineSegment> previous;
+    thread_local std::vector<OutlineChain> previousChains;
     previous.swap(index.segments);
+    previousChains.swap(index.chains);
     index.segments.clear();
+    index.chains.clear();
+    auto previousChain = [&](std::size_t i) -> const OutlineChain& {
+        const std::int32_t c = previous[i].chain;
+        return c < 0 ? kNoChain : previousChains[static_cast<std::size_t>(c)];
+    };
     const OutlineChain leading = index.leading;
     index.startRow(row);
     std::size_t i = 0;
@@ -523,20 +560,23 @@ void advanceIndex(OutlineIndex& index, int row)
         join.addOlderChain(leading);
         for (; i < previous.size() && previous[i].point->Row + 1 < row; ++i) {
             join.addDemoted(previous[i].point);
-            join.addOlderChain(previous[i].chain);
+            join.addOlderChain(previousChain(i));
         }
         join.finish(i < previous.size() ? previous[i].point : nullptr, row, floor);
     }
     while (i < previous.size()) {
-        OutlineSegment& recent = index.segments.emplace_back(previous[i]);
-        recent.chain = {};
-        ChainJoin join(recent.chain, sameFloor);
-        join.addOlderChain(previous[i].chain);
-        for (++i; i < previous.size() && previous[i].point->Row + 1 < row; ++i) {
-            join.addDemoted(previous[i].point);
-            join.addOlderChain(previous[i].chain);
+        index.segments.push_back(previous[i]);
+        OutlineChain chain;
+        {
+            ChainJoin join(chain, sameFloor);
+            join.addOlderChain(previousChain(i));
+            for (++i; i < previous.size() && previous[i].point->Row + 1 < row; ++i) {
+                join.addDemoted(previous[i].point);
+                join.addOlderChain(previousChain(i));
+            }
+            join.finish(i < previous.size() ? previous[i].point : nullptr, row, floor);
         }
-        join.finish(i < previous.size() ? previous[i].point : nullptr, row, floor);
+        index.setChain(index.segments.size() - 1, chain);
     }
     index.valid = true;
     index.carried = false;
@@ -595,7 +635,7 @@ public:
         for (std::size_t i = 0; i < index.segments.size(); ++i) {
             const OutlineSegment& sg = index.segments[i];
             consider(sg.point, static_cast<int>(i));
-            consider(sg.chain.rightmostFromFloor, -1);
+            consider(index.chainOf(i).rightmostFromFloor, -1);
         }
         closeBehind(dot, right);
         index.invalidate();
@@ -603,7 +643,7 @@ public:
         // describes up to that point: the next row takes the index over.
         if (rightSegment >= 0) {
             index.segments.resize(static_cast<std::size_t>(rightSegment) + 1);
-            index.segments.back().chain = {};
+            index.segments.back().chain = -1;
             index.carried = true;
             index.carriedRow = row;
         }
@@ -729,7 +769,7 @@ void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool
             f = i;
             break;
         }
-        const OutlineChain& c = segments[i].chain;
+        const OutlineChain& c = index.chainOf(i);
         if (c.first && c.minX <= xe && xe <= c.maxX) {
             TEdgePoint* first = c.first;
             while (first->X != xe && first != segments[i + 1].point)
@@ -785,8 +825,9 @@ void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool
             fallBack(p, i);
             return;
         }
-        if (sg.chain.first && (sg.chain.cutsWithin || sg.chain.maxX >= cutEnds[chainOf + 1].chain)) {
-            fallBack(sg.chain.first, i + 1);
+        const OutlineChain& chain = index.chainOf(i);
+        if (chain.first && (chain.cutsWithin || chain.maxX >= cutEnds[chainOf + 1].chain)) {
+            fallBack(chain.first, i + 1);
             return;
         }
         i = chainOf + 1;
@@ -821,7 +862,7 @@ void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool
         --r;
     const bool truncated = r + 1 < segments.size();
     segments.resize(r + 1);
-    segments[r].chain = {};
+    segments[r].chain = -1;
     index.changedFrom(r);
     index.checkedTail = keptTail;
     index.checkedFrom(f, truncated);
