@@ -3,7 +3,9 @@
 #include "platform/dialogs.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace corvala {
@@ -141,15 +143,20 @@ void ImageCanvas::drawIndexed(const std::uint8_t* values, int width, int height,
 {
     const int rows = std::min(height, image.height());
     const int columns = std::min(width, image.width());
+    if (columns <= 0)
+        return;
+    // Each pixel is written as four bytes, the fourth being overwritten by
+    // the next pixel; the last pixel of a row gets its three bytes only.
+    std::array<std::array<std::uint8_t, 4>, 256> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = {static_cast<std::uint8_t>(qBlue(palette[i])), static_cast<std::uint8_t>(qGreen(palette[i])),
+                    static_cast<std::uint8_t>(qRed(palette[i])), 0};
     for (int y = 0; y < rows; ++y) {
         const std::uint8_t* source = values + static_cast<qsizetype>(y) * stride;
         std::uint8_t* target = image.scanLine(y);
-        for (int x = 0; x < columns; ++x) {
-            const QRgb colour = palette[source[x]];
-            target[3 * x] = static_cast<std::uint8_t>(qBlue(colour));
-            target[3 * x + 1] = static_cast<std::uint8_t>(qGreen(colour));
-            target[3 * x + 2] = static_cast<std::uint8_t>(qRed(colour));
-        }
+        for (int x = 0; x < columns - 1; ++x)
+            std::memcpy(target + 3 * x, bytes[source[x]].data(), 4);
+        std::memcpy(target + 3 * (columns - 1), bytes[source[columns - 1]].data(), 3);
     }
 }
 

@@ -72,7 +72,7 @@ public:
     virtual int height() const = 0;
     virtual QRgb pixel(int x, int y) const = 0;
     virtual void setPixel(int x, int y, QRgb colour) = 0;
-    // Copies an 8-bit picture through its palette onto the canvas at (0, 0).
+    // Copies an 8-bit picture through its 256-colour palette onto the canvas at (0, 0).
     virtual void drawIndexed(const std::uint8_t* values, int width, int height, qsizetype stride,
                              const QRgb* palette) = 0;
 

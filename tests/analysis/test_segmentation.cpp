@@ -305,6 +305,9 @@ TEST_F(Segmentation, HandTracedSquareDot)
     EXPECT_EQ(colourAt(23, 19), qRgb(255, 0, 0));
     EXPECT_EQ(colourAt(24, 19), qRgb(255, 255, 255));
     EXPECT_EQ(colourAt(1, 1), qRgb(127, 0, 0));
+    EXPECT_EQ(colourAt(38, 19), qRgb(127, 0, 0));  // the last column and its neighbour
+    EXPECT_EQ(colourAt(39, 19), qRgb(127, 0, 0));
+    EXPECT_EQ(colourAt(39, 39), qRgb(127, 0, 0));
     EXPECT_EQ(canvas.penColor(), qRgb(255, 0, 0));
 
     ASSERT_FALSE(gauge.empty());
