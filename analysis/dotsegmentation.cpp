@@ -902,50 +902,163 @@ bool holdsSpan(TDotRec* dot, int xs, int xe, int row, OutlineIndexes* indexes)
     return FindSpan(dot->OpenOutline, xs, xe, row) != nullptr;
 }
 
-TDotRec* addRun(TDotRec* list, int xs, int xe, int core, Extended red, Extended redSquares, int row,
-                bool literal, OutlineIndexes* indexes)
-{
-    if (!list)
-        return NewDot(xs, xe, row, core, red, redSquares);
-    if (xe < list->OpenOutline->X) {
-        TDotRec* dot = NewDot(xs, xe, row, core, red, redSquares);
-        dot->Next = list;
-        return dot;
+// The open-dot list in list order, with each dot's column range and first
+// open column, kept beside the list so that a run finds the dots that may
+// hold its span from a few arrays instead of by visiting every dot.
+class OpenDotOrder {
+public:
+    void rebuild(TDotRec* list)
+    {
+        dots.clear();
+        minX.clear();
+        maxX.clear();
+        firstX.clear();
+        for (TDotRec* d = list; d; d = d->Next)
+            insert(dots.size(), d);
     }
 
-    TDotRec* d = nullptr;
+    std::size_t size() const { return dots.size(); }
+    TDotRec* dot(std::size_t j) const { return dots[j]; }
+    int firstColumn(std::size_t j) const { return firstX[j]; }
+    bool mayHoldSpan(std::size_t j, int xs, int xe) const { return minX[j] <= xe && maxX[j] >= xs; }
+
+    void insert(std::size_t j, TDotRec* d)
+    {
+        dots.insert(dots.begin() + static_cast<std::ptrdiff_t>(j), d);
+        minX.insert(minX.begin() + static_cast<std::ptrdiff_t>(j), d->OpenMinX);
+        maxX.insert(maxX.begin() + static_cast<std::ptrdiff_t>(j), d->OpenMaxX);
+        firstX.insert(firstX.begin() + static_cast<std::ptrdiff_t>(j), d->OpenOutline->X);
+    }
+
+    void erase(std::size_t j)
+    {
+        const auto at = static_cast<std::ptrdiff_t>(j);
+        dots.erase(dots.begin() + at);
+        minX.erase(minX.begin() + at);
+        maxX.erase(maxX.begin() + at);
+        firstX.erase(firstX.begin() + at);
+    }
+
+    // The dot at j changed its range or its first point.
+    void refresh(std::size_t j)
+    {
+        minX[j] = dots[j]->OpenMinX;
+        maxX[j] = dots[j]->OpenMaxX;
+        firstX[j] = dots[j]->OpenOutline->X;
+    }
+
+private:
+    std::vector<TDotRec*> dots;
+    std::vector<int> minX;
+    std::vector<int> maxX;
+    std::vector<int> firstX;
+};
+
+// The list's dots in list order, from the order kept beside it or the links,
+// starting at `first`, which is in slot `firstSlot` of the order.
+class ListWalk {
+public:
+    ListWalk(TDotRec* first, std::size_t firstSlot, OpenDotOrder* order)
+        : order(order), current(first), position(firstSlot)
+    {
+    }
+
+    TDotRec* dot() const { return order ? (position < order->size() ? order->dot(position) : nullptr) : current; }
+    std::size_t slot() const { return position; }
+    void advance()
+    {
+        ++position;
+        if (!order)
+            current = current->Next;
+    }
+    bool mayHoldSpan(int xs, int xe, bool literal) const
+    {
+        return order ? order->mayHoldSpan(position, xs, xe) : corvala::mayHoldSpan(current, xs, xe, literal);
+    }
+
+private:
+    OpenDotOrder* order;
+    TDotRec* current;
+    std::size_t position;
+};
+
+// The dot of the list that takes the run: the first whose open outline holds
+// its span, with the span's first point (and the index's segment).
+struct SpanHolder {
+    TDotRec* dot = nullptr;
     TEdgePoint* a = nullptr;
-    OutlineIndex* dIndex = nullptr;
-    int k = -1;
-    for (TDotRec* candidate = list; candidate; candidate = candidate->Next) {
-        if (!mayHoldSpan(candidate, xs, xe, literal))
+    OutlineIndex* index = nullptr;
+    int segment = -1;
+    std::size_t slot = 0;
+};
+
+SpanHolder findSpanHolder(TDotRec* list, int xs, int xe, int row, bool literal, OutlineIndexes* indexes,
+                          OpenDotOrder* order)
+{
+    SpanHolder holder;
+    for (ListWalk walk(list, 0, order); TDotRec* candidate = walk.dot(); walk.advance()) {
+        if (!walk.mayHoldSpan(xs, xe, literal))
             continue;
         OutlineIndex* index = indexes ? indexes->find(candidate, row) : nullptr;
         if (index) {
-            k = index->findSpan(xs, xe);
-            a = k >= 0 ? index->segments[static_cast<std::size_t>(k)].point : nullptr;
+            holder.segment = index->findSpan(xs, xe);
+            holder.a = holder.segment >= 0 ? index->segments[static_cast<std::size_t>(holder.segment)].point : nullptr;
         } else {
-            a = FindSpan(candidate->OpenOutline, xs, xe, row);
+            holder.a = FindSpan(candidate->OpenOutline, xs, xe, row);
         }
-        if (a) {
-            d = candidate;
-            dIndex = index;
-            break;
+        if (holder.a) {
+            holder.dot = candidate;
+            holder.index = index;
+            holder.slot = walk.slot();
+            return holder;
         }
     }
+    return {};
+}
 
-    if (!d) {
-        TDotRec* after = list;
+// A new dot for the run behind the last dot, from the first on, whose first
+// open point lies left of xs.
+void insertNewDot(TDotRec* list, int xs, int xe, int core, Extended red, Extended redSquares, int row,
+                  OpenDotOrder* order)
+{
+    TDotRec* after = list;
+    std::size_t slot = 0;
+    if (order) {
+        while (slot + 1 < order->size() && order->firstColumn(slot + 1) < xs)
+            ++slot;
+        after = order->dot(slot);
+    } else {
         while (after->Next && after->Next->OpenOutline->X < xs)
             after = after->Next;
+    }
+    TDotRec* dot = NewDot(xs, xe, row, core, red, redSquares);
+    dot->Next = after->Next;
+    after->Next = dot;
+    if (order)
+        order->insert(slot + 1, dot);
+}
+
+TDotRec* addRun(TDotRec* list, int xs, int xe, int core, Extended red, Extended redSquares, int row,
+                bool literal, OutlineIndexes* indexes, OpenDotOrder* order)
+{
+    if (!list || xe < list->OpenOutline->X) {
         TDotRec* dot = NewDot(xs, xe, row, core, red, redSquares);
-        dot->Next = after->Next;
-        after->Next = dot;
+        dot->Next = list;
+        if (order)
+            order->insert(0, dot);
+        return dot;
+    }
+
+    const SpanHolder holder = findSpanHolder(list, xs, xe, row, literal, indexes, order);
+    TDotRec* d = holder.dot;
+    if (!d) {
+        insertNewDot(list, xs, xe, core, red, redSquares, row, order);
         return list;
     }
 
     // Both points exist before the outline changes, so a failed allocation
     // leaves the dot as it was.
+    TEdgePoint* a = holder.a;
     TEdgePoint* s = NewEdgePoint(xs, row);
     TEdgePoint* e;
     try {
@@ -964,24 +1077,34 @@ TDotRec* addRun(TDotRec* list, int xs, int xe, int core, Extended red, Extended 
         a->Next = s;
     }
     widenOpenRange(d, xs, xe);
-    if (dIndex)
-        pruneIndexed(*dIndex, k, s, e, aWasFirst, row);
+    if (holder.index)
+        pruneIndexed(*holder.index, holder.segment, s, e, aWasFirst, row);
     else
         joinRunByWalk(d, xe, row, literal);
-    OutlineIndexes::invalidate(d, dIndex ? nullptr : indexes);
+    OutlineIndexes::invalidate(d, holder.index ? nullptr : indexes);
     d->CoreCount += core;
     d->RedMean += red;
     d->RedVariance += redSquares;
     d->Open = true;
 
+    // Every later dot that holds the span as well is merged into d.
+    if (order)
+        order->refresh(holder.slot);
     TDotRec* before = d;
-    while (TDotRec* e2 = before->Next) {
-        if (mayHoldSpan(e2, xs, xe, literal) && holdsSpan(e2, xs, xe, row, indexes)) {
+    for (ListWalk walk(d->Next, holder.slot + 1, order); TDotRec* e2 = walk.dot();) {
+        if (walk.mayHoldSpan(xs, xe, literal) && holdsSpan(e2, xs, xe, row, indexes)) {
             before->Next = e2->Next;
+            if (order)
+                order->erase(walk.slot());
+            else
+                walk.advance();
             mergeInto(d, e2, row, literal);
             OutlineIndexes::invalidate(d, indexes);
+            if (order)
+                order->refresh(holder.slot);
         } else {
             before = e2;
+            walk.advance();
         }
     }
     return list;
@@ -1008,10 +1131,11 @@ void joinRunByWalk(TDotRec* d, int xe, int row, bool literal)
 
 // Adds a run; a run that cannot be allocated is reported and dropped.
 TDotRec* addRunReportingFailure(TDotRec* list, int xs, int xe, int core, Extended red, Extended redSquares,
-                                int row, bool literal, OutlineIndexes* indexes = nullptr)
+                                int row, bool literal, OutlineIndexes* indexes = nullptr,
+                                OpenDotOrder* order = nullptr)
 {
     try {
-        return addRun(list, xs, xe, core, red, redSquares, row, literal, indexes);
+        return addRun(list, xs, xe, core, red, redSquares, row, literal, indexes, order);
     } catch (const std::bad_alloc&) {
         showAnalysisError(kOutOfMemoryCaption, kOutOfMemoryText);
         return list;
@@ -1450,9 +1574,11 @@ public:
                     paintLowRun(values, shown, start, end, lowCore.lowest, lowCore.highest, channel <= 2 ? 160 : 0);
             }
             TDotRec*& list = runIsHigh ? highList : lowList;
+            const bool literal = options.literalListWalks;
             list = addRunReportingFailure(list, start, end, sums.core, static_cast<Extended>(sums.red),
-                                          static_cast<Extended>(sums.redSquares), y, options.literalListWalks,
-                                          options.literalListWalks ? nullptr : &indexes);
+                                          static_cast<Extended>(sums.redSquares), y, literal,
+                                          literal ? nullptr : &indexes,
+                                          literal ? nullptr : (runIsHigh ? &highOrder : &lowOrder));
             start = end;
         }
         highWeight += rowHigh;
@@ -1464,6 +1590,13 @@ public:
 
     OutlineIndexes* outlineIndexes() { return options.literalListWalks ? nullptr : &indexes; }
 
+    // The row's end closed dots: the orders beside the lists follow them.
+    void listsClosed()
+    {
+        highOrder.rebuild(highList);
+        lowOrder.rebuild(lowList);
+    }
+
 private:
     const segmentation_detail::Options& options;
     const PictureView& bitmap;
@@ -1473,6 +1606,8 @@ private:
     CoreRange lowCore;
     CoreRange highCore;
     OutlineIndexes indexes;
+    OpenDotOrder highOrder;
+    OpenDotOrder lowOrder;
 };
 
 }  // namespace
@@ -1727,6 +1862,7 @@ Extended SegmentDotsWith(const Options& options, AnalysisCanvas* Canvas, const P
                 totalWeight += rowWeights.total;
                 LightDots = closeDots(LightDots, scan.highList, Margin, hb, wb, scan.outlineIndexes(), y);
                 DarkDots = closeDots(DarkDots, scan.lowList, Margin, hb, wb, scan.outlineIndexes(), y);
+                scan.listsClosed();
             }
         } catch (...) {
             FreeDots(scan.highList);
