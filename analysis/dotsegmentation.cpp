@@ -168,11 +168,14 @@ void pruneAndSetRightEnd(TDotRec* dot, TEdgePoint* first, TEdgePoint* right, int
 // point can be) and older ones, which lie in chains between recent points
 // and change only when a cut removes them. The index keeps the recent points
 // in outline order, each with a summary of the chain behind it, so a run
-// costs a walk over the recent points instead of the whole outline. It is
-// built at a dot's first run of a row; anything it does not cover exactly
-// (an older point in the run's last column before the run, a chain whose
-// points might be pruned, a merge) falls back to the walk over the points and
-// the index is built again at the next run.
+// costs a look at a few recent points instead of a walk over the whole
+// outline. It is built by one walk over the outline when a long dot first
+// needs it, and then carried from row to row: at a row's end it still
+// describes the outline, and the next row turns the points of row - 2 into
+// older ones by joining the summaries. Anything it does not cover exactly (an
+// older point in the run's last column before the run, a chain whose points
+// might be pruned, a merge) falls back to the walk over the points, and the
+// index is built again at the dot's next run.
 
 constexpr int kNone = std::numeric_limits<int>::max();
 

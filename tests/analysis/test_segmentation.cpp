@@ -334,6 +334,48 @@ TEST_F(Segmentation, RunPixelsThatAreNotCoreShowAs160)
     FreeDots(dark);
 }
 
+TEST_F(Segmentation, CoreCountsFollowTheLevelAtEitherEndOfTheByteRange)
+{
+    // Run pixels are black (0) or light (200). A dark dot's core pixels lie
+    // below the level; a light dot's lie above 2 * threshold - level. Levels
+    // outside 0..255 must count everything or nothing, not wrap.
+    QImage darkDot = uniformField(40, 40, kLight);
+    paintRect(darkDot, 16, 16, 23, 23, kBlack);
+    QImage lightDot = uniformField(40, 40, kBlack);
+    paintRect(lightDot, 16, 16, 23, 23, kLight);
+    auto coreCount = [](const QImage& picture, int level, bool dark) {
+        TDotRec* darkDots = nullptr;
+        TDotRec* lightDots = nullptr;
+        SegmentDots(nullptr, viewOf(picture), 128, 0, {}, darkDots, lightDots, 0, level);
+        const TDotRec* dot = dark ? darkDots : lightDots;
+        const int count = countDots(dot) == 1 ? dot->CoreCount : -1;
+        FreeDots(darkDots);
+        FreeDots(lightDots);
+        return count;
+    };
+    const int blackOnly = coreCount(darkDot, 1, true);
+    const int everyPixel = coreCount(darkDot, 201, true);
+    ASSERT_GT(blackOnly, 0);
+    ASSERT_GT(everyPixel, blackOnly);
+    for (auto [level, expected] : {std::pair{-5, 0}, {0, 0}, {200, blackOnly}, {255, everyPixel}, {256, everyPixel},
+                                   {1000, everyPixel}}) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(coreCount(darkDot, level, true), expected);
+    }
+    // Light dot, threshold 128: core above 256 - level.
+    const int lightOnly = coreCount(lightDot, 56, false);  // above 200: none; above 199: the light pixels
+    EXPECT_EQ(lightOnly, 0);
+    const int lightPixels = coreCount(lightDot, 57, false);
+    const int allPixels = coreCount(lightDot, 257, false);  // above -1
+    ASSERT_GT(lightPixels, 0);
+    ASSERT_GT(allPixels, lightPixels);
+    for (auto [level, expected] : {std::pair{-100, 0}, {1, 0}, {200, lightPixels}, {256, lightPixels},
+                                   {1000, allPixels}}) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(coreCount(lightDot, level, false), expected);
+    }
+}
+
 TEST_F(Segmentation, UShapedRegionBecomesOneDotWithOneOutline)
 {
     QImage picture = uniformField(80, 80, kLight);
