@@ -1687,18 +1687,32 @@ TDotRec* AddRunToDots(TDotRec* List, int xs, int xe, int CoreCount, Extended Red
 }
 
 namespace {
-TDotRec* closeDots(TDotRec* Result, TDotRec*& List, int Margin, int HB, int WB, OutlineIndexes* indexes, int row);
+
+// How the scan closes the dots of a row: with its outline index, and,
+// when `measure` is set, measuring each kept dot at once (on `canvas`).
+struct Closing {
+    OutlineIndexes* indexes = nullptr;
+    int row = 0;
+    bool measure = false;
+    AnalysisCanvas* canvas = nullptr;
+};
+
+TDotRec* closeDots(TDotRec* Result, TDotRec*& List, int Margin, int HB, int WB, const Closing& closing);
+void measureDot(AnalysisCanvas* canvas, TDotRec* d);
+
 }  // namespace
 
 TDotRec* CloseDots(TDotRec* Result, TDotRec*& List, int Margin, int HB, int WB)
 {
-    return closeDots(Result, List, Margin, HB, WB, nullptr, 0);
+    return closeDots(Result, List, Margin, HB, WB, {});
 }
 
 namespace {
 
-TDotRec* closeDots(TDotRec* Result, TDotRec*& List, int Margin, int HB, int WB, OutlineIndexes* indexes, int row)
+TDotRec* closeDots(TDotRec* Result, TDotRec*& List, int Margin, int HB, int WB, const Closing& closing)
 {
+    OutlineIndexes* indexes = closing.indexes;
+    const int row = closing.row;
     TDotRec** link = &List;
     while (TDotRec* d = *link) {
         if (d->Open) {
@@ -1731,10 +1745,58 @@ TDotRec* closeDots(TDotRec* Result, TDotRec*& List, int Margin, int HB, int WB, 
         d->RedVariance = d->RedVariance / d->Area - d->RedMean * d->RedMean;
         if (d->RedVariance < 0)
             d->RedVariance = 0;
+        if (closing.measure)
+            measureDot(closing.canvas, d);
         d->Next = Result;
         Result = d;
     }
     return Result;
+}
+
+// MeasureContour's work on one dot: its open outline joins the front of the
+// closed one, which is drawn and measured.
+void measureDot(AnalysisCanvas* canvas, TDotRec* d)
+{
+    for (TEdgePoint* p = d->OpenOutline; p;) {
+        TEdgePoint* next = p->Next;
+        pushClosedFront(d, p);
+        p = next;
+    }
+    d->OpenOutline = nullptr;
+    d->OpenRightEnd = nullptr;
+    const TEdgePoint* first = d->ClosedOutline;
+    if (!first)
+        return;
+
+    double length = 0;
+    std::int64_t area = 0;
+    std::int64_t sx = 0;
+    std::int64_t sy = 0;
+    auto addPair = [&](const TEdgePoint* p, const TEdgePoint* q) {
+        length += PointDistance(p->X, p->Row, q->X, q->Row);
+        const std::int64_t c = static_cast<std::int64_t>(p->X) * q->Row - static_cast<std::int64_t>(q->X) * p->Row;
+        area += c;
+        sx += (static_cast<std::int64_t>(p->X) + q->X) * c;
+        sy += (static_cast<std::int64_t>(p->Row) + q->Row) * c;
+    };
+    if (canvas)
+        canvas->moveTo(first->X, first->Row);
+    const TEdgePoint* p = first;
+    for (; p->Next; p = p->Next) {
+        addPair(p, p->Next);
+        if (canvas)
+            canvas->lineTo(p->Next->X, p->Next->Row);
+    }
+    if (canvas)
+        canvas->lineTo(first->X, first->Row);
+    addPair(p, first);
+
+    d->Perimeter = roundHalfEvenInt(length);
+    if (area != 0) {
+        d->Area = saturatedInt(std::abs(roundRatioHalfEven(area, 2)));
+        d->CentreX = saturatedInt(roundRatioHalfEven(sx, 3 * area));
+        d->CentreY = saturatedInt(roundRatioHalfEven(sy, 3 * area));
+    }
 }
 
 }  // namespace
@@ -1743,48 +1805,8 @@ void MeasureContour(AnalysisCanvas* Canvas, TDotRec* Chain)
 {
     if (Canvas)
         Canvas->setPenColor(qRgb(255, 0, 0));
-    for (TDotRec* d = Chain; d; d = d->Next) {
-        for (TEdgePoint* p = d->OpenOutline; p;) {
-            TEdgePoint* next = p->Next;
-            pushClosedFront(d, p);
-            p = next;
-        }
-        d->OpenOutline = nullptr;
-        d->OpenRightEnd = nullptr;
-        const TEdgePoint* first = d->ClosedOutline;
-        if (!first)
-            continue;
-
-        double length = 0;
-        std::int64_t area = 0;
-        std::int64_t sx = 0;
-        std::int64_t sy = 0;
-        auto addPair = [&](const TEdgePoint* p, const TEdgePoint* q) {
-            length += PointDistance(p->X, p->Row, q->X, q->Row);
-            const std::int64_t c = static_cast<std::int64_t>(p->X) * q->Row - static_cast<std::int64_t>(q->X) * p->Row;
-            area += c;
-            sx += (static_cast<std::int64_t>(p->X) + q->X) * c;
-            sy += (static_cast<std::int64_t>(p->Row) + q->Row) * c;
-        };
-        if (Canvas)
-            Canvas->moveTo(first->X, first->Row);
-        const TEdgePoint* p = first;
-        for (; p->Next; p = p->Next) {
-            addPair(p, p->Next);
-            if (Canvas)
-                Canvas->lineTo(p->Next->X, p->Next->Row);
-        }
-        if (Canvas)
-            Canvas->lineTo(first->X, first->Row);
-        addPair(p, first);
-
-        d->Perimeter = roundHalfEvenInt(length);
-        if (area != 0) {
-            d->Area = saturatedInt(std::abs(roundRatioHalfEven(area, 2)));
-            d->CentreX = saturatedInt(roundRatioHalfEven(sx, 3 * area));
-            d->CentreY = saturatedInt(roundRatioHalfEven(sy, 3 * area));
-        }
-    }
+    for (TDotRec* d = Chain; d; d = d->Next)
+        measureDot(Canvas, d);
 }
 
 double SegmentationBorderWeight(int x, int y, int Width, int Height, int Margin)
@@ -1846,6 +1868,16 @@ Extended SegmentDotsWith(const Options& options, AnalysisCanvas* Canvas, const P
     const int wb = Bitmap.width - Margin;
 
     Scan scan(options, Bitmap, Threshold, Margin, Channel, Level, overlay.get());
+    // The quick scan measures and draws each kept dot as it closes, while its
+    // points are still in the cache: every outline is drawn in the one red
+    // over scan rows that are already done, so the overlay is the same as
+    // when all are drawn at the end.
+    Closing closing;
+    closing.indexes = scan.outlineIndexes();
+    closing.measure = !options.literalListWalks;
+    closing.canvas = overlay.get();
+    if (overlay)
+        overlay->setPenColor(qRgb(255, 0, 0));
     double totalWeight = 0;
     if (firstRow <= lastRow && firstColumn <= lastColumn) {
         BorderWeightRows& weights = borderWeightRows();
@@ -1863,8 +1895,9 @@ Extended SegmentDotsWith(const Options& options, AnalysisCanvas* Canvas, const P
                 const WeightRow& rowWeights = weights.row(y);
                 scan.row(y, high.data(), planes.value(y), planes.red(y), rowWeights);
                 totalWeight += rowWeights.total;
-                LightDots = closeDots(LightDots, scan.highList, Margin, hb, wb, scan.outlineIndexes(), y);
-                DarkDots = closeDots(DarkDots, scan.lowList, Margin, hb, wb, scan.outlineIndexes(), y);
+                closing.row = y;
+                LightDots = closeDots(LightDots, scan.highList, Margin, hb, wb, closing);
+                DarkDots = closeDots(DarkDots, scan.lowList, Margin, hb, wb, closing);
                 scan.listsClosed();
             }
         } catch (...) {
@@ -1876,14 +1909,17 @@ Extended SegmentDotsWith(const Options& options, AnalysisCanvas* Canvas, const P
             throw;
         }
     }
-    LightDots = CloseDots(LightDots, scan.highList, Margin, hb, wb);
-    DarkDots = CloseDots(DarkDots, scan.lowList, Margin, hb, wb);
+    closing.indexes = nullptr;
+    LightDots = closeDots(LightDots, scan.highList, Margin, hb, wb, closing);
+    DarkDots = closeDots(DarkDots, scan.lowList, Margin, hb, wb, closing);
     // Channel 3 grows with darkness: its low runs are the light regions.
     if (Channel == 3)
         std::swap(DarkDots, LightDots);
 
-    MeasureContour(overlay.get(), DarkDots);
-    MeasureContour(overlay.get(), LightDots);
+    if (!closing.measure) {
+        MeasureContour(overlay.get(), DarkDots);
+        MeasureContour(overlay.get(), LightDots);
+    }
     if (Canvas) {
         if (overlay)
             overlay->drawOnto(*Canvas);
