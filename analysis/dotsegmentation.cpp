@@ -853,7 +853,7 @@ void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool
             if (!segments[i].removed)
                 segments[kept++] = segments[i];
         segments.resize(kept);
-        index.changedFrom(firstRemoved);
+        index.changedFrom(firstRemoved - 1);  // the pruned point took another chain
     }
 
     TEdgePoint* right = rightEndAfterRun(index, previousRight, ie);

@@ -708,3 +708,50 @@ TEST_F(Segmentation, IndexedAndWalkedJoinsAgreeOnRandomBlobs)
         FreeDots(slowLight);
     }
 }
+
+TEST_F(Segmentation, IndexedAndWalkedJoinsAgreeOnCoarseRandomRegions)
+{
+    // Coarse random cells make wide regions full of holes and bays: long
+    // open outlines whose index is carried over many rows, runs that split
+    // and rejoin, and dots that merge, in both classes.
+    std::mt19937 random(11);
+    for (int round = 0; round < 12; ++round) {
+        const int width = 420;
+        const int height = 260;
+        const int cell = 3 + round % 4 * 2;
+        const float density = 0.35f + 0.03f * static_cast<float>(round);
+        std::uniform_real_distribution<float> u(0, 1);
+        std::vector<float> cells(static_cast<std::size_t>((width / cell + 1) * (height / cell + 1)));
+        for (float& c : cells)
+            c = u(random) < density ? 1.f : 0.f;
+        std::vector<float> cover(static_cast<std::size_t>(width * height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                cover[static_cast<std::size_t>(y * width + x)] =
+                    cells[static_cast<std::size_t>(y / cell * (width / cell + 1) + x / cell)];
+        QImage picture = detail::paint(cover, width, height, kInk, kPaper, 0.8 + 0.2 * (round % 3), 3,
+                                       static_cast<unsigned>(round));
+        const PictureView view = viewOf(picture);
+        const int margin = round % 5 == 4 ? 20 : 0;
+        segmentation_detail::Options literal;
+        literal.literalListWalks = true;
+        TDotRec* slowDark = nullptr;
+        TDotRec* slowLight = nullptr;
+        segmentation_detail::SegmentDotsWith(literal, nullptr, view, 133, margin, {}, slowDark, slowLight, 0, 110);
+        for (int indexed : {segmentation_detail::Options{}.indexedOutlineLength, 2}) {
+            SCOPED_TRACE(::testing::Message() << "round " << round << ", indexed from " << indexed);
+            segmentation_detail::Options quick;
+            quick.indexedOutlineLength = indexed;
+            TDotRec* fastDark = nullptr;
+            TDotRec* fastLight = nullptr;
+            segmentation_detail::SegmentDotsWith(quick, nullptr, view, 133, margin, {}, fastDark, fastLight, 0, 110);
+            expectSameDots(fastDark, slowDark);
+            expectSameDots(fastLight, slowLight);
+            FreeDots(fastDark);
+            FreeDots(fastLight);
+        }
+        EXPECT_GT(countDots(slowDark) + countDots(slowLight), 10);
+        FreeDots(slowDark);
+        FreeDots(slowLight);
+    }
+}
