@@ -2,6 +2,7 @@
 
 #include "analysis/analysishelpers.h"
 #include "analysis/exactround.h"
+#include "analysis/segmentationrows.h"
 
 #include <algorithm>
 #include <array>
@@ -16,10 +17,10 @@
 
 namespace corvala {
 
+using namespace segmentation_detail;
+
 namespace {
 
-constexpr int kVoteHalfWeight = 20;
-constexpr int kBorderBand = 100;
 const QString kOutOfMemoryCaption = QStringLiteral("Ombrix 4.0 Error");
 const QString kOutOfMemoryText = QStringLiteral("Out of Memory!");
 
@@ -1199,329 +1200,7 @@ private:
     std::array<QRgb, 256> palette{};
 };
 
-// ---- border weights --------------------------------------------------------
-
-// The weights of every scan row, kept between calls for the last frame size;
-// the rows between the two border bands share one weight row. Each row also
-// knows the columns whose weight is exactly 1, so that a run over them adds
-// its weight without a loop over the pixels.
-struct WeightRow {
-    std::vector<double> weights;
-    double total = 0;
-    int firstOne = 0;  // columns firstOne..lastOne weigh exactly 1
-    int lastOne = -1;
-};
-
-struct BorderWeightRows {
-    int width = -1;
-    int height = -1;
-    int margin = -1;
-    std::vector<WeightRow> distinct;
-    std::vector<std::size_t> rowIndex;  // by y
-
-    const WeightRow& row(int y) const { return distinct[rowIndex[y]]; }
-
-    void prepare(int w, int h, int m, int firstRow, int lastRow, int firstColumn, int lastColumn)
-    {
-        if (w == width && h == height && m == margin)
-            return;
-        width = w;
-        height = h;
-        margin = m;
-        distinct.clear();
-        rowIndex.assign(static_cast<std::size_t>(std::max(h, 0)), 0);
-        const int top = m + kBorderBand;
-        const int bottom = h - m - kBorderBand;
-        std::size_t centralIndex = SIZE_MAX;
-        for (int y = firstRow; y <= lastRow; ++y) {
-            const bool inner = top < y && y < bottom;
-            if (inner && centralIndex != SIZE_MAX) {
-                rowIndex[y] = centralIndex;
-                continue;
-            }
-            WeightRow row;
-            row.weights.assign(static_cast<std::size_t>(w), 0.0);
-            for (int x = firstColumn; x <= lastColumn; ++x) {
-                row.weights[x] = SegmentationBorderWeight(x, y, w, h, m);
-                row.total += row.weights[x];
-            }
-            markLongestRunOfOnes(row, firstColumn, lastColumn);
-            distinct.push_back(std::move(row));
-            rowIndex[y] = distinct.size() - 1;
-            if (inner)
-                centralIndex = rowIndex[y];
-        }
-    }
-
-private:
-    static void markLongestRunOfOnes(WeightRow& row, int firstColumn, int lastColumn)
-    {
-        for (int x = firstColumn; x <= lastColumn;) {
-            if (row.weights[x] != 1.0) {
-                ++x;
-                continue;
-            }
-            int end = x;
-            while (end + 1 <= lastColumn && row.weights[end + 1] == 1.0)
-                ++end;
-            if (end - x > row.lastOne - row.firstOne) {
-                row.firstOne = x;
-                row.lastOne = end;
-            }
-            x = end + 1;
-        }
-    }
-};
-
-BorderWeightRows& borderWeightRows()
-{
-    static BorderWeightRows cache;
-    return cache;
-}
-
-// The same double as adding 1.0 to `sum` `count` times in a row. Between two
-// powers of two every such addition is exact, so only the one that crosses
-// into the next binade rounds; the rest are added at once.
-double addOnes(double sum, std::int64_t count)
-{
-    while (count > 0) {
-        if (sum < 1.0) {
-            sum += 1.0;
-            --count;
-            continue;
-        }
-        int exponent = 0;
-        std::frexp(sum, &exponent);
-        const double nextBinade = std::ldexp(1.0, exponent);
-        // nextBinade - sum is exact (Sterbenz); the steps that stay below it.
-        const std::int64_t exact =
-            std::min(count, static_cast<std::int64_t>(std::ceil(nextBinade - sum)) - 1);
-        sum += static_cast<double>(exact);
-        count -= exact;
-        if (count > 0) {
-            sum += 1.0;
-            --count;
-        }
-    }
-    return sum;
-}
-
-// `sum` plus the weights of columns first..last, added one by one left to
-// right, as the pixel-by-pixel scan does.
-double addWeights(double sum, const WeightRow& row, int first, int last)
-{
-    const double* w = row.weights.data();
-    const int onesFrom = std::max(first, row.firstOne);
-    const int onesTo = std::min(last, row.lastOne);
-    if (onesFrom > onesTo) {
-        for (int x = first; x <= last; ++x)
-            sum += w[x];
-        return sum;
-    }
-    for (int x = first; x < onesFrom; ++x)
-        sum += w[x];
-    sum = addOnes(sum, onesTo - onesFrom + 1);
-    for (int x = onesTo + 1; x <= last; ++x)
-        sum += w[x];
-    return sum;
-}
-
-// ---- per-pixel loops -------------------------------------------------------
-//
-// These loops run over every pixel; the copies for newer instruction sets let
-// the compiler take the picture's three interleaved bytes apart in vectors.
-
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
-#define CORVALA_PIXEL_LOOP __attribute__((target_clones("avx2", "ssse3", "default")))
-#else
-#define CORVALA_PIXEL_LOOP
-#endif
-
-// The channel value and the red byte of each pixel of one picture row, and
-// whether the value reaches the threshold.
-CORVALA_PIXEL_LOOP
-void splitRow(const std::uint8_t* __restrict pixels, int width, int channel, int threshold,
-              std::uint8_t* __restrict value, std::uint8_t* __restrict red, std::uint8_t* __restrict reaches)
-{
-    switch (channel) {
-    case 0:
-        for (int x = 0; x < width; ++x) {
-            value[x] = pixels[3 * x];
-            red[x] = pixels[3 * x + 2];
-        }
-        break;
-    case 1:
-        for (int x = 0; x < width; ++x) {
-            value[x] = pixels[3 * x + 1];
-            red[x] = pixels[3 * x + 2];
-        }
-        break;
-    case 2:
-        for (int x = 0; x < width; ++x) {
-            value[x] = pixels[3 * x + 2];
-            red[x] = pixels[3 * x + 2];
-        }
-        break;
-    default:
-        for (int x = 0; x < width; ++x) {
-            const std::uint8_t b = pixels[3 * x];
-            const std::uint8_t g = pixels[3 * x + 1];
-            const std::uint8_t r = pixels[3 * x + 2];
-            const std::uint8_t largest = std::max(b, std::max(g, r));
-            value[x] = static_cast<std::uint8_t>(255 - largest);
-            red[x] = r;
-        }
-        break;
-    }
-    if (threshold <= 0) {
-        std::fill(reaches, reaches + width, 1);
-    } else if (threshold > 255) {
-        std::fill(reaches, reaches + width, 0);
-    } else {
-        const std::uint8_t least = static_cast<std::uint8_t>(threshold);
-        for (int x = 0; x < width; ++x)
-            reaches[x] = value[x] >= least;
-    }
-}
-
-// The vote Σ (4 - |dx| - |dy|) over the neighbours that reach the threshold
-// splits into Σ (4 - |dx|) · column count - Σ column distance sums over the
-// five columns around x.
-CORVALA_PIXEL_LOOP
-void voteRow(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b, const std::uint8_t* __restrict c,
-             const std::uint8_t* __restrict d, const std::uint8_t* __restrict e, int width,
-             std::int16_t* __restrict counts, std::int16_t* __restrict distances, std::uint8_t* __restrict high)
-{
-    if (width <= 0)
-        return;
-    for (int x = 0; x < width; ++x) {
-        counts[x] = static_cast<std::int16_t>(a[x] + b[x] + c[x] + d[x] + e[x]);
-        distances[x] = static_cast<std::int16_t>(2 * a[x] + b[x] + d[x] + 2 * e[x]);
-    }
-    std::fill(high, high + width, 0);
-    const std::int16_t* n = counts;
-    const std::int16_t* s = distances;
-    for (int x = 2; x < width - 2; ++x) {
-        const int vote = 2 * n[x - 2] + 3 * n[x - 1] + 4 * n[x] + 3 * n[x + 1] + 2 * n[x + 2] -
-                         (s[x - 2] + s[x - 1] + s[x] + s[x + 1] + s[x + 2]);
-        high[x] = vote > kVoteHalfWeight;
-    }
-}
-
-struct RunSums {
-    int core = 0;
-    std::int64_t red = 0;
-    std::int64_t redSquares = 0;
-};
-
-// Red sums of columns first..last and the count of those whose value lies in
-// lowest..highest (a run's core pixels).
-CORVALA_PIXEL_LOOP
-RunSums sumRun(const std::uint8_t* __restrict red, const std::uint8_t* __restrict value, int first, int last,
-               std::uint8_t lowest, std::uint8_t highest)
-{
-    // A run is at most 65535 columns: 65535 · 255² still fits 32 bits.
-    std::uint32_t redSum = 0;
-    std::uint32_t squares = 0;
-    std::uint32_t core = 0;
-    for (int x = first; x <= last; ++x) {
-        const std::uint32_t r = red[x];
-        redSum += r;
-        squares += r * r;
-        core += static_cast<std::uint32_t>(value[x] >= lowest && value[x] <= highest);
-    }
-    return {static_cast<int>(core), redSum, squares};
-}
-
-// A low run's overlay: 0 on core pixels, and on channels 0 to 2 160 elsewhere.
-CORVALA_PIXEL_LOOP
-void paintLowRun(const std::uint8_t* __restrict value, std::uint8_t* __restrict shown, int first, int last,
-                 std::uint8_t coreLowest, std::uint8_t coreHighest, std::uint8_t outside)
-{
-    for (int x = first; x <= last; ++x)
-        shown[x] = value[x] >= coreLowest && value[x] <= coreHighest ? 0 : outside;
-}
-
-// ---- classification --------------------------------------------------------
-
-// The planes of the five picture rows around the scan row, each picture row
-// split once: its channel values, red bytes and threshold classes.
-class RowPlanes {
-public:
-    RowPlanes(const PictureView& bitmap, int threshold, int channel)
-        : picture(bitmap), threshold(threshold), channel(channel), width(bitmap.width),
-          planes(5 * 3 * static_cast<std::size_t>(bitmap.width)), counts(static_cast<std::size_t>(bitmap.width)),
-          distances(static_cast<std::size_t>(bitmap.width))
-    {
-    }
-
-    // Loads the rows y - 2..y + 2 that are not loaded yet.
-    void centreOn(int y)
-    {
-        const int from = loadedCentre == y - 1 ? y + 2 : y - 2;
-        for (int k = from; k <= y + 2; ++k)
-            load(k);
-        loadedCentre = y;
-    }
-
-    const std::uint8_t* value(int y) const { return plane(y, 0); }
-    const std::uint8_t* red(int y) const { return plane(y, 1); }
-
-    void vote(int y, std::uint8_t* high)
-    {
-        voteRow(reaches(y - 2), reaches(y - 1), reaches(y), reaches(y + 1), reaches(y + 2), width, counts.data(),
-                distances.data(), high);
-    }
-
-private:
-    std::uint8_t* plane(int y, int kind) const
-    {
-        const int slot = ((y % 5) + 5) % 5;
-        return const_cast<std::uint8_t*>(planes.data()) + (static_cast<std::size_t>(slot) * 3 + kind) * width;
-    }
-    const std::uint8_t* reaches(int y) const { return plane(y, 2); }
-
-    void load(int y)
-    {
-        if (y < 0 || y >= picture.height) {
-            std::fill(plane(y, 0), plane(y, 0) + 3 * static_cast<std::size_t>(width), 0);
-            return;
-        }
-        splitRow(picture.row(y), width, channel, threshold, plane(y, 0), plane(y, 1), plane(y, 2));
-    }
-
-    const PictureView& picture;
-    int threshold;
-    int channel;
-    int width;
-    std::vector<std::uint8_t> planes;  // per ring slot: values, red, reaches
-    std::vector<std::int16_t> counts;
-    std::vector<std::int16_t> distances;
-    int loadedCentre = std::numeric_limits<int>::min();
-};
-
 // ---- the scan ----------------------------------------------------------------
-
-// The values a run's core pixels take: below `level` for a low run, above
-// 2 · threshold - level for a high run, as a byte range (empty when none).
-struct CoreRange {
-    std::uint8_t lowest = 1;
-    std::uint8_t highest = 0;
-};
-
-CoreRange coreBelow(int bound)
-{
-    if (bound <= 0)
-        return {};
-    return {0, static_cast<std::uint8_t>(std::min(bound - 1, 255))};
-}
-
-CoreRange coreAbove(int bound)
-{
-    if (bound >= 255)
-        return {};
-    return {static_cast<std::uint8_t>(std::max(bound + 1, 0)), 255};
-}
 
 class Scan {
 public:
@@ -1566,15 +1245,15 @@ public:
             // The run covers start..end: the pixel of the other class closes it.
             RunSums sums;
             if (runIsHigh) {
-                sums = sumRun(reds, values, start, end, highCore.lowest, highCore.highest);
+                sums = sumRun(reds, values, start, end, highCore);
                 if (!literalSum)
                     rowHigh = addWeights(rowHigh, weights, start, end - 1);
                 if (shown)
                     std::fill(shown + start, shown + end + 1, 255);
             } else {
-                sums = sumRun(reds, values, start, end, lowCore.lowest, lowCore.highest);
+                sums = sumRun(reds, values, start, end, lowCore);
                 if (shown)
-                    paintLowRun(values, shown, start, end, lowCore.lowest, lowCore.highest, channel <= 2 ? 160 : 0);
+                    paintLowRun(values, shown, start, end, lowCore, channel <= 2 ? 160 : 0);
             }
             TDotRec*& list = runIsHigh ? highList : lowList;
             const bool literal = options.literalListWalks;
@@ -1807,38 +1486,6 @@ void MeasureContour(AnalysisCanvas* Canvas, TDotRec* Chain)
         Canvas->setPenColor(qRgb(255, 0, 0));
     for (TDotRec* d = Chain; d; d = d->Next)
         measureDot(Canvas, d);
-}
-
-double SegmentationBorderWeight(int x, int y, int Width, int Height, int Margin)
-{
-    const int b = Margin + kBorderBand;
-    const int xr = Width - Margin - kBorderBand;
-    const int yb = Height - Margin - kBorderBand;
-    const bool insideX = b < x && x < xr;
-    const bool insideY = b < y && y < yb;
-    auto cornerWeight = [&](int cx, int cy) {
-        return SqrtComplement(std::sqrt(static_cast<double>(x - cx) * (x - cx) + static_cast<double>(y - cy) * (y - cy)));
-    };
-    double w;
-    if (insideX && insideY)
-        w = 10;
-    else if (insideX)
-        w = y <= b ? SqrtComplement(b - y) : SqrtComplement(kBorderBand - (Height - Margin - y));
-    else if (insideY)
-        w = x <= b ? SqrtComplement(b - x) : SqrtComplement(kBorderBand - (Width - Margin - x));
-    else if (x < b && y < b)
-        w = cornerWeight(b, b);
-    else if (x < b && y > yb)
-        w = cornerWeight(b, yb);
-    else if (x > xr && y < b)
-        w = cornerWeight(xr, b);
-    else if (x > xr && y > yb)
-        w = cornerWeight(xr, yb);
-    else
-        w = 0;
-    if (w < 0)
-        w = 0;
-    return w / 10;
 }
 
 Extended SegmentDots(AnalysisCanvas* Canvas, const PictureView& Bitmap, int Threshold, int Margin,
