@@ -706,11 +706,10 @@ TEdgePoint* rightEndAfterRun(const OutlineIndex& index, TEdgePoint* previousRigh
     if (at == segments.size())
         return rightEndBefore(index, segments.size());
     // In outline order: s and e before R, or R before s and e.
-    const OutlineSegment* order[3];
-    if (at > ie)
-        order[0] = &segments[ie - 1], order[1] = &segments[ie], order[2] = &segments[at];
-    else
-        order[0] = &segments[at], order[1] = &segments[ie - 1], order[2] = &segments[ie];
+    const OutlineSegment* s = &segments[ie - 1];
+    const OutlineSegment* e = &segments[ie];
+    const OutlineSegment* r = &segments[at];
+    const std::array<const OutlineSegment*, 3> order = at > ie ? std::array{s, e, r} : std::array{r, s, e};
     TEdgePoint* right = index.dot->OpenOutline;
     int rightX = right->X;
     for (const OutlineSegment* sg : order)
