@@ -4,7 +4,7 @@
 // nothing the real window would do with data, camera or printer; the frame
 // and the start-up reach them through the same interfaces as the real ones.
 //
-// The program's factory (app/programwiring.cpp) derives from the stand-in
+// The program's factory (program/programwiring.cpp) derives from the stand-in
 // factory and hands out each real window as its folder provides it.
 
 #include "app/formbase.h"
