@@ -135,7 +135,8 @@ bool TfrmMain::InitMainWindow()
         corvala::requestProgramEnd();
         return false;
     }
-    IBild = QImage(640, 480, QImage::Format_BGR888);
+    // Empty until a frame is captured or a picture loaded.
+    IBild = QImage();
     FillPicture(kPanelColour);
 
     const FlexWindowSettings flex = ReadFlexWindowSettings(corvala::iniFile(INIFILE));

@@ -359,6 +359,18 @@ void TfrmMain::CreatePicture()
     Bild->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     gCap = named(new TVideoCapture(canvas), "gCap");
     gCap->setGeometry(0, 0, kPictureWidth, kPictureHeight);
+    gCap->SetDVResolution(dvrDontWorry);
+    gCap->WantBitmaps = true;
+    gCap->WantPreview = true;
+    gCap->WantCapture = true;
+    gCap->WantAudio = false;
+    gCap->WantDVAudio = false;
+    gCap->WantAudioPreview = false;
+    gCap->BitmapPixelFormat = pf24bit;
+    gCap->UseFrameRate = false;
+    gCap->UseTempFile = false;
+    gCap->UseTimeLimit = false;
+    gCap->DoPreallocFile = false;
     gCap->hide();
     for (int i = 1; i <= 3; ++i) {
         Label[i] = named(new QLabel(canvas), QStringLiteral("Label%1").arg(i).toLatin1().constData());

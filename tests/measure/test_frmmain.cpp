@@ -486,17 +486,16 @@ TEST_F(MeasuringWindowTest, EveryComponentCarriesItsNameAndTextIdAndNoCaptionIsC
                            window->PanelExpert}) {
         const QRect visible = panel->rect();
         for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (!child->isHidden())
-                EXPECT_TRUE(visible.contains(child->geometry())) << child->objectName().toStdString();
+            const bool whole = child->isHidden() || visible.contains(child->geometry());
+            EXPECT_TRUE(whole) << child->objectName().toStdString();
         }
     }
     for (QWidget* captioned : window->findChildren<QWidget*>()) {
         auto* label = qobject_cast<QLabel*>(captioned);
         auto* box = qobject_cast<QCheckBox*>(captioned);
-        if ((label && !label->text().isEmpty()) || box) {
-            if (captioned->isVisible())
-                EXPECT_LE(captioned->sizeHint().width(), captioned->width()) << captioned->objectName().toStdString();
-        }
+        const bool captionShown = captioned->isVisible() && ((label && !label->text().isEmpty()) || box);
+        const bool fits = !captionShown || captioned->sizeHint().width() <= captioned->width();
+        EXPECT_TRUE(fits) << captioned->objectName().toStdString();
     }
 }
 
