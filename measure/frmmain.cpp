@@ -73,7 +73,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     HelpContext = 1000;
     ActiveView = 0;
     setMinimumSize(794, 465);
-    resize(1040, 620);
+    resize(980, 560);
     CreateComponents();
     ConnectHandlers();
     FormCreate();
