@@ -10,9 +10,11 @@
 // window as it lands.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -114,6 +116,9 @@ public:
     // Shows the analysed channel again when a channel is shown.
     virtual void RefreshAutoChannel() = 0;
     virtual void ShowNoJob(const QString& text) = 0;
+    // The operator name that results carry (the text of the label `lUser`).
+    virtual QString OperatorName() const = 0;
+    virtual void SetOperatorName(const QString& name) = 0;
     // Shutdown.
     virtual void HidePicture() = 0;
     virtual void Uninit() = 0;
@@ -134,10 +139,36 @@ public:
     virtual void LoadRows(const QString& condition) = 0;
     // Keeps only the first data row, empty and selected (language change).
     virtual void ClearRows() = 0;
+    // Restores the saved column widths and hides the fixed hidden columns.
+    virtual void InitColumns() = 0;
+    // Shows the columns `gColumnVis` asks for.
+    virtual void ApplyColumnVisibility() = 0;
 };
 
 // The advanced settings window `FrmActSettings`.
-using AdvancedSettings = PlacedWindow;
+class AdvancedSettings : public PlacedWindow {
+public:
+    // Reloads its controls from the current plate type's analysis settings.
+    virtual void LoadActSettings() = 0;
+};
+
+// The plate-type settings dialog `frmPTSettings`.
+class PlateTypeSettingsDialog : public ProgramWindow {
+public:
+    // The custom plate types' names into column 0 of `sgPlateType`, name r in
+    // row r, and the row after the last one emptied.
+    virtual void CopyPlateTypeNames(const QStringList& names) = 0;
+};
+
+// The settings dialog `FrmOptions`: what other windows read and set on it.
+class SettingsDialog : public ProgramWindow {
+public:
+    // The box `CheckShare` (shared customer database): ticked, and enabled or
+    // disabled when `enabled` says so.
+    virtual void SetShareCustDB(bool ticked, std::optional<bool> enabled) = 0;
+    // The device serial number in the edit `eDeviceSerial`.
+    virtual QString DeviceSerial() const = 0;
+};
 
 // The result search dialog `FrmSearch`.
 class SearchDialog : public ProgramWindow {
@@ -159,6 +190,13 @@ public:
     virtual void ShowNoJob(const QString& text) = 0;
 };
 
+// The operator chooser `FrmUserSelect`.
+class OperatorChooser : public ProgramWindow {
+public:
+    virtual void InitOperator() = 0;
+    virtual void FillOperators() = 0;
+};
+
 // Every window of the program, each in the variable named after it; null
 // until created (the report forms stay null when no printer is installed).
 struct ProgramWindowVariables {
@@ -169,12 +207,12 @@ struct ProgramWindowVariables {
     ProgramWindow* FrmSelectTarget = nullptr;
     AdvancedSettings* FrmActSettings = nullptr;
     ProgramWindow* frmDriver = nullptr;
-    ProgramWindow* frmPTSettings = nullptr;
-    ProgramWindow* FrmOptions = nullptr;
+    PlateTypeSettingsDialog* frmPTSettings = nullptr;
+    SettingsDialog* FrmOptions = nullptr;
     ProgramWindow* FrmCustomer = nullptr;
     ProgramWindow* FrmOrders = nullptr;
     ProgramWindow* FrmOrdersSelect = nullptr;
-    ProgramWindow* FrmUserSelect = nullptr;
+    OperatorChooser* FrmUserSelect = nullptr;
     ProgramWindow* FrmConfirm = nullptr;
     ProgramWindow* FrmEdit = nullptr;
     ProgramWindow* FrmFilterCusto = nullptr;
@@ -233,6 +271,9 @@ public:
     virtual std::unique_ptr<FormatChooser> createFormatChooser() = 0;
     virtual std::unique_ptr<ResultsTable> createResultsTable() = 0;
     virtual std::unique_ptr<AdvancedSettings> createAdvancedSettings() = 0;
+    virtual std::unique_ptr<PlateTypeSettingsDialog> createPlateTypeSettings() = 0;
+    virtual std::unique_ptr<SettingsDialog> createSettingsDialog() = 0;
+    virtual std::unique_ptr<OperatorChooser> createOperatorChooser() = 0;
     virtual std::unique_ptr<SearchDialog> createSearchDialog() = 0;
     virtual std::unique_ptr<ImageWindow> createImageWindow() = 0;
     virtual std::unique_ptr<CurveMeasurementWindow> createCurveMeasurementWindow() = 0;

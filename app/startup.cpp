@@ -108,23 +108,30 @@ void createWindows(StartupLog& log, ProgramWindowFactory& factory, TFrmContainer
     logged("TQavDataDm OK");
     w.frmDriver = plain("TfrmDriver");
     logged("TfrmDriver OK");
-    w.frmPTSettings = plain("TfrmPTSettings");
+    w.frmPTSettings = keep(factory.createPlateTypeSettings());
     logged("TfrmPTSettings OK");
-    w.FrmOptions = plain("TFrmOptions");
+    w.FrmOptions = keep(factory.createSettingsDialog());
     logged("TFrmOptions OK");
     w.frmMain->InitCustDB();
     logged("FrmMain.InitCustDB OK");
 
     const std::pair<const char*, ProgramWindow** > dialogs[] = {
         {"TFrmCustomer", &w.FrmCustomer},       {"TFrmOrders", &w.FrmOrders},
-        {"TFrmOrdersSelect", &w.FrmOrdersSelect}, {"TFrmUserSelect", &w.FrmUserSelect},
+        {"TFrmOrdersSelect", &w.FrmOrdersSelect}};
+    for (const auto& [className, variable] : dialogs) {
+        *variable = plain(className);
+        log.add(QString::fromLatin1(className) + QStringLiteral(" OK"));
+    }
+    w.FrmUserSelect = keep(factory.createOperatorChooser());
+    logged("TFrmUserSelect OK");
+    const std::pair<const char*, ProgramWindow** > laterDialogs[] = {
         {"TFrmConfirm", &w.FrmConfirm},         {"TFrmEdit", &w.FrmEdit},
         {"TFrmFilterCusto", &w.FrmFilterCusto}, {"TFrmFilterOrder", &w.FrmFilterOrder},
         {"TFrmCurveInsert", &w.FrmCurveInsert}, {"TFrmCurveSelect", &w.FrmCurveSelect},
         {"TFrmSingleInput", &w.FrmSingleInput}, {"TFrmComment", &w.FrmComment},
         {"TFrmCurve", &w.FrmCurve},             {"TFrmPrintSelect", &w.FrmPrintSelect},
         {"TFrmImportRef", &w.FrmImportRef}};
-    for (const auto& [className, variable] : dialogs) {
+    for (const auto& [className, variable] : laterDialogs) {
         *variable = plain(className);
         log.add(QString::fromLatin1(className) + QStringLiteral(" OK"));
     }

@@ -81,6 +81,34 @@ public:
     StandInResultsTable() : StandInPlacedChildOf(QStringLiteral("TFrmGrid")) {}
     void LoadRows(const QString&) override {}
     void ClearRows() override {}
+    void InitColumns() override {}
+    void ApplyColumnVisibility() override {}
+};
+
+class StandInAdvancedSettings : public StandInPlacedChildOf<AdvancedSettings> {
+public:
+    StandInAdvancedSettings() : StandInPlacedChildOf(QStringLiteral("TFrmActSettings")) {}
+    void LoadActSettings() override {}
+};
+
+class StandInPlateTypeSettings : public StandInDialogOf<PlateTypeSettingsDialog> {
+public:
+    StandInPlateTypeSettings() : StandInDialogOf(QStringLiteral("TfrmPTSettings")) {}
+    void CopyPlateTypeNames(const QStringList&) override {}
+};
+
+class StandInSettingsDialog : public StandInDialogOf<SettingsDialog> {
+public:
+    StandInSettingsDialog() : StandInDialogOf(QStringLiteral("TFrmOptions")) {}
+    void SetShareCustDB(bool, std::optional<bool>) override {}
+    QString DeviceSerial() const override { return {}; }
+};
+
+class StandInOperatorChooser : public StandInDialogOf<OperatorChooser> {
+public:
+    StandInOperatorChooser() : StandInDialogOf(QStringLiteral("TFrmUserSelect")) {}
+    void InitOperator() override {}
+    void FillOperators() override {}
 };
 
 class StandInImageWindow : public StandInChildOf<ImageWindow> {
@@ -130,7 +158,22 @@ std::unique_ptr<ResultsTable> StandInWindowFactory::createResultsTable()
 
 std::unique_ptr<AdvancedSettings> StandInWindowFactory::createAdvancedSettings()
 {
-    return std::make_unique<StandInPlacedChildOf<PlacedWindow>>(QStringLiteral("TFrmActSettings"));
+    return std::make_unique<StandInAdvancedSettings>();
+}
+
+std::unique_ptr<PlateTypeSettingsDialog> StandInWindowFactory::createPlateTypeSettings()
+{
+    return std::make_unique<StandInPlateTypeSettings>();
+}
+
+std::unique_ptr<SettingsDialog> StandInWindowFactory::createSettingsDialog()
+{
+    return std::make_unique<StandInSettingsDialog>();
+}
+
+std::unique_ptr<OperatorChooser> StandInWindowFactory::createOperatorChooser()
+{
+    return std::make_unique<StandInOperatorChooser>();
 }
 
 std::unique_ptr<SearchDialog> StandInWindowFactory::createSearchDialog()

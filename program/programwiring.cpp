@@ -8,6 +8,7 @@
 #include "app/windowstandins.h"
 #include "capture/frmdriver.h"
 #include "capture/frmformat.h"
+#include "measure/frmmain.h"
 #include "records/frmpreview.h"
 #include "records/frmprintselect.h"
 #include "records/reportframe.h"
@@ -42,6 +43,7 @@ private:
 
 class ProgramWindowFactoryWithFolders : public StandInWindowFactory {
 public:
+    std::unique_ptr<MeasuringWindow> createMeasuringWindow() override { return std::make_unique<TfrmMain>(); }
     std::unique_ptr<FormatChooser> createFormatChooser() override
     {
         return std::make_unique<FormatChooserWindow>();

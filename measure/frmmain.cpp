@@ -1,0 +1,424 @@
+#include "measure/frmmain.h"
+
+#include "analysis/analysisrecords.h"
+#include "app/containerform.h"
+#include "app/dberror.h"
+#include "app/frmconfirm.h"
+#include "app/kxbutton.h"
+#include "app/langtext.h"
+#include "app/logobj.h"
+#include "app/measuringglobals.h"
+#include "app/pcheck.h"
+#include "app/qavdata_registry.h"
+#include "app/qavdatadm.h"
+#include "app/startup.h"
+#include "app/veskwdwstate.h"
+#include "capture/capturetypes.h"
+#include "capture/qm150registers.h"
+#include "capture/videocapture.h"
+#include "measure/frmpasscheck.h"
+#include "measure/measuresettings.h"
+#include "measure/platetype.h"
+#include "measure/pumpwait.h"
+#include "platform/dialogs.h"
+#include "platform/inifile.h"
+#include "platform/programend.h"
+#include "platform/programpaths.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTimer>
+
+bool gExpert = false;
+int gImgFormat = 0;
+bool gFrameGrabbed = false;
+bool gCameraReady = false;
+QString gsCamera;
+TGraphConfig* gGraphConfig = nullptr;
+TfrmMain* frmMain = nullptr;
+
+namespace {
+// The sibling product whose customer database can be shared.
+const QString kSiblingProductKey = QStringLiteral("Software\\tolvane\\Corvala");
+
+void setPanelColour(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgb(kPanelColour));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QString lookupIniOf(const QString& homeDir)
+{
+    return QDir(homeDir).filePath(QStringLiteral("Lookup.ini"));
+}
+}  // namespace
+
+TfrmMain::TfrmMain(QWidget* parent)
+    : TForm(parent), plateTypes(*this, QString(), QString())
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Measurement"));
+    Tag = 24000;
+    HelpContext = 1000;
+    ActiveView = 0;
+    setMinimumSize(794, 465);
+    resize(980, 560);
+    CreateComponents();
+    ConnectHandlers();
+    FormCreate();
+    frmMain = this;
+    SetCamAutoBrightnessQuery([] { return frmMain && frmMain->AutoBrightness; });
+}
+
+TfrmMain::~TfrmMain()
+{
+    if (frmMain == this) {
+        SetCamAutoBrightnessQuery(nullptr);
+        frmMain = nullptr;
+    }
+    corvala::FreeDotGroups(Groups);
+    delete gGraphConfig;
+    gGraphConfig = nullptr;
+}
+
+void TfrmMain::FormCreate()
+{
+    BildPicture = QImage(Bild->size(), QImage::Format_BGR888);
+    BildPicture.fill(Qt::white);
+    Bild->setPixmap(QPixmap::fromImage(BildPicture));
+    delete gGraphConfig;
+    gGraphConfig = new TGraphConfig;
+    ClearResults();
+    gCap->setEnabled(true);
+    ExposureReady = true;
+    btnAnalyse->setEnabled(AutoBrightness);
+}
+
+void TfrmMain::ConnectHandlers()
+{
+    connect(cbPlateType, &QComboBox::activated, this, [this] { cbPlateTypeChange(); });
+    connect(cbColor, &QComboBox::activated, this, [this] { cbColorChange(); });
+    connect(FuzzyAlg, &QSlider::valueChanged, this, [this] { FuzzyAlgChange(); });
+    connect(btnMore, &TkxButton::clicked, this, [this] { btnMoreClick(); });
+}
+
+// ---- Start-up -------------------------------------------------------------------
+
+void TfrmMain::SetHomeDir(const QString& homeDir, const QString& iniFile)
+{
+    homedir = homeDir;
+    // The path is kept whole: a cut path would read and write another file.
+    INIFILE = iniFile;
+    plateTypes.SetIniPaths(INIFILE, lookupIniOf(homedir));
+}
+
+bool TfrmMain::InitMainWindow()
+{
+    if (QClipboard* clipboard = QApplication::clipboard())
+        clipboard->clear();
+    if (!InitGlobals())
+        return false;
+    const QSize screen = PrimaryScreenSize();
+    if (screen.width() < 1024 || screen.height() < 768) {
+        corvala::dialogs().warning(QStringLiteral("Minimum screen resolution = 1024 x 768"));
+        corvala::requestProgramEnd();
+        return false;
+    }
+    // Empty until a frame is captured or a picture loaded.
+    IBild = QImage();
+    FillPicture(kPanelColour);
+
+    const FlexWindowSettings flex = ReadFlexWindowSettings(corvala::iniFile(INIFILE));
+    gActPlateType.Color = flex.Color;
+    DeviceIndex = flex.DeviceIndex;
+    BrightBase = flex.BrightBase;
+    IsVfW = flex.IsVfW;
+    if (IsVfW && FrmContainer)
+        FrmContainer->setWindowTitle(FrmContainer->windowTitle() + QStringLiteral("v"));
+    AutoBrightness = flex.AutoBrightness;
+    btnAnalyse->setEnabled(AutoBrightness);
+    corvala::gInvWeight = flex.InvWeight;
+    gsCamera = flex.Camera;
+    plateTypes.SetCameraName(gsCamera);
+
+    const StartRegistryValues registry = ReadStartRegistryValues();
+    CheckSaveImg->setChecked(registry.SaveImg);
+    gShowAtStart = {registry.View0, registry.View1};
+
+    InitMeasData();
+    gDontAsk = registry.DontAsk;
+    LoadActSettings();
+    gsDeviceSerial = registry.DeviceSerial;
+    return true;
+}
+
+bool TfrmMain::InitGlobals()
+{
+    try {
+        WriteProgramInfo(kRegProgramName);
+    } catch (const corvala::RegistryError& error) {
+        corvala::dialogs().error(error.message());
+    }
+    gsDeviceName = QStringLiteral("Mardel 334");
+    gslJobId.clear();
+    gslCurveId.clear();
+
+    const QString imageFolder = corvala::paths::imageDir();
+    if (!QDir().mkpath(imageFolder)) {
+        corvala::dialogs().error(QStringLiteral("I/O error: the folder %1 cannot be created.").arg(imageFolder));
+        corvala::requestProgramEnd();
+        return false;
+    }
+    gsImgDir = imageFolder.endsWith(QLatin1Char('/')) ? imageFolder : imageFolder + QLatin1Char('/');
+
+    if (!Errlog) {
+        Errlog = new TLog(QStringLiteral("ERRLOG"));
+        Errlog->SetMaxLines(10000);
+        Errlog->Load();
+    }
+
+    for (QWidget* panel : std::initializer_list<QWidget*>{PanelMain, PanelLeft, PanelRight, PanelTop, PanelLeftTop,
+                                                          PanelInterface, PanelMeas, PanelExpert, this,
+                                                          bildScrollbox->viewport()})
+        setPanelColour(panel);
+
+    const QString user = SettingsText(QStringLiteral("User"));
+    if (!user.isEmpty())
+        SetOperatorName(user);
+    else if (Windows().FrmUserSelect)
+        Windows().FrmUserSelect->InitOperator();
+    lOrder->setText(gsLangText[552]);
+    return true;
+}
+
+void TfrmMain::InitMeasData()
+{
+    const FlexMeasData data = ReadFlexMeasData(corvala::iniFile(INIFILE));
+    Ppi = data.Ppi;
+    LineLength = data.LineLength;
+    if (Ppi == 0)
+        AskCalibration();
+    if (Ppi == 0) {
+        corvala::requestProgramEnd();
+        return;
+    }
+    Groups = nullptr;
+    LightGroups = nullptr;
+    ProgramWindows& w = Windows();
+    if (w.FrmGrid)
+        w.FrmGrid->InitColumns();
+    LoadCustomPlateNames();
+    RefreshCustomPlateNames();
+    ApplyPlateType(ReadPlateTypeMethod(corvala::iniFile(INIFILE)), false);
+    SelectPlateType(cbPlateType->currentIndex(), true);
+    if (w.FrmGrid)
+        w.FrmGrid->ApplyColumnVisibility();
+    SetExpertMode(SettingsText(QStringLiteral("Expert")) == QLatin1String("1"));
+    UpgradeDataTable();
+    if (w.FrmGrid) {
+        const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+        w.FrmGrid->LoadRows(QStringLiteral("SELECT * FROM data WHERE actdate>='") + today + QStringLiteral("' AND ")
+                            + QStringLiteral("actdate<='") + today + QStringLiteral("'"));
+    }
+    if (FrmConfirm)
+        FrmConfirm->ShowDontAsk(false);
+}
+
+bool TfrmMain::AskCalibration()
+{
+    TfrmPassCheck dialog(this);
+    if (dialog.ShowModal() != 1)
+        return false;
+    // Read back with 10000 as the default: an empty code still starts the program.
+    corvala::IniFile& flex = corvala::iniFile(INIFILE);
+    flex.writeString(QStringLiteral("Flex"), QStringLiteral("Pixelperinch334"), dialog.CodeText());
+    Ppi = flex.readInteger(QStringLiteral("Flex"), QStringLiteral("Pixelperinch334"), 10000);
+    return true;
+}
+
+void TfrmMain::UpgradeDataTable()
+{
+    if (!QavDataDm)
+        return;
+    TDbOperation op(70, QStringLiteral("Init DB"));
+    QSqlQuery query(QavDataDm->db());
+    if (!op.exec(1, query, QStringLiteral("Select * from Data where Id=0")))
+        return;
+    const QSqlRecord fields = query.record();
+    const bool hasPpi = fields.indexOf(QStringLiteral("Ppi")) >= 0;
+    const bool hasPlateTypeId = fields.indexOf(QStringLiteral("PlateTypeId")) >= 0;
+    query.finish();
+    if (!hasPpi && !op.exec(1, query, QStringLiteral("ALTER TABLE Data ADD COLUMN Ppi INTEGER")))
+        return;
+    if (!hasPlateTypeId)
+        op.exec(1, query, QStringLiteral("ALTER TABLE Data ADD COLUMN PlateTypeId SMALLINT"));
+}
+
+void TfrmMain::InitCustDB()
+{
+    if (QavDataDm)
+        QavDataDm->closeCust();
+    SelectCustDBPath();
+    if (QavDataDm)
+        QavDataDm->closeCust();
+}
+
+void TfrmMain::SelectCustDBPath()
+{
+    QVariant siblingDir;
+    RegReadValue(HKEY_LOCAL_MACHINE, kSiblingProductKey, QStringLiteral("prgdir"), siblingDir);
+    const CustomerFolderChoice choice =
+        ChooseCustomerFolder(siblingDir.toString(), SettingsText(QStringLiteral("ShareCustDB")));
+    if (!choice.changes)
+        return;
+    gsCustDBPath = choice.custDbPath;
+    if (choice.writeShareOff)
+        RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, QStringLiteral("ShareCustDB"), QStringLiteral("0"),
+                      RegBinaryText);
+    if (Windows().FrmOptions)
+        Windows().FrmOptions->SetShareCustDB(choice.shareTicked, choice.shareEnabled);
+}
+
+void TfrmMain::LoadCustomPlateNames()
+{
+    ::LoadCustomPlateNames(corvala::iniFile(INIFILE));
+}
+
+void TfrmMain::SetExpertMode(bool on)
+{
+    WriteExpertMode(on);
+    gExpert = on;
+    PanelExpert->setVisible(on);
+    ImgMore->setPixmap(QPixmap::fromImage(BitmListMore[on ? 1 : 0]));
+    btnMore->SetDown(on);
+    for (int column : {3, 4, 5})
+        gColumnVis[size_t(column)] = on;
+    if (Windows().FrmGrid)
+        Windows().FrmGrid->ApplyColumnVisibility();
+}
+
+void TfrmMain::btnMoreClick()
+{
+    SetExpertMode(!gExpert);
+}
+
+void TfrmMain::ClearResults()
+{
+    for (QLabel* result : {lODotA, lOlines, lODotSize, lODotDiam, lOEdge, lOWidth, lOVoid, lOMottle})
+        result->clear();
+    if (!FixScreen->isChecked())
+        gsLines.clear();
+    if (FrmContainer && FrmContainer->gaugeProgress)
+        FrmContainer->gaugeProgress->setValue(0);
+}
+
+void TfrmMain::FillPicture(QRgb colour)
+{
+    BildPicture.fill(QColor::fromRgb(colour));
+    Bild->setPixmap(QPixmap::fromImage(BildPicture));
+}
+
+// ---- What the frame and the start-up call ------------------------------------------
+
+void TfrmMain::SavePlacement()
+{
+    wndSize->Save();
+}
+
+void TfrmMain::RestorePlacement()
+{
+    wndSize->Restore();
+}
+
+void TfrmMain::HideCaptureControl()
+{
+    gCap->hide();
+}
+
+void TfrmMain::ActivateMeasuringPanel()
+{
+    PanelMeas->setFocus();
+}
+
+void TfrmMain::ProgramCameraFromPlateType()
+{
+    const int row = corvala::gPlateTypeIdx;
+    if (row < 0 || row >= corvala::kPlateTypeCount)
+        return;
+    const corvala::TPlatetype& type = corvala::PlateTypeTable[size_t(row)];
+    CamInit(DeviceIndex, type.Exposure, type.Register0, type.Register1, type.Register2);
+}
+
+void TfrmMain::StopExposureTimer()
+{
+    Brightnesstimer->stop();
+}
+
+bool TfrmMain::ToTableEnabled() const
+{
+    return btnToTable->isEnabled();
+}
+
+bool TfrmMain::ToCurveEnabled() const
+{
+    return btnToCurve->isEnabled();
+}
+
+void TfrmMain::SetCurveMode(bool on)
+{
+    curveMode = on;
+    gCurveMode = on;
+}
+
+void TfrmMain::SetCaptureControlEnabled(bool enabled)
+{
+    gCap->setEnabled(enabled);
+}
+
+void TfrmMain::ShowNoJob(const QString& text)
+{
+    lOrder->setText(text);
+}
+
+QString TfrmMain::OperatorName() const
+{
+    return lUser->text();
+}
+
+void TfrmMain::SetOperatorName(const QString& name)
+{
+    lUser->setText(name);
+}
+
+void TfrmMain::HidePicture()
+{
+    Bild->hide();
+}
+
+void TfrmMain::Uninit()
+{
+    Brightnesstimer->stop();
+    delete Errlog;
+    Errlog = nullptr;
+}
+
+void TfrmMain::PumpWait(int milliseconds)
+{
+    // A close request during the wait makes this window close itself, which
+    // for a child of the frame means it is minimised.
+    ::PumpWait(milliseconds, [this] {
+        if (QWidget* window = ScreenWindow())
+            window->showMinimized();
+    });
+}

@@ -1,0 +1,282 @@
+#pragma once
+// Unit Main: the measuring window `frmMain`. It shows the live picture,
+// freezes one frame into the working bitmap `IBild`, runs the analyses on it
+// and shows the results. The window stays thin: its settings, the plate-type
+// rules and the settings code live in plain classes beside it
+// (measuresettings.h, platetype.h, platetypeswitch.h).
+//
+// The window is built in parts: frmmain.cpp (creation and start-up),
+// frmmain_layout.cpp (its components), frmmain_platetype.cpp (plate type,
+// colour and fuzzy controls, language texts); the camera, capture, analysis
+// and picture tools join as files of their own.
+
+#include "app/formbase.h"
+#include "app/programwindows.h"
+#include "measure/platetypeswitch.h"
+
+#include <QImage>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QSlider;
+class QTimer;
+class TkxButton;
+class TPCheck;
+class TVeskRegWdwState;
+class TVideoCapture;
+class TGraphConfig;
+namespace corvala {
+struct TDotGroup;
+}
+
+// The measuring window's own globals.
+extern bool gExpert;
+extern int gImgFormat;
+extern bool gFrameGrabbed;
+extern bool gCameraReady;
+// The capture device's name ([Flex] `Camera`).
+extern QString gsCamera;
+extern TGraphConfig* gGraphConfig;
+
+// The panels' and the picture's background: RGB(201, 201, 201).
+inline constexpr QRgb kPanelColour = 0xFFC9C9C9;
+
+class TfrmMain : public TForm, public MeasuringWindow, public PlateTypeView {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // ---- Start-up.
+    bool InitMainWindow() override;
+    // False when the start is to end (the picture folder cannot be made).
+    bool InitGlobals();
+    void InitMeasData();
+    void UpgradeDataTable();
+    void InitCustDB() override;
+    void SelectCustDBPath();
+    void LoadCustomPlateNames();
+    void SetExpertMode(bool on);
+    void btnMoreClick();
+    void ClearResults();
+
+    // ---- Plate types and the analysis controls.
+    void SelectPlateType(int comboIndex, bool programCamera);
+    void ApplyPlateType(int row, bool programCamera);
+    void ApplyCustomPlateType(int customIndex, bool programCamera);
+    void ShowPlateTypeRow(int row) override;
+    void SetCustomPlateItem(int number, const QString& name);
+    void RefreshCustomPlateNames();
+    void cbPlateTypeChange();
+    void cbColorChange();
+    void FuzzyAlgChange();
+    void ShowAutoChannel(int channel);
+    QString GetSettingsId() const;
+    // Waits while events are handled (a close request closes this window).
+    void PumpWait(int milliseconds);
+
+    // ---- MeasuringWindow.
+    QWidget* form() override { return this; }
+    void SavePlacement() override;
+    void RestorePlacement() override;
+    void ApplyLanguageTexts() override;
+    void SetHomeDir(const QString& homeDir, const QString& iniFile) override;
+    QString IniFile() const override { return INIFILE; }
+    void HideCaptureControl() override;
+    void InitCam() override {}
+    void ActivateMeasuringPanel() override;
+    QString CameraName() const override { return gsCamera; }
+    void ProgramCameraFromPlateType() override;
+    void btnPreviewClick() override {}
+    void btnCaptureClick() override {}
+    void StopExposureTimer() override;
+    void SelectVideoDevice() override {}
+    bool UsesVideoForWindows() const override { return IsVfW; }
+    void ShowVideoFormatDlg() override {}
+    void ShowVideoSourceDlg() override {}
+    void ShowCaptureSourceDialog() override {}
+    void SetImageFormat(int index) override { gImgFormat = index; }
+    void LoadImage1Click() override {}
+    void SaveImageFile() override {}
+    void CopyPictureToClipboard() override {}
+    void IncZoom() override {}
+    void DecZoom() override {}
+    void btnAnalyseClick() override {}
+    void btnAlternativeClick() override {}
+    void SemiAutoDotArea() override {}
+    void EstimateDotArea() override {}
+    void MeasureMottle() override {}
+    void GrayscaleAnalysis() override {}
+    bool ToTableEnabled() const override;
+    void btnToTableClick() override {}
+    bool ToCurveEnabled() const override;
+    void btnToCurveClick() override {}
+    bool CurveMode() const override { return curveMode; }
+    void SetCurveMode(bool on) override;
+    void SetCaptureControlEnabled(bool enabled) override;
+    void CloseImgWindows() override {}
+    void ApplyPlateType(int method) override { ApplyPlateType(method, false); }
+    void RefreshAutoChannel() override;
+    void ShowNoJob(const QString& text) override;
+    QString OperatorName() const override;
+    void SetOperatorName(const QString& name) override;
+    void HidePicture() override;
+    void Uninit() override;
+
+    // ---- PlateTypeView.
+    void SetFuzzyPosition(int position) override;
+    void ShowColor(int color) override;
+    void LoadActSettings() override;
+    void TakeExposure(int exposure) override;
+    void ProgramCamera(const corvala::TPlatetype& row) override;
+
+    // ---- Components.
+    QFrame* PanelMain = nullptr;
+    QFrame* PanelLeft = nullptr;
+    QFrame* PanelRight = nullptr;
+    QFrame* PanelTop = nullptr;
+    QFrame* PanelLeftTop = nullptr;
+    QFrame* PanelInterface = nullptr;
+    QFrame* PanelMeas = nullptr;
+    QFrame* PanelExpert = nullptr;
+    TkxButton* btnUser = nullptr;
+    QLabel* lUser = nullptr;
+    TkxButton* btnJob = nullptr;
+    QLabel* lOrder = nullptr;
+    TkxButton* btnPreview = nullptr;
+    TkxButton* btnAnalyse = nullptr;
+    TkxButton* btnAlternative = nullptr;
+    TkxButton* btnCapture = nullptr;
+    TkxButton* btnToTable = nullptr;
+    TkxButton* btnToCurve = nullptr;
+    TPCheck* CheckSaveImg = nullptr;
+    QLabel* lODistance = nullptr;
+    QLabel* lDistance = nullptr;
+    QLabel* lOAngle = nullptr;
+    QLabel* lAngle = nullptr;
+    QGroupBox* gbPlateType = nullptr;
+    QLabel* lType = nullptr;
+    QComboBox* cbPlateType = nullptr;
+    QLabel* lColor = nullptr;
+    QComboBox* cbColor = nullptr;
+    QLabel* lIll = nullptr;
+    QLabel* lAlgorithm = nullptr;
+    QSlider* FuzzyAlg = nullptr;
+    QLabel* lFuzzy = nullptr;
+    QLabel* lRestrictive = nullptr;
+    QComboBox* cbTarget = nullptr;
+    QLabel* ImgResults = nullptr;
+    QLabel* lDotA = nullptr;
+    QLabel* lLines = nullptr;
+    QLabel* lDotSize = nullptr;
+    QLabel* lDotDiam = nullptr;
+    QLabel* lWidth = nullptr;
+    QLabel* lDotSizeUnit = nullptr;
+    QLabel* lDotDiamUnit = nullptr;
+    QLabel* lWidthUnit = nullptr;
+    QLabel* lODotA = nullptr;
+    QLabel* lOlines = nullptr;
+    QLabel* lODotSize = nullptr;
+    QLabel* lODotDiam = nullptr;
+    QLabel* lOWidth = nullptr;
+    QCheckBox* FixScreen = nullptr;
+    TkxButton* btnLeft = nullptr;
+    TkxButton* btnRight = nullptr;
+    QLineEdit* lOLinesEdit = nullptr;
+    QLabel* ImgMore = nullptr;
+    QImage BitmListMore[2];
+    TkxButton* btnMore = nullptr;
+    QLabel* lMore = nullptr;
+    QLabel* lEdge = nullptr;
+    QLabel* lOEdge = nullptr;
+    QLabel* lVoid = nullptr;
+    QLabel* lOVoid = nullptr;
+    QLabel* lMottle = nullptr;
+    QLabel* lOMottle = nullptr;
+    TkxButton* btnMottle = nullptr;
+    QLabel* ContourImage = nullptr;
+    QLabel* InkSplitImage = nullptr;
+    QLabel* MottleImage = nullptr;
+    TkxButton* LoadImage1 = nullptr;
+    TkxButton* SaveImage1 = nullptr;
+    TkxButton* ZoomIn = nullptr;
+    TkxButton* ZoomOut = nullptr;
+    TkxButton* DrawStdBtn = nullptr;
+    TkxButton* AngleBaseBtn = nullptr;
+    TkxButton* DrawDotBtn = nullptr;
+    TkxButton* DrawLinesBtn = nullptr;
+    TkxButton* MulDotBtn = nullptr;
+    TkxButton* ManualCalcBtn = nullptr;
+    TkxButton* SingleManBtn = nullptr;
+    TkxButton* DotRatio = nullptr;
+    TkxButton* barcodelineleftbtn = nullptr;
+    TkxButton* barcodelinerightbtn = nullptr;
+    QScrollArea* bildScrollbox = nullptr;
+    QLabel* Bild = nullptr;
+    TVideoCapture* gCap = nullptr;
+    QLabel* Image3 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QLabel* Label[13] = {};  // Label1 .. Label12 (index 0 unused)
+    TkxButton* CalibFilm = nullptr;
+    TkxButton* CalibPlate = nullptr;
+    TkxButton* CalibPaper = nullptr;
+    TVeskRegWdwState* wndSize = nullptr;
+    QTimer* Brightnesstimer = nullptr;
+
+    // ---- Fields.
+    QImage IBild;
+    QImage BildPicture;  // what `Bild` shows
+    QString homedir;
+    QString INIFILE;
+    int DeviceIndex = 0;
+    int BrightBase = 0;
+    bool IsVfW = false;
+    bool AutoBrightness = false;
+    bool Live = false;
+    bool ImageLoaded = false;
+    int Ppi = 0;
+    int LineLength = 0;
+    corvala::TDotGroup* Groups = nullptr;
+    corvala::TDotGroup* LightGroups = nullptr;
+    corvala::TDotGroup* CurrentGroup = nullptr;
+    double AreaFraction = 0.0;
+    int ZoomLevel = 0;
+    int Exposure = 0;
+    int PrevExposure = 0;
+    int ExposureIdleTicks = 0;
+    double PrevBrightRatio = 0.0;
+    bool ExposureReady = false;
+
+    // The custom plate types as the combo shows them (tests, the dialog).
+    QStringList PlateTypeItems() const;
+
+private:
+    void FormCreate();
+    void CreateComponents();
+    void CreatePanels();
+    void CreateOperatorAndJob();
+    void CreateCommandButtons();
+    void CreatePlateTypeGroup();
+    void CreateResultLabels();
+    void CreateExpertPanel();
+    void CreatePictureTools();
+    void CreatePicture();
+    void CreateDiagnostics();
+    void ConnectHandlers();
+    void FillPicture(QRgb colour);
+    void SetComboItems(QComboBox* box, const QStringList& items);
+    bool AskCalibration();
+
+    PlateTypeSwitch plateTypes;
+    bool curveMode = false;
+};
+
+// The measuring window of the running program (null before it is created).
+extern TfrmMain* frmMain;

@@ -1,0 +1,200 @@
+// The measuring window's plate-type, colour and fuzzy controls, and the texts
+// the language load gives it by number.
+
+#include "measure/frmmain.h"
+
+#include "analysis/analysisrecords.h"
+#include "app/langtext.h"
+#include "app/languageloader.h"
+#include "app/measuringglobals.h"
+#include "capture/qm150registers.h"
+#include "measure/platetype.h"
+#include "platform/inifile.h"
+#include "platform/startuplog.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSlider>
+#include <QTimer>
+
+void TfrmMain::SelectPlateType(int comboIndex, bool programCamera)
+{
+    plateTypes.SelectPlateType(comboIndex, programCamera);
+}
+
+void TfrmMain::ApplyPlateType(int row, bool programCamera)
+{
+    plateTypes.ApplyPlateType(row, programCamera);
+}
+
+void TfrmMain::ApplyCustomPlateType(int customIndex, bool programCamera)
+{
+    plateTypes.ApplyCustomPlateType(customIndex, programCamera);
+}
+
+QStringList TfrmMain::PlateTypeItems() const
+{
+    QStringList items;
+    for (int i = 0; i < cbPlateType->count(); ++i)
+        items << cbPlateType->itemText(i);
+    return items;
+}
+
+// Replaces the items and keeps the selection by index; a combo that had no
+// selection keeps none (Qt would select the first item of a filled list).
+void TfrmMain::SetComboItems(QComboBox* box, const QStringList& items)
+{
+    const int selected = box->currentIndex();
+    for (int i = 0; i < items.size(); ++i) {
+        if (i < box->count())
+            box->setItemText(i, items[i]);
+        else
+            box->addItem(items[i]);
+    }
+    while (box->count() > items.size())
+        box->removeItem(box->count() - 1);
+    box->setCurrentIndex(selected < box->count() ? selected : -1);
+}
+
+void TfrmMain::ShowPlateTypeRow(int row)
+{
+    const int index = ComboIndexOfPlateTypeRow(row);
+    if (cbPlateType->count() > index)
+        cbPlateType->setCurrentIndex(index);
+    cbPlateType->repaint();
+}
+
+void TfrmMain::SetCustomPlateItem(int number, const QString& name)
+{
+    QStringList items = PlateTypeItems();
+    ::SetCustomPlateItem(items, number, name);
+    SetComboItems(cbPlateType, items);
+}
+
+void TfrmMain::RefreshCustomPlateNames()
+{
+    const QStringList items =
+        WithCustomPlateItems(PlateTypeItems(), CustomPlateItemNames(corvala::iniFile(INIFILE)));
+    SetComboItems(cbPlateType, items);
+    if (items.size() >= kFirstCustomItem) {
+        if (PlateTypeSettingsDialog* dialog = Windows().frmPTSettings)
+            dialog->CopyPlateTypeNames(items.mid(kFirstCustomItem));
+    }
+    cbPlateTypeChange();
+}
+
+void TfrmMain::cbPlateTypeChange()
+{
+    cbPlateType->setEnabled(false);
+    Brightnesstimer->stop();
+    const int index = StepPastSeparator(cbPlateType->currentIndex(), gPlateTypeComboIdx, PlateTypeItems());
+    if (index != cbPlateType->currentIndex())
+        cbPlateType->setCurrentIndex(index);
+    gSavedPlateType = cbPlateType->currentIndex();
+    SelectPlateType(cbPlateType->currentIndex(), true);
+    cbPlateType->setEnabled(true);
+}
+
+void TfrmMain::cbColorChange()
+{
+    gActPlateType.Color = cbColor->currentIndex();
+    LoadActSettings();
+    lIll->clear();
+}
+
+void TfrmMain::FuzzyAlgChange()
+{
+    gActPlateType.Fuzzy = FuzzyAlg->value();
+    const int row = corvala::gPlateTypeIdx;
+    const std::uint16_t rowMask =
+        row >= 0 && row < corvala::kPlateTypeCount ? corvala::PlateTypeTable[size_t(row)].Algorithmus : 0;
+    gActPlateType.Criteria = CriteriaForFuzzy(gActPlateType.Fuzzy, gActPlateType.Criteria, rowMask);
+    LoadActSettings();
+}
+
+void TfrmMain::ShowAutoChannel(int channel)
+{
+    if (cbColor->currentIndex() != kAutoColor || channel < 0 || channel > 3)
+        return;
+    lIll->setText(gsLangText[260 + channel]);
+}
+
+void TfrmMain::RefreshAutoChannel()
+{
+    if (!lIll->text().isEmpty())
+        ShowAutoChannel(gActPlateType.Channel);
+}
+
+QString TfrmMain::GetSettingsId() const
+{
+    return ::GetSettingsId(gActPlateType);
+}
+
+// ---- PlateTypeView --------------------------------------------------------------
+
+void TfrmMain::SetFuzzyPosition(int position)
+{
+    FuzzyAlg->setValue(position);
+}
+
+void TfrmMain::ShowColor(int color)
+{
+    cbColor->setCurrentIndex(color);
+    cbColor->repaint();
+}
+
+void TfrmMain::LoadActSettings()
+{
+    if (AdvancedSettings* settings = Windows().FrmActSettings)
+        settings->LoadActSettings();
+}
+
+void TfrmMain::TakeExposure(int exposure)
+{
+    Exposure = exposure;
+    PrevExposure = 0;
+}
+
+void TfrmMain::ProgramCamera(const corvala::TPlatetype& row)
+{
+    Brightnesstimer->stop();
+    ExposureReady = true;
+    TakeExposure(row.Exposure);
+    CamSetManual(DeviceIndex, row.Exposure, row.Register0, row.Register1, row.Register2);
+    PumpWait(500);
+    Brightnesstimer->start();
+    ExposureIdleTicks = 0;
+}
+
+// ---- Language ---------------------------------------------------------------------
+
+void TfrmMain::ApplyLanguageTexts()
+{
+    SetComboItems(cbColor, {gsLangText[260], gsLangText[265], gsLangText[262], gsLangText[263], gsLangText[264]});
+
+    const corvala::StartupLog& log = corvala::startupLog();
+    log.add(QStringLiteral("--FrmMain.cbPlateType..."));
+    QStringList items = PlateTypeItems();
+    while (items.size() < 9)
+        items << QString();
+    for (int i = 0; i < 9; ++i) {
+        const int text = i == 0 ? 220 : i == 1 ? 221 : 220 + i - 1;
+        if (i == 2) {
+            items[i] = kPlateTypeSeparator;
+            continue;
+        }
+        items[i] = gsLangText[text];
+        log.add(QStringLiteral("---%1...").arg(text) + items[i]);
+    }
+    SetComboItems(cbPlateType, items);
+
+    lAngle->setText(gsDegree);
+    lDotSize->setText(gsLangText[275]);
+    lDotDiam->setText(gsLangText[276]);
+    lWidth->setText(gsLangText[463]);
+    for (auto [unit, caption] : {std::pair{lDotSizeUnit, lDotSize}, {lDotDiamUnit, lDotDiam}, {lWidthUnit, lWidth}}) {
+        caption->adjustSize();
+        caption->setFixedHeight(20);
+        unit->move(caption->x() + caption->width() + 6, unit->y());
+    }
+}
