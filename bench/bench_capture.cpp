@@ -36,28 +36,47 @@ FakeFormat formatOf(std::uint32_t fourcc)
     return format;
 }
 
+// The fake camera the capture control streams from, with one frame to push.
+struct BenchCamera {
+    explicit BenchCamera(std::uint32_t fourcc)
+        : camera(system.addCamera("QM150 Camera", {formatOf(fourcc)})), frame(frameOf(fourcc))
+    {
+    }
+    ~BenchCamera() { ClearDeviceLists(); }
+
+    FakeDeviceSystem system;
+    ScopedDeviceSystem scope{system};
+    corvala::RecordingDialogs boxes;
+    corvala::ScopedDialogs dialogScope{boxes};
+    std::shared_ptr<FakeCamera> camera;
+    QByteArray frame;
+};
+
+// Binds the camera and starts its preview, as the measuring window does.
+void startPreview(TVideoCapture& cap)
+{
+    cap.InitDevices();
+    TGraphConfig config;
+    cap.GetConfig(&config);
+    config.VideoDevice = "QM150 Camera";
+    config.WantPreview = config.WantBitmaps = true;
+    config.WantCapture = config.WantAudio = false;
+    cap.ApplyConfig(&config);
+}
+
 // Driver buffer -> converted frame -> grabbed bitmap in the handler, every frame requested.
 void StreamToGrabbedBitmap(benchmark::State& state, std::uint32_t fourcc)
 {
-    FakeDeviceSystem system;
-    ScopedDeviceSystem scope(system);
-    corvala::RecordingDialogs boxes;
-    corvala::ScopedDialogs dialogScope(boxes);
-    auto camera = system.addCamera("QM150 Camera", {formatOf(fourcc)});
-    const QByteArray frame = frameOf(fourcc);
+    const BenchCamera bench(fourcc);
+    const auto& camera = bench.camera;
+    const QByteArray& frame = bench.frame;
     {
         TVideoCapture cap;
         int grabbed = 0;
         int rendered = 0;
         cap.OnBitmapGrabbed = [&](QObject*, TCapturedBitmap& bitmap) { grabbed += bitmap.width() > 0; };
         cap.OnFrameRendered = [&](QObject*) { ++rendered; };
-        cap.InitDevices();
-        TGraphConfig config;
-        cap.GetConfig(&config);
-        config.VideoDevice = "QM150 Camera";
-        config.WantPreview = config.WantBitmaps = true;
-        config.WantCapture = config.WantAudio = false;
-        cap.ApplyConfig(&config);
+        startPreview(cap);
         if (!cap.Previewing()) {
             state.SkipWithError("preview did not start");
             return;
@@ -73,7 +92,6 @@ void StreamToGrabbedBitmap(benchmark::State& state, std::uint32_t fourcc)
         QCoreApplication::processEvents();
         state.counters["grabbed"] = grabbed;
     }
-    ClearDeviceLists();
 }
 
 // Device buffer -> preview frame -> painted window, nothing requested: what
@@ -93,23 +111,14 @@ protected:
 
 void StreamToPaintedPreview(benchmark::State& state, std::uint32_t fourcc)
 {
-    FakeDeviceSystem system;
-    ScopedDeviceSystem scope(system);
-    corvala::RecordingDialogs boxes;
-    corvala::ScopedDialogs dialogScope(boxes);
-    auto camera = system.addCamera("QM150 Camera", {formatOf(fourcc)});
-    const QByteArray frame = frameOf(fourcc);
+    const BenchCamera bench(fourcc);
+    const auto& camera = bench.camera;
+    const QByteArray& frame = bench.frame;
     {
         TVideoCapture cap;
         PaintCounter counter;
         cap.installEventFilter(&counter);
-        cap.InitDevices();
-        TGraphConfig config;
-        cap.GetConfig(&config);
-        config.VideoDevice = "QM150 Camera";
-        config.WantPreview = config.WantBitmaps = true;
-        config.WantCapture = config.WantAudio = false;
-        cap.ApplyConfig(&config);
+        startPreview(cap);
         // As the measuring window sizes and shows it.
         cap.resize(width, height);
         cap.show();
@@ -127,7 +136,6 @@ void StreamToPaintedPreview(benchmark::State& state, std::uint32_t fourcc)
         }
         state.counters["paints"] = counter.paints;
     }
-    ClearDeviceLists();
 }
 
 // What the fake driver itself costs per frame (its copy into the buffer), to
