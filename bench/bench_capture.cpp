@@ -1,6 +1,8 @@
-// The capture path at the camera's full size: the conversion of each frame
-// to B,G,R and its hand-off to the user-interface thread, per frame. At 30
-// frames per second, CPU time per frame x 30 is the share of one core.
+// The capture path at the camera's full size, per frame: the live preview
+// from the device buffer to the painted window (offscreen), the requested
+// 24-bit frame's way to the handler, and their parts. At 30 frames per
+// second, CPU time per frame x 30 is the share of one core; the fake
+// driver's own copy (DriverFillOnly) is to be taken off the whole paths.
 
 #include "capture/videocapture.h"
 #include "platform/dialogs.h"
@@ -34,28 +36,47 @@ FakeFormat formatOf(std::uint32_t fourcc)
     return format;
 }
 
+// The fake camera the capture control streams from, with one frame to push.
+struct BenchCamera {
+    explicit BenchCamera(std::uint32_t fourcc)
+        : camera(system.addCamera("QM150 Camera", {formatOf(fourcc)})), frame(frameOf(fourcc))
+    {
+    }
+    ~BenchCamera() { ClearDeviceLists(); }
+
+    FakeDeviceSystem system;
+    ScopedDeviceSystem scope{system};
+    corvala::RecordingDialogs boxes;
+    corvala::ScopedDialogs dialogScope{boxes};
+    std::shared_ptr<FakeCamera> camera;
+    QByteArray frame;
+};
+
+// Binds the camera and starts its preview, as the measuring window does.
+void startPreview(TVideoCapture& cap)
+{
+    cap.InitDevices();
+    TGraphConfig config;
+    cap.GetConfig(&config);
+    config.VideoDevice = "QM150 Camera";
+    config.WantPreview = config.WantBitmaps = true;
+    config.WantCapture = config.WantAudio = false;
+    cap.ApplyConfig(&config);
+}
+
 // Driver buffer -> converted frame -> grabbed bitmap in the handler, every frame requested.
 void StreamToGrabbedBitmap(benchmark::State& state, std::uint32_t fourcc)
 {
-    FakeDeviceSystem system;
-    ScopedDeviceSystem scope(system);
-    corvala::RecordingDialogs boxes;
-    corvala::ScopedDialogs dialogScope(boxes);
-    auto camera = system.addCamera("QM150 Camera", {formatOf(fourcc)});
-    const QByteArray frame = frameOf(fourcc);
+    const BenchCamera bench(fourcc);
+    const auto& camera = bench.camera;
+    const QByteArray& frame = bench.frame;
     {
         TVideoCapture cap;
         int grabbed = 0;
         int rendered = 0;
         cap.OnBitmapGrabbed = [&](QObject*, TCapturedBitmap& bitmap) { grabbed += bitmap.width() > 0; };
         cap.OnFrameRendered = [&](QObject*) { ++rendered; };
-        cap.InitDevices();
-        TGraphConfig config;
-        cap.GetConfig(&config);
-        config.VideoDevice = "QM150 Camera";
-        config.WantPreview = config.WantBitmaps = true;
-        config.WantCapture = config.WantAudio = false;
-        cap.ApplyConfig(&config);
+        startPreview(cap);
         if (!cap.Previewing()) {
             state.SkipWithError("preview did not start");
             return;
@@ -71,7 +92,50 @@ void StreamToGrabbedBitmap(benchmark::State& state, std::uint32_t fourcc)
         QCoreApplication::processEvents();
         state.counters["grabbed"] = grabbed;
     }
-    ClearDeviceLists();
+}
+
+// Device buffer -> preview frame -> painted window, nothing requested: what
+// the live picture costs.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+void StreamToPaintedPreview(benchmark::State& state, std::uint32_t fourcc)
+{
+    const BenchCamera bench(fourcc);
+    const auto& camera = bench.camera;
+    const QByteArray& frame = bench.frame;
+    {
+        TVideoCapture cap;
+        PaintCounter counter;
+        cap.installEventFilter(&counter);
+        startPreview(cap);
+        // As the measuring window sizes and shows it.
+        cap.resize(width, height);
+        cap.show();
+        QCoreApplication::processEvents();
+        if (!cap.Previewing()) {
+            state.SkipWithError("preview did not start");
+            return;
+        }
+        for (auto _ : state) {
+            const int before = counter.paints;
+            camera->waitUntilReady(1000);
+            camera->pushFrame(frame);
+            while (counter.paints == before)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        state.counters["paints"] = counter.paints;
+    }
 }
 
 // What the fake driver itself costs per frame (its copy into the buffer), to
@@ -110,14 +174,28 @@ void ConversionOnly(benchmark::State& state, std::uint32_t fourcc)
     const QByteArray frame = frameOf(fourcc);
     QImage picture;
     for (auto _ : state) {
-        converter.convert(reinterpret_cast<const std::uint8_t*>(frame.constData()), std::size_t(frame.size()),
-                          picture);
+        converter.convertForDisplay(reinterpret_cast<const std::uint8_t*>(frame.constData()),
+                                    std::size_t(frame.size()), picture);
         benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+
+// The 24-bit frame of a requested grab, made from the preview's frame.
+void RequestedFrameOnly(benchmark::State& state)
+{
+    QImage display(width, height, QImage::Format_RGB32);
+    display.fill(Qt::gray);
+    QImage bgr;
+    for (auto _ : state) {
+        DisplayToBgr(display, bgr);
+        benchmark::DoNotOptimize(bgr.constBits());
     }
 }
 
 }  // namespace
 
+BENCHMARK_CAPTURE(StreamToPaintedPreview, BGR24, V4L2_PIX_FMT_BGR24)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(StreamToPaintedPreview, YUYV, V4L2_PIX_FMT_YUYV)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK_CAPTURE(StreamToGrabbedBitmap, BGR24, V4L2_PIX_FMT_BGR24)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK_CAPTURE(StreamToGrabbedBitmap, YUYV, V4L2_PIX_FMT_YUYV)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK_CAPTURE(DriverFillOnly, BGR24, V4L2_PIX_FMT_BGR24);
@@ -125,6 +203,7 @@ BENCHMARK_CAPTURE(DriverFillOnly, YUYV, V4L2_PIX_FMT_YUYV);
 BENCHMARK_CAPTURE(ConversionOnly, BGR24, V4L2_PIX_FMT_BGR24);
 BENCHMARK_CAPTURE(ConversionOnly, YUYV, V4L2_PIX_FMT_YUYV);
 BENCHMARK_CAPTURE(ConversionOnly, MJPEG_rejected, V4L2_PIX_FMT_MJPEG);
+BENCHMARK(RequestedFrameOnly);
 
 int main(int argc, char** argv)
 {

@@ -5,6 +5,9 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <tuple>
+
 #include <linux/usb/video.h>
 #include <linux/uvcvideo.h>
 
@@ -34,7 +37,11 @@ void appendToWriteLogFile(const RegisterWrite& w)
 
 RegisterTransport::~RegisterTransport() = default;
 
-bool UvcExtensionTransport::query(std::uint8_t code, RequestBytes& request)
+// ENOENT is left out on purpose: uvcvideo answers it for a unit or control
+// it does not know, on a device that is still there.
+bool IsDeviceGone(int error) { return error == ENODEV || error == EIO; }
+
+int UvcExtensionTransport::query(std::uint8_t code, RequestBytes& request)
 {
     uvc_xu_control_query query{};
     query.unit = unit;
@@ -42,14 +49,37 @@ bool UvcExtensionTransport::query(std::uint8_t code, RequestBytes& request)
     query.query = code;
     query.size = std::uint16_t(request.size());
     query.data = request.data();
-    return handle.ioctl(UVCIOC_CTRL_QUERY, &query) == 0;
+    return handle.ioctl(UVCIOC_CTRL_QUERY, &query);
 }
 
-bool UvcExtensionTransport::set(RequestBytes& request) { return query(UVC_SET_CUR, request); }
+int UvcExtensionTransport::set(RequestBytes& request) { return query(UVC_SET_CUR, request); }
 
-bool UvcExtensionTransport::get(RequestBytes& request)
+int UvcExtensionTransport::get(RequestBytes& request)
 {
-    return query(UVC_SET_CUR, request) && query(UVC_GET_CUR, request);
+    const int error = query(UVC_SET_CUR, request);
+    return error ? error : query(UVC_GET_CUR, request);
+}
+
+bool UvcExtensionTransport::IsUsable(v4l2::DeviceHandle& handle, std::uint8_t unit)
+{
+    // A unit of the same GUID with another layout would take the request
+    // cut or padded, and the driver would answer success to garbage.
+    std::uint8_t length[2] = {};
+    uvc_xu_control_query query{};
+    query.unit = unit;
+    query.selector = RegisterControlSelector;
+    query.query = UVC_GET_LEN;
+    query.size = sizeof length;
+    query.data = length;
+    if (handle.ioctl(UVCIOC_CTRL_QUERY, &query) != 0 ||
+        std::size_t(length[0] | length[1] << 8) != std::tuple_size_v<RequestBytes>)
+        return false;
+    std::uint8_t info = 0;
+    query.query = UVC_GET_INFO;
+    query.size = sizeof info;
+    query.data = &info;
+    constexpr std::uint8_t supportsGetAndSet = 0x03;
+    return handle.ioctl(UVCIOC_CTRL_QUERY, &query) == 0 && (info & supportsGetAndSet) == supportsGetAndSet;
 }
 
 void VirtualRegisterMap::write(const RegisterWrite& w)
@@ -88,32 +118,32 @@ VirtualRegisterMap& virtualCameraRegisters()
     return map;
 }
 
-bool VirtualRegisterTransport::set(RequestBytes& request)
+int VirtualRegisterTransport::set(RequestBytes& request)
 {
     virtualCameraRegisters().write({field(request, 32), field(request, 28), field(request, 24), field(request, 36)});
-    return true;
+    return 0;
 }
 
-bool VirtualRegisterTransport::get(RequestBytes& request)
+int VirtualRegisterTransport::get(RequestBytes& request)
 {
     const std::uint32_t value = virtualCameraRegisters().read(field(request, 32), field(request, 28));
     for (std::size_t i = 0; i < 4; ++i)
         request[24 + i] = std::uint8_t(value >> (8 * i));
-    return true;
+    return 0;
 }
 
-bool RecordingTransport::set(RequestBytes& request)
+int RecordingTransport::set(RequestBytes& request)
 {
     record.sent.push_back({true, request, path});
-    return record.succeed;
+    return record.error;
 }
 
-bool RecordingTransport::get(RequestBytes& request)
+int RecordingTransport::get(RequestBytes& request)
 {
     record.sent.push_back({false, request, path});
     for (std::size_t i = 0; i < 4; ++i)
         request[24 + i] = std::uint8_t(record.answerValue >> (8 * i));
-    return record.succeed;
+    return record.error;
 }
 
 std::unique_ptr<RegisterTransport> openDefaultTransport(const v4l2::CaptureNode& node, v4l2::DeviceHandle& handle,
@@ -121,10 +151,11 @@ std::unique_ptr<RegisterTransport> openDefaultTransport(const v4l2::CaptureNode&
 {
     if (v4l2::isVirtualCameraNode(node.path))
         return std::make_unique<VirtualRegisterTransport>();
-    const auto units = findExtensionUnits(system.usbDescriptors(node.path), CameraPropertySet);
-    if (units.empty())
-        return nullptr;
-    return std::make_unique<UvcExtensionTransport>(handle, units.front());
+    for (const std::uint8_t unit : findExtensionUnits(system.usbDescriptors(node.path), CameraPropertySet)) {
+        if (UvcExtensionTransport::IsUsable(handle, unit))
+            return std::make_unique<UvcExtensionTransport>(handle, unit);
+    }
+    return nullptr;
 }
 
 }  // namespace corvala::camreg

@@ -21,11 +21,15 @@ namespace corvala::camreg {
 class RegisterTransport {
 public:
     virtual ~RegisterTransport();
-    // Send the request; true when the driver accepted it.
-    virtual bool set(RequestBytes& request) = 0;
+    // Send the request; 0 when the driver accepted it, else its errno.
+    virtual int set(RequestBytes& request) = 0;
     // Send the request and take back the driver's answer in place.
-    virtual bool get(RequestBytes& request) = 0;
+    virtual int get(RequestBytes& request) = 0;
 };
+
+// The device behind a transport is gone (unplugged or dead): the session must
+// search again instead of writing into it.
+bool IsDeviceGone(int error);
 
 // The extension-unit control that carries the 40-byte request (the property
 // set's property 0 is the unit's first control).
@@ -36,11 +40,15 @@ constexpr std::uint8_t RegisterControlSelector = 1;
 class UvcExtensionTransport : public RegisterTransport {
 public:
     UvcExtensionTransport(v4l2::DeviceHandle& handle, std::uint8_t unit) : handle(handle), unit(unit) {}
-    bool set(RequestBytes& request) override;
-    bool get(RequestBytes& request) override;
+    int set(RequestBytes& request) override;
+    int get(RequestBytes& request) override;
+
+    // Whether the unit's register control carries the 40-byte request both
+    // ways, as the driver reports it (UVC GET_LEN and GET_INFO).
+    static bool IsUsable(v4l2::DeviceHandle& handle, std::uint8_t unit);
 
 private:
-    bool query(std::uint8_t code, RequestBytes& request);
+    int query(std::uint8_t code, RequestBytes& request);
     v4l2::DeviceHandle& handle;
     std::uint8_t unit;
 };
@@ -74,8 +82,8 @@ VirtualRegisterMap& virtualCameraRegisters();
 
 class VirtualRegisterTransport : public RegisterTransport {
 public:
-    bool set(RequestBytes& request) override;
-    bool get(RequestBytes& request) override;
+    int set(RequestBytes& request) override;
+    int get(RequestBytes& request) override;
 };
 
 // Test double: keeps every request in a record that outlives the transport
@@ -87,15 +95,15 @@ struct RecordedRequests {
         QString path;
     };
     std::vector<Sent> sent;
-    bool succeed = true;
+    int error = 0;  // what every request answers
     std::uint32_t answerValue = 0;
 };
 
 class RecordingTransport : public RegisterTransport {
 public:
     RecordingTransport(RecordedRequests& record, QString path) : record(record), path(std::move(path)) {}
-    bool set(RequestBytes& request) override;
-    bool get(RequestBytes& request) override;
+    int set(RequestBytes& request) override;
+    int get(RequestBytes& request) override;
 
 private:
     RecordedRequests& record;
@@ -105,8 +113,9 @@ private:
 using TransportFactory = std::function<std::unique_ptr<RegisterTransport>(
     const v4l2::CaptureNode& node, v4l2::DeviceHandle& handle, v4l2::DeviceSystem& system)>;
 
-// The virtual camera's map for the virtual camera, else the extension unit
-// found in the USB descriptors; nullptr when the camera has none.
+// The virtual camera's map for the virtual camera, else the first extension
+// unit of the property set in the USB descriptors that the driver reports
+// usable; nullptr when the camera has none.
 std::unique_ptr<RegisterTransport> openDefaultTransport(const v4l2::CaptureNode& node, v4l2::DeviceHandle& handle,
                                                         v4l2::DeviceSystem& system);
 

@@ -1,6 +1,8 @@
 #include "camreg/sarvidsession.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace corvala::camreg {
 
@@ -44,16 +46,17 @@ QByteArray ListedName(const QString& friendlyName)
 
 bool IsCameraName(const QByteArray& upperCaseName, bool byIndex)
 {
-    if (byIndex) {
-        for (const char* name : NamesForSearchByIndex)
-            if (upperCaseName == name)
-                return true;
-        return false;
-    }
-    for (const char* name : NamesForSearchByName)
-        if (upperCaseName == name)
-            return true;
-    return false;
+    // A V4L2 card name holds at most CardNameLimit bytes; a name that fills
+    // the field may be a longer name of the table, cut by the driver.
+    const bool cut = std::size_t(upperCaseName.size()) >= CardNameLimit;
+    const auto matches = [&](const char* tableName) {
+        if (!cut)
+            return upperCaseName == tableName;
+        return std::strncmp(upperCaseName.constData(), tableName, CardNameLimit) == 0;
+    };
+    if (byIndex)
+        return std::any_of(std::begin(NamesForSearchByIndex), std::end(NamesForSearchByIndex), matches);
+    return std::any_of(std::begin(NamesForSearchByName), std::end(NamesForSearchByName), matches);
 }
 
 SarvidSession& sarvidSession()
@@ -83,8 +86,10 @@ void SarvidSession::Bind(v4l2::DeviceSystem& system, const v4l2::CaptureNode& no
 {
     int error = 0;
     auto handle = system.open(node.path, error);
-    if (handle)
-        captureFilter.reset(new BoundCamera{node, std::move(handle)});
+    if (!handle)
+        return;
+    captureFilter.reset(new BoundCamera{node, std::move(handle), nullptr});
+    captureFilter->transport = OpenTransport(system, *captureFilter);
 }
 
 int SarvidSession::EnumerateCameras(Search search, int index, char* names)
@@ -144,36 +149,36 @@ bool SarvidSession::EnsureCamera(std::optional<int> deviceIndex)
     return captureFilter != nullptr;
 }
 
-std::unique_ptr<RegisterTransport> SarvidSession::OpenTransport()
+std::unique_ptr<RegisterTransport> SarvidSession::OpenTransport(v4l2::DeviceSystem& system, BoundCamera& camera)
 {
-    v4l2::DeviceSystem& system = v4l2::deviceSystem();
     if (transportFactory)
-        return transportFactory(captureFilter->node, *captureFilter->handle, system);
-    return openDefaultTransport(captureFilter->node, *captureFilter->handle, system);
+        return transportFactory(camera.node, *camera.handle, system);
+    return openDefaultTransport(camera.node, *camera.handle, system);
+}
+
+int SarvidSession::Finish(int error)
+{
+    if (IsDeviceGone(error))
+        ReleaseSession();
+    return error == 0 ? 1 : 0;
 }
 
 int SarvidSession::WriteToRegister(int address, int value, int size, int space, std::optional<int> deviceIndex)
 {
-    if (!EnsureCamera(deviceIndex))
-        return 0;
-    auto transport = OpenTransport();
-    if (!transport)
+    if (!EnsureCamera(deviceIndex) || !captureFilter->transport)
         return 0;
     RequestBytes request = RegisterRequest::write(address, value, size, space).bytes();
-    return transport->set(request) ? 1 : 0;
+    return Finish(captureFilter->transport->set(request));
 }
 
 int SarvidSession::ReadFromRegister(int address, int* value, int size, int space, std::optional<int> deviceIndex)
 {
-    if (!value || !EnsureCamera(deviceIndex))
-        return 0;
-    auto transport = OpenTransport();
-    if (!transport)
+    if (!value || !EnsureCamera(deviceIndex) || !captureFilter->transport)
         return 0;
     RequestBytes request = RegisterRequest::read(address, size, space).bytes();
-    const bool answered = transport->get(request);
+    const int error = captureFilter->transport->get(request);
     *value = int(RegisterRequest::valueOf(request));
-    return answered ? 1 : 0;
+    return Finish(error);
 }
 
 int SarvidSession::ReleaseCamera()

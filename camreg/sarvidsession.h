@@ -43,14 +43,19 @@ private:
     struct BoundCamera {
         v4l2::CaptureNode node;
         std::unique_ptr<v4l2::DeviceHandle> handle;
+        // Found once at bind; null when the camera offers no usable one.
+        std::unique_ptr<RegisterTransport> transport;
     };
 
     bool EnsureGraphBuilder();
     void ReleaseSession();
     int EnumerateCameras(Search search, int index, char* names);
     void Bind(v4l2::DeviceSystem& system, const v4l2::CaptureNode& node);
-    std::unique_ptr<RegisterTransport> OpenTransport();
+    std::unique_ptr<RegisterTransport> OpenTransport(v4l2::DeviceSystem& system, BoundCamera& camera);
     bool EnsureCamera(std::optional<int> deviceIndex);
+    // 1 on success, else 0; a device found gone ends the session, so the
+    // next call searches again instead of writing into a dead device.
+    int Finish(int error);
 
     bool graphBuilder = false;
     std::unique_ptr<BoundCamera> captureFilter;
@@ -61,6 +66,8 @@ SarvidSession& sarvidSession();
 
 // The friendly name as the list writes it: UTF-8, cut on a character boundary.
 QByteArray ListedName(const QString& friendlyName);
+// Bytes of a camera name the V4L2 card field can hold (32 with the terminator).
+constexpr std::size_t CardNameLimit = 31;
 bool IsCameraName(const QByteArray& upperCaseName, bool byIndex);
 
 }  // namespace corvala::camreg

@@ -103,13 +103,14 @@ std::vector<CaptureMode> EnumerateCaptureModes(DeviceHandle& handle)
             }
             const auto [shortest, longest] = std::minmax_element(
                 intervals.begin(), intervals.end(), [](v4l2_fract a, v4l2_fract b) { return seconds(a) < seconds(b); });
+            // One mode per format and size: a chooser item per frame rate
+            // would show the same text again and again. The mode runs at the
+            // fastest rate the device offers and keeps the range.
             mode.minFrameRate = rateOf(*longest);
             mode.maxFrameRate = rateOf(*shortest);
-            for (const v4l2_fract interval : intervals) {
-                mode.interval = interval;
-                mode.frameRate = rateOf(interval);
-                modes.push_back(mode);
-            }
+            mode.interval = *shortest;
+            mode.frameRate = rateOf(*shortest);
+            modes.push_back(mode);
         }
     }
     return modes;
@@ -341,20 +342,20 @@ void CaptureGraph::StreamLoop()
     }
 }
 
-QImage& CaptureGraph::FreeFrameImage()
+QImage& CaptureGraph::FreeImage(std::vector<QImage>& pool)
 {
     // A picture still held by the preview or a grab keeps its bytes; the
     // stream writes into one nobody else holds.
-    for (QImage& image : framePool) {
+    for (QImage& image : pool) {
         if (image.isDetached())
             return image;
     }
-    if (framePool.size() < framePoolSize) {
-        framePool.emplace_back();
-        return framePool.back();
+    if (pool.size() < framePoolSize) {
+        pool.emplace_back();
+        return pool.back();
     }
-    framePool.front() = QImage();
-    return framePool.front();
+    pool.front() = QImage();
+    return pool.front();
 }
 
 bool CaptureGraph::DeliverBuffer(const v4l2_buffer& buffer)
@@ -363,14 +364,23 @@ bool CaptureGraph::DeliverBuffer(const v4l2_buffer& buffer)
         return false;
     const MappedBuffer& mapped = buffers[buffer.index];
     const std::size_t used = std::min<std::size_t>(buffer.bytesused, mapped.length);
-    QImage& frame = FreeFrameImage();
-    if (!converter->convert(static_cast<const std::uint8_t*>(mapped.address), used, frame))
+    // The device buffer is converted once, straight into the preview's
+    // format; the 24-bit frame is made from that only when one is asked for.
+    QImage& display = FreeImage(framePool);
+    if (!converter->convertForDisplay(static_cast<const std::uint8_t*>(mapped.address), used, display))
         return false;
     {
         std::lock_guard lock(mutex);
-        latest = frame;
+        latest = display;
     }
-    if (listener)
-        listener->FrameConverted(frame);
+    if (!listener)
+        return true;
+    if (listener->TakeFrameRequest()) {
+        QImage& requested = FreeImage(requestedPool);
+        DisplayToBgr(display, requested);
+        listener->FrameConverted(display, requested);
+    } else {
+        listener->FrameConverted(display, QImage());
+    }
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The V4L2 side of the capture control, without widgets: one bound capture
 // device with its formats, its mmap buffers and the streaming thread that
-// converts every frame to 24-bit B,G,R and hands it on. It stands in for
+// converts every frame for the preview (and to 24-bit B,G,R when one is
+// requested) and hands it on. It stands in for
 // DirectShow's filter graph in the control.
 
 #include "platform/v4l2convert.h"
@@ -28,7 +29,8 @@ std::uint32_t CaptureErrorCode(int error);
 // ENODEV and EIO: the device is gone (unplugged or dead).
 bool IsDeviceGoneError(int error);
 
-// One video mode: a native format at one frame size and one frame interval.
+// One video mode: a native format at one frame size, run at the fastest rate
+// the device offers for it; the rate range is kept beside it.
 struct CaptureMode {
     std::uint32_t fourcc = 0;
     std::uint32_t width = 0;
@@ -39,7 +41,7 @@ struct CaptureMode {
     double maxFrameRate = 0;
 };
 
-// Native formats x frame sizes x frame intervals, in the driver's order.
+// Native formats x frame sizes, in the driver's order.
 std::vector<CaptureMode> EnumerateCaptureModes(corvala::v4l2::DeviceHandle& handle);
 
 class CaptureGraph {
@@ -48,7 +50,12 @@ public:
     class Listener {
     public:
         virtual ~Listener();
-        virtual void FrameConverted(const QImage& frame) = 0;
+        // Asked once per frame before it is handed on: whether a 24-bit
+        // frame is wanted (answering true takes the request).
+        virtual bool TakeFrameRequest() = 0;
+        // display: the frame in the preview's format; requested: its 24-bit
+        // B,G,R picture when one was asked for, else null.
+        virtual void FrameConverted(const QImage& display, const QImage& requested) = 0;
         virtual void GraphEventQueued() = 0;
     };
 
@@ -91,14 +98,14 @@ public:
     // Frames still arrive: the stream runs and has not ended on an error.
     bool Streaming() const { return thread.joinable() && !streamEnded; }
     bool TakeEvent(int& code);
-    // The newest converted frame (shared, not copied).
+    // The newest frame in the preview's format (shared, not copied).
     QImage LatestFrame() const;
 
 private:
     explicit CaptureGraph(std::unique_ptr<corvala::v4l2::DeviceHandle> handle);
     void StreamLoop();
     bool DeliverBuffer(const v4l2_buffer& buffer);
-    QImage& FreeFrameImage();
+    static QImage& FreeImage(std::vector<QImage>& pool);
     void QueueEvent(int code);
 
     std::unique_ptr<corvala::v4l2::DeviceHandle> handle;
@@ -115,7 +122,8 @@ private:
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> streamEnded{false};
     Listener* listener = nullptr;
-    std::vector<QImage> framePool;  // streaming thread only
+    std::vector<QImage> framePool;      // streaming thread only
+    std::vector<QImage> requestedPool;  // streaming thread only
 
     mutable std::mutex mutex;  // guards latest and events
     QImage latest;

@@ -82,7 +82,15 @@ int BitCountOfPixelFormat(std::uint32_t fourcc)
     case V4L2_PIX_FMT_RGB565:
     case V4L2_PIX_FMT_RGB555:
     case V4L2_PIX_FMT_Y41P:
+    case V4L2_PIX_FMT_NV16:
+    case V4L2_PIX_FMT_NV61:
+    case V4L2_PIX_FMT_Y16:
+    case V4L2_PIX_FMT_Y16_BE:
+    case V4L2_PIX_FMT_Y10:
+    case V4L2_PIX_FMT_Y12:
         return 16;
+    case V4L2_PIX_FMT_Y10BPACK:
+        return 10;
     case V4L2_PIX_FMT_YUV420:
     case V4L2_PIX_FMT_YVU420:
     case V4L2_PIX_FMT_NV12:

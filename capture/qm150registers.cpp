@@ -1,5 +1,6 @@
 #include "capture/qm150registers.h"
 
+#include "app/logobj.h"
 #include "camreg/sarvid.h"
 
 #include <QCoreApplication>
@@ -22,11 +23,29 @@ std::function<bool()>& AutoBrightnessQuery()
     return query;
 }
 
+// Set while the camera refuses its register writes, so that one line in
+// the error log tells of it, not one per write of the exposure loop.
+bool unwritableReported = false;
+
+void ReportUnwritableCamera(bool written)
+{
+    if (written) {
+        unwritableReported = false;
+        return;
+    }
+    if (unwritableReported)
+        return;
+    unwritableReported = true;
+    if (Errlog)
+        Errlog->Add(QStringLiteral("QM150 Camera: no usable register unit, the camera's exposure and gains "
+                                   "cannot be set"));
+}
+
 void WriteRegister(int deviceIndex, int address, int value, int space = 0)
 {
-    // The library's answer is not examined: a write that did not reach the
-    // camera shows in the picture, which the operator sees.
-    WriteToRegister2(address, value, 1, space, deviceIndex);
+    // Nothing is shown for a refused write: the picture tells the operator;
+    // the error log tells whoever looks after the device.
+    ReportUnwritableCamera(WriteToRegister2(address, value, 1, space, deviceIndex) == 1);
 }
 
 bool ManualMode(int exposure) { return exposure != 0 && !CamAutoBrightness(); }

@@ -20,6 +20,8 @@ TVideoCapture::TVideoCapture(QWidget* AOwner) : QWidget(AOwner)
 {
     SetColor(QColor(0, 0, 255));
     resize(100, 100);
+    // paintEvent covers every pixel itself: no background fill under the picture.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     FCallback.TargetWindow = this;
 }
 
@@ -45,7 +47,7 @@ void TVideoCapture::SetColor(const QColor& colour)
     QPalette p = palette();
     p.setColor(QPalette::Window, colour);
     setPalette(p);
-    setAutoFillBackground(true);
+    update();
 }
 
 void TVideoCapture::SetDVResolution(TDVResolution value)
@@ -205,5 +207,10 @@ void TVideoCapture::paintEvent(QPaintEvent*)
         return;
     }
     // The video window fills the control's client area, as DirectShow's did.
-    painter.drawImage(rect(), frame);
+    // At the frame's own size (as the measuring window sizes the control)
+    // the frame, already in the screen's format, is one plain copy.
+    if (frame.size() == size())
+        painter.drawImage(QPoint(0, 0), frame);
+    else
+        painter.drawImage(rect(), frame);
 }

@@ -51,7 +51,8 @@ class TSampleGrabberCB : public CaptureGraph::Listener {
 public:
     ~TSampleGrabberCB() override;
 
-    void FrameConverted(const QImage& frame) override;
+    bool TakeFrameRequest() override;
+    void FrameConverted(const QImage& display, const QImage& requested) override;
     void GraphEventQueued() override;
 
     void Lock() { CriticalSection.lock(); }

@@ -6,18 +6,23 @@
 
 #include <QCoreApplication>
 
-void TSampleGrabberCB::FrameConverted(const QImage& frame)
+bool TSampleGrabberCB::TakeFrameRequest()
+{
+    // Cleared before the copy, so a request made meanwhile takes the next frame.
+    return TargetWindow && Installed && Requested.exchange(false);
+}
+
+void TSampleGrabberCB::FrameConverted(const QImage&, const QImage& requested)
 {
     QObject* target = TargetWindow;
     if (!target)
         return;
     if (Installed) {
-        // Cleared before the copy, so a request made meanwhile takes the next frame.
-        if (Requested.exchange(false)) {
+        if (!requested.isNull()) {
             {
                 std::lock_guard lock(CriticalSection);
-                Buffer = frame;  // shares the converted picture: no further copy
-                BufferSize = frame.sizeInBytes();
+                Buffer = requested;  // shares the 24-bit frame: no further copy
+                BufferSize = requested.sizeInBytes();
             }
             QCoreApplication::postEvent(target, new TCaptureEvent(WM_FRAMEGRABBED, this));
         }

@@ -1,8 +1,9 @@
 #pragma once
-// Turns one frame of a device's native pixel format into a 24-bit picture
-// with the bytes blue, green, red. Packed B,G,R and R,G,B frames are copied;
-// every other format goes through libv4lconvert, created over the device
-// interface so that the fake and the virtual camera run the same path.
+// Turns one frame of a device's native pixel format into the picture the
+// preview paints (32-bit, the screen's format) and, on request, the 24-bit
+// picture with the bytes blue, green, red. libyuv converts the common camera
+// formats; every other format goes through libv4lconvert, created over the
+// device interface so that the fake and the virtual camera run the same path.
 
 #include "platform/v4l2device.h"
 
@@ -27,16 +28,21 @@ public:
     bool canConvert() const { return path != Path::None; }
     const v4l2_pix_format& nativeFormat() const { return native; }
 
-    // Converts one driver buffer of bytesUsed bytes into dest, which is
-    // (re)allocated as Format_BGR888 of the native size when it does not fit.
-    // False for a frame too short for its format or one the decoder rejects;
-    // dest then holds no valid picture.
+    // Converts one driver buffer of bytesUsed bytes into the display picture
+    // (Format_RGB32, the screen's own format, so painting it is a plain
+    // copy), (re)allocated when it does not fit. False for a frame too short
+    // for its format or one the decoder rejects; display then holds no valid
+    // picture.
+    bool convertForDisplay(const std::uint8_t* source, std::size_t bytesUsed, QImage& display);
+    // The same into a 24-bit B,G,R picture (Format_BGR888).
     bool convert(const std::uint8_t* source, std::size_t bytesUsed, QImage& dest);
 
 private:
-    enum class Path { None, CopyBgr, SwapRgb, Library };
-    bool convertPacked(const std::uint8_t* source, std::size_t bytesUsed, QImage& dest) const;
-    bool convertWithLibrary(const std::uint8_t* source, std::size_t bytesUsed, QImage& dest);
+    // libyuv where it knows the format (SIMD); libv4lconvert for the rest.
+    enum class Path { None, Yuv, Library };
+    bool convertWithYuv(const std::uint8_t* source, std::size_t bytesUsed, QImage& display) const;
+    bool convertWithLibrary(const std::uint8_t* source, std::size_t bytesUsed, QImage& display);
+    std::size_t lumaStride() const;
     std::size_t minimumFrameBytes() const;
 
     v4l2_pix_format native;
@@ -45,7 +51,12 @@ private:
     std::vector<std::uint8_t> scratch;
 };
 
-// Whether libv4lconvert can turn this native format into B,G,R.
-bool libraryConverts(std::uint32_t fourcc);
+// The 24-bit B,G,R picture of a display picture; bgr is reused when it fits
+// and nobody else holds it.
+void DisplayToBgr(const QImage& display, QImage& bgr);
+
+// Whether libv4lconvert can turn frames of this native format and size into
+// B,G,R: the library itself is asked, over a device offering only that.
+bool libraryConverts(const v4l2_pix_format& native);
 
 }  // namespace corvala::v4l2

@@ -1,5 +1,7 @@
 #include "platform/v4l2fake.h"
 
+#include <linux/usb/video.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -80,6 +82,12 @@ int FakeCamera::openHandles() const
 {
     std::lock_guard lock(mutex);
     return handles;
+}
+
+bool FakeCamera::present() const
+{
+    std::lock_guard lock(mutex);
+    return !lost;
 }
 
 int FakeCamera::allocatedBuffers() const
@@ -241,6 +249,8 @@ int FakeCamera::handleIoctl(unsigned long request, void* arg)
         return getControl(*static_cast<v4l2_control*>(arg));
     case VIDIOC_S_CTRL:
         return setControl(*static_cast<v4l2_control*>(arg));
+    case UVCIOC_CTRL_QUERY:
+        return extensionUnitQuery(*static_cast<uvc_xu_control_query*>(arg));
     default:
         return ENOTTY;
     }
@@ -579,6 +589,47 @@ int FakeCamera::setControl(v4l2_control& request)
     return 0;
 }
 
+std::vector<QByteArray> FakeCamera::extensionUnitWrites() const
+{
+    std::lock_guard lock(mutex);
+    return unitWrites;
+}
+
+int FakeCamera::extensionUnitQuery(uvc_xu_control_query& query)
+{
+    // uvcvideo's answers: ENOENT for a unit or control it does not know,
+    // EINVAL for a size that does not fit the query.
+    if (!extensionUnit || query.unit != extensionUnit->unit || query.selector != 1)
+        return ENOENT;
+    const std::uint16_t length = extensionUnit->length;
+    switch (query.query) {
+    case UVC_GET_LEN:
+        if (query.size != 2)
+            return EINVAL;
+        query.data[0] = std::uint8_t(length);
+        query.data[1] = std::uint8_t(length >> 8);
+        return 0;
+    case UVC_GET_INFO:
+        if (query.size != 1)
+            return EINVAL;
+        query.data[0] = extensionUnit->info;
+        return 0;
+    case UVC_SET_CUR:
+        if (query.size != length || !(extensionUnit->info & 0x02))
+            return EINVAL;
+        unitWrites.push_back(QByteArray(reinterpret_cast<const char*>(query.data), query.size));
+        return 0;
+    case UVC_GET_CUR:
+        if (query.size != length || !(extensionUnit->info & 0x01))
+            return EINVAL;
+        if (!unitWrites.empty())
+            std::memcpy(query.data, unitWrites.back().constData(), query.size);
+        return 0;
+    default:
+        return EINVAL;
+    }
+}
+
 FakeHandle::FakeHandle(std::shared_ptr<FakeCamera> camera) : camera(std::move(camera))
 {
     std::lock_guard lock(this->camera->mutex);
@@ -635,7 +686,13 @@ PollResult FakeHandle::poll(int timeoutMs)
         if (camera->frameSource && camera->isStreaming && camera->hasQueuedBuffer()) {
             if (clock::now() >= camera->nextFrameDue) {
                 camera->nextFrameDue = clock::now() + camera->framePeriod;
-                camera->fillOldestQueued(camera->frameSource());
+                const std::optional<QByteArray> frame = camera->frameSource();
+                if (!frame) {
+                    camera->lost = true;
+                    camera->changed.notify_all();
+                    continue;
+                }
+                camera->fillOldestQueued(*frame);
                 continue;
             }
             wakeAt = std::min(wakeAt, camera->nextFrameDue);

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include <linux/uvcvideo.h>
 #include <linux/videodev2.h>
 
 namespace corvala::v4l2 {
@@ -54,6 +55,13 @@ struct FakeControl {
     int setError = 0;
 };
 
+// The extension unit of a UVC camera (UVCIOC_CTRL_QUERY on control 1).
+struct FakeExtensionUnit {
+    std::uint8_t unit = 0;
+    std::uint16_t length = 40;  // GET_LEN
+    std::uint8_t info = 0x03;   // GET_INFO: bit 0 GET, bit 1 SET
+};
+
 // Bytes per line and image size the fake reports for a packed format.
 std::uint32_t fakeBytesPerLine(std::uint32_t fourcc, int width);
 std::uint32_t fakeImageSize(std::uint32_t fourcc, int width, int height);
@@ -75,10 +83,12 @@ public:
     // The driver refuses every S_FMT with this errno.
     int setFormatError = 0;
     std::vector<FakeControl> controls;
+    std::optional<FakeExtensionUnit> extensionUnit;
     // Answer only the old VIDIOC_QUERYCTRL, as drivers before 4.4 do.
     bool legacyControlQuery = false;
-    // When set, the camera produces a frame from this source every period.
-    std::function<QByteArray()> frameSource;
+    // When set, the camera produces a frame from this source every period;
+    // a source that answers nothing has lost its device (as vanish()).
+    std::function<std::optional<QByteArray>()> frameSource;
     std::chrono::milliseconds framePeriod{33};
 
     // Fills the oldest queued buffer with the bytes (cut to the buffer's
@@ -93,6 +103,8 @@ public:
     bool waitUntilReady(int timeoutMs);
 
     int openHandles() const;
+    // Not unplugged.
+    bool present() const;
     int allocatedBuffers() const;
     int streamOnCount() const;
     bool streaming() const;
@@ -101,6 +113,8 @@ public:
     // The value of a control as the driver holds it (0 when there is none).
     std::int32_t controlValue(std::uint32_t id) const;
     int setControlCount() const;
+    // The data of every SET_CUR the extension unit took, in order.
+    std::vector<QByteArray> extensionUnitWrites() const;
 
 private:
     friend class FakeHandle;
@@ -137,6 +151,7 @@ private:
     int queryMenu(v4l2_querymenu& item) const;
     int getControl(v4l2_control& control) const;
     int setControl(v4l2_control& control);
+    int extensionUnitQuery(uvc_xu_control_query& query);
 
     mutable std::mutex mutex;
     std::condition_variable changed;
@@ -152,6 +167,7 @@ private:
     QSize size;
     v4l2_fract interval{1, 30};
     std::vector<Buffer> buffers;
+    std::vector<QByteArray> unitWrites;
     std::chrono::steady_clock::time_point nextFrameDue{};
 };
 

@@ -1,18 +1,23 @@
 #include "platform/virtualcamera.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 
 #include <cerrno>
 #include <cstring>
 #include <map>
-#include <mutex>
+#include <optional>
 
 namespace corvala::v4l2 {
 
 namespace {
 
 constexpr int framesPerSecond = 15;
+const QString controlFileName = QStringLiteral("current");
 
 QByteArray packedBgr(const QImage& picture)
 {
@@ -55,73 +60,216 @@ std::vector<FakeControl> virtualCameraControls()
             powerLine};
 }
 
+// The file name the control file names, kept inside the folder: a script
+// selects a picture of the folder, never a file elsewhere.
+QString namedInControlFile(const QDir& dir)
+{
+    QFile file(dir.filePath(controlFileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    return QFileInfo(line).fileName();
+}
+
+QString modified(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('/') +
+                               QString::number(info.size())
+                         : QString();
+}
+
 }  // namespace
+
+// What the stream serves: the chosen picture, decoded once per choice (and
+// again only when its file changes), in the streaming thread.
+class VirtualFeed {
+public:
+    VirtualFeed(QString folder, QSize modeSize) : folder(std::move(folder)), modeSize(modeSize) {}
+
+    // The next frame; nothing when the folder has vanished or lost its last
+    // picture. A choice that cannot be served keeps the previous picture.
+    std::optional<QByteArray> nextFrame(const std::function<void(const QString&)>& report)
+    {
+        const VirtualPictureChoice choice = chooseVirtualPicture(folder);
+        if (!choice.folderUsable)
+            return std::nullopt;
+        const QString stamp = choice.path + QLatin1Char('|') + modified(choice.path);
+        if (stamp != servedStamp) {
+            servedStamp = stamp;
+            load(choice, report);
+        }
+        if (frame.isEmpty())
+            frame = QByteArray(qsizetype(modeSize.width()) * modeSize.height() * 3, '\0');
+        return frame;
+    }
+
+private:
+    void load(const VirtualPictureChoice& choice, const std::function<void(const QString&)>& report)
+    {
+        if (!choice.problem.isEmpty()) {
+            report(choice.problem);
+            return;
+        }
+        if (choice.size != modeSize) {
+            report(QStringLiteral("Virtual camera: the picture %1 is %2 x %3 pixels, the camera's mode %4 x %5; "
+                                  "it is not served")
+                       .arg(QDir::toNativeSeparators(choice.path))
+                       .arg(choice.size.width())
+                       .arg(choice.size.height())
+                       .arg(modeSize.width())
+                       .arg(modeSize.height()));
+            return;
+        }
+        const QImage picture(choice.path);
+        if (picture.isNull() || picture.size() != modeSize) {
+            report(QStringLiteral("Virtual camera: the picture %1 cannot be read").arg(choice.path));
+            return;
+        }
+        frame = packedBgr(picture);
+    }
+
+    QString folder;
+    QSize modeSize;
+    QString servedStamp;
+    QByteArray frame;
+};
 
 QString virtualCameraNodePath() { return QStringLiteral("/dev/corvala-virtual-camera"); }
 
 bool isVirtualCameraNode(const QString& path) { return path == virtualCameraNodePath(); }
 
-VirtualPictures loadVirtualPictures(const QString& folder)
+QString defaultVirtualCameraName() { return QStringLiteral("QM150 Camera"); }
+
+QStringList virtualPictureFiles(const QString& folder)
 {
-    VirtualPictures pictures;
     const QDir dir(folder);
-    const QStringList names = dir.entryList(
-        {QStringLiteral("*.png"), QStringLiteral("*.bmp"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
-         QStringLiteral("*.PNG"), QStringLiteral("*.BMP"), QStringLiteral("*.JPG"), QStringLiteral("*.JPEG")},
-        QDir::Files, QDir::Name);
+    if (folder.isEmpty() || !dir.exists())
+        return {};
+    QStringList files;
+    const QStringList names = dir.entryList(QDir::Files | QDir::Readable, QDir::Name);
     for (const QString& name : names) {
-        QImage picture(dir.filePath(name));
-        if (picture.isNull())
-            continue;
-        if (pictures.frames.empty())
-            pictures.size = picture.size();
-        else if (picture.size() != pictures.size)
-            picture = picture.scaled(pictures.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        pictures.frames.push_back(packedBgr(picture));
+        const QString suffix = QFileInfo(name).suffix().toLower();
+        if (suffix == QLatin1String("png") || suffix == QLatin1String("bmp") || suffix == QLatin1String("jpg") ||
+            suffix == QLatin1String("jpeg"))
+            files << dir.filePath(name);
     }
-    if (pictures.frames.empty()) {
-        pictures.size = QSize(640, 480);
-        pictures.frames.push_back(QByteArray(640 * 480 * 3, char(128)));
-    }
-    return pictures;
+    return files;
 }
 
-VirtualCameraSystem::VirtualCameraSystem(const QString& pictureFolder) : pictureFolder(pictureFolder)
+VirtualPictureChoice chooseVirtualPicture(const QString& folder)
 {
-    auto pictures = std::make_shared<VirtualPictures>(loadVirtualPictures(pictureFolder));
-    camera = std::make_shared<FakeCamera>(virtualCameraNodePath(), QByteArray("QM150 Camera"));
-    FakeFormat format = bgrFormat({pictures->size});
+    VirtualPictureChoice choice;
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists()) {
+        choice.problem = QStringLiteral("Virtual camera: the picture folder \"%1\" does not exist").arg(folder);
+        return choice;
+    }
+    const QStringList pictures = virtualPictureFiles(folder);
+    if (pictures.isEmpty()) {
+        choice.problem =
+            QStringLiteral("Virtual camera: the folder \"%1\" holds no picture (PNG, BMP or JPEG)").arg(folder);
+        return choice;
+    }
+    choice.folderUsable = true;
+    const QString named = namedInControlFile(dir);
+    choice.path = named.isEmpty() ? pictures.front() : dir.filePath(named);
+    if (!named.isEmpty() && !pictures.contains(choice.path)) {
+        choice.problem =
+            QStringLiteral("Virtual camera: \"%1\" names %2, which is no picture of the folder").arg(
+                dir.filePath(controlFileName), named);
+        return choice;
+    }
+    // The header alone gives the size: nothing is decoded to list or open.
+    QImageReader reader(choice.path);
+    choice.size = reader.size();
+    if (!reader.canRead() || !choice.size.isValid())
+        choice.problem = QStringLiteral("Virtual camera: the picture %1 cannot be read").arg(choice.path);
+    return choice;
+}
+
+VirtualCameraSystem::VirtualCameraSystem(const QString& pictureFolder, const QString& deviceName)
+    : pictureFolder(pictureFolder), name(deviceName),
+      reporter([](const QString& text) { qWarning("%s", qPrintable(text)); })
+{
+}
+
+VirtualCameraSystem::~VirtualCameraSystem() = default;
+
+void VirtualCameraSystem::setProblemReporter(std::function<void(const QString&)> problemReporter)
+{
+    std::lock_guard lock(reportMutex);
+    reporter = std::move(problemReporter);
+    lastProblem.clear();
+}
+
+void VirtualCameraSystem::report(const QString& problem)
+{
+    // Its own lock: the stream reports while it holds the camera's lock,
+    // and open() takes the camera's lock while it holds the system's.
+    std::lock_guard lock(reportMutex);
+    if (problem == lastProblem)
+        return;
+    lastProblem = problem;
+    if (reporter && !problem.isEmpty())
+        reporter(problem);
+}
+
+std::vector<QString> VirtualCameraSystem::listNodes()
+{
+    std::lock_guard lock(mutex);
+    const VirtualPictureChoice choice = chooseVirtualPicture(pictureFolder);
+    if (!choice.folderUsable || !choice.problem.isEmpty()) {
+        report(choice.problem);
+        return {};
+    }
+    report({});
+    return {virtualCameraNodePath()};
+}
+
+std::shared_ptr<FakeCamera> VirtualCameraSystem::plugIn(const VirtualPictureChoice& choice)
+{
+    auto fresh = std::make_shared<FakeCamera>(virtualCameraNodePath(), name.toUtf8());
+    FakeFormat format = bgrFormat({choice.size});
     format.intervals = {{1, framesPerSecond}};
-    camera->formats = {format};
-    camera->controls = virtualCameraControls();
-    camera->framePeriod = std::chrono::milliseconds(1000 / framesPerSecond);
-    auto next = std::make_shared<std::size_t>(0);
-    camera->frameSource = [pictures, next] {
-        const QByteArray& frame = pictures->frames[*next % pictures->frames.size()];
-        ++*next;
-        return frame;
+    fresh->formats = {format};
+    fresh->controls = virtualCameraControls();
+    fresh->framePeriod = std::chrono::milliseconds(1000 / framesPerSecond);
+    feed = std::make_shared<VirtualFeed>(pictureFolder, choice.size);
+    fresh->frameSource = [this, currentFeed = feed] {
+        return currentFeed->nextFrame([this](const QString& problem) { report(problem); });
     };
     // Power-on format, as a driver has one before anybody sets it.
-    FakeHandle handle(camera);
+    FakeHandle handle(fresh);
     v4l2_format initial{};
     initial.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     initial.fmt.pix.pixelformat = V4L2_PIX_FMT_BGR24;
-    initial.fmt.pix.width = std::uint32_t(pictures->size.width());
-    initial.fmt.pix.height = std::uint32_t(pictures->size.height());
+    initial.fmt.pix.width = std::uint32_t(choice.size.width());
+    initial.fmt.pix.height = std::uint32_t(choice.size.height());
     handle.ioctl(VIDIOC_S_FMT, &initial);
     v4l2_streamparm parm{};
     parm.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     parm.parm.capture.timeperframe = {1, framesPerSecond};
     handle.ioctl(VIDIOC_S_PARM, &parm);
+    return fresh;
 }
-
-std::vector<QString> VirtualCameraSystem::listNodes() { return {virtualCameraNodePath()}; }
 
 std::unique_ptr<DeviceHandle> VirtualCameraSystem::open(const QString& path, int& error)
 {
-    if (!isVirtualCameraNode(path)) {
-        error = ENOENT;
+    std::lock_guard lock(mutex);
+    error = ENOENT;
+    if (!isVirtualCameraNode(path))
         return nullptr;
+    // While a handle is open the mode stays; an unplugged camera stays dead
+    // for the handles that knew it, and opening the node again plugs in a
+    // fresh one, at the size of the picture it then serves.
+    if (!camera || !camera->present() || camera->openHandles() == 0) {
+        const VirtualPictureChoice choice = chooseVirtualPicture(pictureFolder);
+        if (!choice.folderUsable || !choice.problem.isEmpty()) {
+            report(choice.problem);
+            return nullptr;
+        }
+        camera = plugIn(choice);
     }
     error = 0;
     return std::make_unique<FakeHandle>(camera);
@@ -134,13 +282,16 @@ DeviceSystem* virtualCameraSystemFromEnvironment()
     const QString folder = qEnvironmentVariable("CORVALAFLEXO_VIRTUAL_CAMERA");
     if (folder.isEmpty())
         return nullptr;
-    // One system per folder for the process's life, so handles stay valid.
+    QString name = qEnvironmentVariable("CORVALAFLEXO_VIRTUAL_CAMERA_NAME");
+    if (name.isEmpty())
+        name = defaultVirtualCameraName();
+    // One system per folder and name for the process's life, so handles stay valid.
     static std::mutex mutex;
-    static std::map<QString, std::unique_ptr<VirtualCameraSystem>> systems;
+    static std::map<std::pair<QString, QString>, std::unique_ptr<VirtualCameraSystem>> systems;
     std::lock_guard lock(mutex);
-    auto& system = systems[folder];
+    auto& system = systems[{folder, name}];
     if (!system)
-        system = std::make_unique<VirtualCameraSystem>(folder);
+        system = std::make_unique<VirtualCameraSystem>(folder, name);
     return system.get();
 }
 

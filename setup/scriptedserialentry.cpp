@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <utility>
 #include <unistd.h>
 
 namespace corvala::setup {
@@ -27,6 +28,7 @@ void ScriptedSerialEntry::readAvailable()
     } while (count < 0 && errno == EINTR);
     if (count <= 0) {
         notifier->setEnabled(false);
+        endOfInput();
         return;
     }
     pending.append(buffer, count);
@@ -35,6 +37,17 @@ void ScriptedSerialEntry::readAvailable()
         pending.remove(0, end + 1);
         typeAndConfirm(line);
     }
+}
+
+void ScriptedSerialEntry::endOfInput()
+{
+    // A last line without its line end is still typed.
+    if (!pending.isEmpty())
+        typeAndConfirm(std::exchange(pending, {}));
+    // Nobody is left to type: the dialog closes as Cancel closes it, unless
+    // an installer runs, whose end closes it.
+    if (dialog.isVisible() && !dialog.InstallerRunning)
+        dialog.btnCancel->click();
 }
 
 void ScriptedSerialEntry::typeAndConfirm(const QByteArray& line)

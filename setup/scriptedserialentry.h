@@ -1,7 +1,8 @@
 #pragma once
 // Lets a script drive MardelDriver (CORVALAFLEXO_NONINTERACTIVE=1): each line
 // read from standard input is typed into the serial number field and
-// confirmed with Enter, as a user would. The end of input changes nothing.
+// confirmed with Enter, as a user would. At the end of the input the dialog
+// closes as Cancel closes it, so a script never leaves it waiting.
 
 #include <QByteArray>
 #include <QObject>
@@ -19,6 +20,7 @@ public:
 
 private:
     void readAvailable();
+    void endOfInput();
     void typeAndConfirm(const QByteArray& line);
 
     TFrmMain& dialog;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QSet>
 
@@ -32,6 +35,7 @@ TEST(SarvidLibrary, ExportsExactlyTheLibraryInterface)
 TEST(SarvidLibrary, LoadsAndAnswersThroughItsExports)
 {
     const QString pictures = corvala::test::scratchDir(QStringLiteral("pictures"));
+    ASSERT_TRUE(QImage(8, 6, QImage::Format_RGB32).save(pictures + QStringLiteral("/plate.png")));
     qputenv("CORVALAFLEXO_VIRTUAL_CAMERA", pictures.toUtf8());
     void* library = dlopen(libraryPath().toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
@@ -61,4 +65,29 @@ TEST(SarvidLibrary, LoadsAndAnswersThroughItsExports)
     EXPECT_EQ(release(), 1);
     dlclose(library);
     qunsetenv("CORVALAFLEXO_VIRTUAL_CAMERA");
+}
+
+TEST(SarvidLibrary, TheProgramCopiedWithoutItStopsBeforeItRuns)
+{
+    const QString program = corvala::test::builtProgramDir() + QStringLiteral("/CorvalaFlexo");
+    if (!QFileInfo::exists(program))
+        GTEST_SKIP() << "the program is not part of this build";
+    const QString folder = corvala::test::scratchDir(QStringLiteral("copied program"));
+    ASSERT_TRUE(QFile::copy(program, folder + QStringLiteral("/CorvalaFlexo")));
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LD_LIBRARY_PATH"));
+    env.insert(QStringLiteral("CORVALAFLEXO_HOME"), folder);
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder);
+    process.start(folder + QStringLiteral("/CorvalaFlexo"), {});
+    const bool ended = process.waitForFinished(30000);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "the copy started without its library";
+    EXPECT_NE(process.exitCode(), 0);
+    EXPECT_TRUE(process.readAllStandardError().contains("libSarvid.so"));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/log.txt")));  // nothing of it ran
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <linux/usb/video.h>
 #include <linux/uvcvideo.h>
 
@@ -128,7 +130,7 @@ TEST(SarvidTransport, SendsTheRequestThroughTheExtensionUnitControl)
     } handle;
     UvcExtensionTransport transport(handle, 7);
     RequestBytes request = RegisterRequest::read(0x13, 1, 0).bytes();
-    ASSERT_TRUE(transport.get(request));
+    ASSERT_EQ(transport.get(request), 0);
     ASSERT_EQ(handle.queries.size(), 2u);
     EXPECT_EQ(handle.queries[0].unit, 7);
     EXPECT_EQ(handle.queries[0].selector, RegisterControlSelector);
@@ -176,7 +178,7 @@ TEST_F(Sarvid, ReadsReturnTheDriversValueEvenWhenTheCallFails)
     EXPECT_EQ(session.ReadFromRegister(0x13, &value, 1, 0, 0), 1);
     EXPECT_EQ(value, 0x87);
     EXPECT_FALSE(record.sent.back().isSet);
-    record.succeed = false;
+    record.error = EINVAL;
     record.answerValue = 0x42;
     EXPECT_EQ(session.ReadFromRegister(0x13, &value, 1, 0, 0), 0);
     EXPECT_EQ(value, 0x42);
@@ -219,20 +221,82 @@ TEST_F(Sarvid, NoVideoDeviceGives103AndNoRegisterAccess)
     EXPECT_EQ(session.ReadFromRegister(1, &value, 1, 0, std::nullopt), 0);
 }
 
-TEST_F(Sarvid, ACameraWithoutThePropertySetAcceptsNoRequest)
+TEST_F(Sarvid, OnlyAUnitThatCarriesTheWholeRequestIsUsed)
 {
     session.SetTransportFactory({});
-    auto cam = camera("QM150 Camera");
-    EXPECT_EQ(session.WriteToRegister(1, 1, 1, 0, 0), 0);
-    EXPECT_TRUE(session.HasCameraBound());
-    // With the unit in its descriptors the request goes out, and this driver refuses it.
-    cam->usbDescriptors = descriptorsWith({{2, CameraPropertySet}});
-    EXPECT_EQ(session.WriteToRegister(1, 1, 1, 0, 0), 0);
+    const struct {
+        const char* what;
+        bool inDescriptors;
+        std::optional<FakeExtensionUnit> unit;
+        int written;
+    } cases[] = {
+        {"no unit in the descriptors", false, FakeExtensionUnit{2, 40, 3}, 0},
+        {"the driver does not know the unit", true, std::nullopt, 0},
+        {"a control of another length", true, FakeExtensionUnit{2, 8, 3}, 0},
+        {"a control that cannot be set", true, FakeExtensionUnit{2, 40, 1}, 0},
+        {"the 40-byte register control", true, FakeExtensionUnit{2, 40, 3}, 1},
+    };
+    for (const auto& c : cases) {
+        auto cam = camera("QM150 Camera");
+        if (c.inDescriptors)
+            cam->usbDescriptors = descriptorsWith({{2, CameraPropertySet}});
+        cam->extensionUnit = c.unit;
+        EXPECT_EQ(session.WriteToRegister(0x10, 18, 1, 0, std::nullopt), c.written) << c.what;
+        EXPECT_TRUE(session.HasCameraBound()) << c.what;
+        ASSERT_EQ(cam->extensionUnitWrites().size(), std::size_t(c.written)) << c.what;
+        if (c.written)
+            EXPECT_EQ(cam->extensionUnitWrites()[0].size(), 40) << c.what;
+        session.ReleaseCamera();
+        cam->vanish();
+    }
+}
+
+TEST_F(Sarvid, AnUnpluggedCameraIsSearchedAgainByTheNextCall)
+{
+    session.SetTransportFactory({});
+    const auto plugIn = [&] {
+        auto cam = camera("QM150 Camera");
+        cam->usbDescriptors = descriptorsWith({{3, CameraPropertySet}});
+        cam->extensionUnit = FakeExtensionUnit{3, 40, 3};
+        return cam;
+    };
+    auto first = plugIn();
+    EXPECT_EQ(session.WriteToRegister(0x10, 18, 1, 0, 0), 1);
+    first->vanish();
+    EXPECT_EQ(session.WriteToRegister(0x10, 19, 1, 0, 0), 0);
+    EXPECT_FALSE(session.HasCameraBound());
+    EXPECT_EQ(session.WriteToRegister(0x10, 19, 1, 0, 0), 0);  // nothing to find while unplugged
+    auto second = plugIn();
+    EXPECT_EQ(session.WriteToRegister(0x10, 20, 1, 0, 0), 1);
+    EXPECT_EQ(session.BoundPath(), second->path);
+    ASSERT_EQ(second->extensionUnitWrites().size(), 1u);
+    RequestBytes sent{};
+    std::memcpy(sent.data(), second->extensionUnitWrites()[0].constData(), sent.size());
+    EXPECT_EQ(RegisterRequest::valueOf(sent), 20u);
+}
+
+TEST_F(Sarvid, ALongTableNameIsFoundInTheCardFieldsFirst31Bytes)
+{
+    const QByteArray longName = "VELORA(R) K11 Microscope Digital Camera System";
+    // A driver's card name (31 bytes and the terminator), and one filling all 32.
+    for (const QByteArray& card : {longName.left(31), longName}) {
+        camera(card);
+        EXPECT_EQ(session.WriteToRegister(1, 1, 1, 0, std::nullopt), 1) << card.constData();
+        session.ReleaseCamera();
+        EXPECT_EQ(session.WriteToRegister(1, 1, 1, 0, 0), 1) << card.constData();  // the unplugged are not counted
+        session.ReleaseCamera();
+        system.cameras.back()->vanish();
+    }
+    EXPECT_TRUE(IsCameraName("VELORA(R) K11 MICROSCOPE DIGITA", true));
+    EXPECT_FALSE(IsCameraName("QM150 CAMERA AND SOMETHING ELSE", false));
+    EXPECT_FALSE(IsCameraName("VELORA(R) K11 MICROSCOPE DIGIT", false));  // 30 bytes: not cut
+    EXPECT_FALSE(IsCameraName("VELORA(R) K11", false));
 }
 
 TEST(SarvidVirtualCamera, KeepsTheRegistersWrittenAndLogsThem)
 {
     const QString pictures = test::scratchDir(QStringLiteral("pictures"));
+    ASSERT_TRUE(QImage(8, 6, QImage::Format_RGB32).save(pictures + QStringLiteral("/plate.png")));
     const QString logFile = test::scratchDir(QStringLiteral("log")) + QStringLiteral("/writes.txt");
     VirtualCameraSystem system(pictures);
     ScopedDeviceSystem scope(system);

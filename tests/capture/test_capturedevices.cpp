@@ -97,24 +97,24 @@ TEST_F(CaptureDevices, FormatTextsAndComparisons)
     EXPECT_FALSE(SameVideoMode(a, b));
 }
 
-TEST_F(CaptureDevices, ModesAreFormatsTimesSizesTimesIntervals)
+TEST_F(CaptureDevices, ModesAreFormatsTimesSizesAtTheFastestRate)
 {
     system.addCamera("Cam", {format(V4L2_PIX_FMT_YUYV, {{640, 480}, {1280, 1024}}, {{1, 30}, {1, 15}}),
                              format(V4L2_PIX_FMT_MJPEG, {{1280, 1024}}, {{1, 30}})});
     TVideoCapture cap;
     ASSERT_TRUE(cap.InitDevices());
     bind(cap, "Cam");
-    ASSERT_EQ(cap.VideoModeCount(), 5);
+    ASSERT_EQ(cap.VideoModeCount(), 3);
 
     TVideoMode mode;
-    cap.GetVideoModeByIndex(3, mode);
+    cap.GetVideoModeByIndex(1, mode);
     EXPECT_EQ(VideoModeToText(mode), "1280x1024x16b (YUY2)");
-    EXPECT_DOUBLE_EQ(mode.FrameRate, 15.0);
+    EXPECT_DOUBLE_EQ(mode.FrameRate, 30.0);
     EXPECT_DOUBLE_EQ(mode.MinFrameRate, 15.0);
     EXPECT_DOUBLE_EQ(mode.MaxFrameRate, 30.0);
-    cap.GetVideoModeByIndex(4, mode);
+    cap.GetVideoModeByIndex(2, mode);
     EXPECT_EQ(VideoModeToText(mode), "1280x1024x24b");
-    cap.GetVideoModeByIndex(5, mode);
+    cap.GetVideoModeByIndex(3, mode);
     EXPECT_EQ(mode.Width, 0);
 
     // The current mode carries no frame rate.

@@ -128,11 +128,14 @@ TEST_F(CaptureStream, RequestedFramesArriveOnTheUserInterfaceThreadWithoutACopy)
     EXPECT_EQ(lastGrab.pixelColor(0, 0), QColor(3, 7, 1));
     EXPECT_EQ(lastGrab.pixelColor(7, 3), QColor(7, 7, 7));
 
-    // The grabbed bitmap shares the converted frame: no copy after conversion.
+    // The preview's frame is in the screen's format; the grabbed bitmap
+    // shares the 24-bit frame the stream made for the request: no copy after it.
     ASSERT_TRUE(cap->RequestBitmap());
     ASSERT_TRUE(deliver(*camera, bgrFrame(8, 4, 4)));
     ASSERT_TRUE(waitFor([&] { return grabbed == 2; }));
-    EXPECT_EQ(lastGrab.constBits(), cap->Graph()->LatestFrame().constBits());
+    EXPECT_EQ(cap->Graph()->LatestFrame().format(), QImage::Format_RGB32);
+    EXPECT_EQ(cap->Graph()->LatestFrame().pixelColor(7, 3), lastGrab.pixelColor(7, 3));
+    EXPECT_EQ(lastGrab.constBits(), cap->Callback().Buffer.constBits());
 }
 
 TEST_F(CaptureStream, StoppingKeepsAPendingRequestAndStoppedPreviewRefusesNewOnes)

@@ -87,6 +87,37 @@ TEST_F(Choosers, FormatChooserPreselectsTheCurrentOrLastUsualFormat)
     EXPECT_EQ(chooser.cbFormat->itemText(2), "1280x1024x24b (RGB24)");
 }
 
+TEST_F(Choosers, FormatChooserListsEachSizeOnceAtItsFastestRate)
+{
+    // However the driver orders its rates, one item per format and size, the
+    // current format preselected, and accepting it runs the fastest rate.
+    const std::vector<std::vector<v4l2_fract>> rateOrders = {
+        {{1, 30}, {1, 15}, {1, 10}, {1, 5}}, {{1, 5}, {1, 10}, {1, 15}, {1, 30}}, {{1, 15}, {1, 30}, {1, 5}}};
+    for (const auto& rates : rateOrders) {
+        FakeFormat yuyv;
+        yuyv.fourcc = V4L2_PIX_FMT_YUYV;
+        yuyv.sizes = {{1280, 1024}, {640, 480}};  // the driver starts at 1280 x 1024, first rate
+        yuyv.intervals = rates;
+        const QString name = QStringLiteral("Multi Rate %1").arg(system.cameras.size());
+        auto camera = system.addCamera(name.toUtf8(), {yuyv});
+        bind(name);
+        TFrmFormat chooser;
+        const int selected = chooser.FillVideoFormats(cap);
+        ASSERT_EQ(chooser.cbFormat->count(), 2);
+        EXPECT_EQ(chooser.cbFormat->itemText(0), "1280x1024x16b (YUY2)");
+        EXPECT_EQ(chooser.cbFormat->itemText(1), "640x480x16b (YUY2)");
+        EXPECT_EQ(selected, 0);
+        TVideoMode mode;
+        cap.GetVideoModeByIndex(selected, mode);
+        EXPECT_DOUBLE_EQ(mode.FrameRate, 30.0);
+        EXPECT_DOUBLE_EQ(mode.MaxFrameRate, 30.0);
+        EXPECT_DOUBLE_EQ(mode.MinFrameRate, 5.0);
+        ASSERT_TRUE(cap.SetVideoMode(selected));
+        EXPECT_EQ(camera->currentInterval().denominator, 30u);
+        EXPECT_EQ(camera->currentInterval().numerator, 1u);
+    }
+}
+
 TEST_F(Choosers, FormatChooserSelectsNothingWithoutAUsualSizeOrWithoutFormats)
 {
     system.addCamera("Odd Sizes", {bgrFormat({{320, 240}, {800, 600}})});

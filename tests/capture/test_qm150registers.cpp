@@ -4,14 +4,19 @@
 // target 4).
 
 #include "analysis/analysisrecords.h"
+#include "app/logobj.h"
+#include "camreg/sarvid.h"
+#include "platform/programpaths.h"
 #include "capture/qm150registers.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -76,7 +81,9 @@ protected:
     void SetUp() override
     {
         log = corvala::test::scratchDir(QStringLiteral("camera")) + QStringLiteral("/registers.log");
-        qputenv("CORVALAFLEXO_VIRTUAL_CAMERA", corvala::test::scratchDir(QStringLiteral("pictures")).toUtf8());
+        const QString pictures = corvala::test::scratchDir(QStringLiteral("pictures"));
+        QImage(8, 6, QImage::Format_RGB32).save(pictures + QStringLiteral("/plate.png"));
+        qputenv("CORVALAFLEXO_VIRTUAL_CAMERA", pictures.toUtf8());
         qputenv("CORVALAFLEXO_VIRTUAL_CAMERA_LOG", log.toUtf8());
         SetCamAutoBrightnessQuery([this] { return autoBrightness; });
     }
@@ -169,6 +176,34 @@ TEST_F(Qm150Registers, InitInTheAutomaticModeDoesNotWait)
         EXPECT_LT(clock.elapsed(), 500);
         EXPECT_EQ(takeWrites(), bridgeSetup + automaticMode);
     }
+}
+
+TEST_F(Qm150Registers, ACameraWithoutUsableRegistersIsToldOnceInTheErrorLog)
+{
+    QDir().mkpath(corvala::paths::logDir());
+    TLog log(QStringLiteral("ERRLOG"));
+    log.Load();
+    Errlog = &log;
+    const auto lines = [&] { return log.Lines.filter(QStringLiteral("no usable register unit")).size(); };
+    // A camera under another name is none the register library knows.
+    qputenv("CORVALAFLEXO_VIRTUAL_CAMERA_NAME", "Rendered Screen");
+    ReleaseCamera();  // the library keeps the camera an earlier test bound
+    CamSetExposure(0, 150);
+    CamSetExposure(0, 160);
+    EXPECT_EQ(lines(), 1);
+    EXPECT_TRUE(takeWrites().empty());
+    qunsetenv("CORVALAFLEXO_VIRTUAL_CAMERA_NAME");
+    CamSetExposure(0, 150);
+    EXPECT_EQ(takeWrites().size(), 2u);
+    EXPECT_EQ(lines(), 1);
+    // Told again once the camera fails anew after it had worked.
+    qputenv("CORVALAFLEXO_VIRTUAL_CAMERA_NAME", "Rendered Screen");
+    ReleaseCamera();
+    CamSetExposure(0, 150);
+    EXPECT_EQ(lines(), 2);
+    qunsetenv("CORVALAFLEXO_VIRTUAL_CAMERA_NAME");
+    ReleaseCamera();
+    Errlog = nullptr;
 }
 
 // The waits between the writes.

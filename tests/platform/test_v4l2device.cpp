@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 
 #include <cerrno>
@@ -162,35 +164,202 @@ TEST(V4l2Convert, CopiesOrSwapsPackedRgbAndDecodesYuyv)
     EXPECT_FALSE(unknown.canConvert());
 }
 
-TEST(VirtualCamera, IsNamedQm150CameraAndServesThePictureFiles)
+TEST(V4l2Convert, AsksTheLibraryWhichFormatsItConverts)
 {
-    const QString folder = corvala::test::scratchDir(QStringLiteral("pictures"));
-    QImage picture(5, 3, QImage::Format_RGB32);
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x)
-            picture.setPixel(x, y, qRgb(x * 40, y * 60, 200));
-    ASSERT_TRUE(picture.save(folder + QStringLiteral("/a.png")));
+    const struct {
+        std::uint32_t fourcc;
+        bool converts;
+    } cases[] = {
+        {V4L2_PIX_FMT_YUYV, true}, {V4L2_PIX_FMT_MJPEG, true}, {V4L2_PIX_FMT_GREY, true},
+        {V4L2_PIX_FMT_Y16, true},  {V4L2_PIX_FMT_Y10BPACK, true},  {V4L2_PIX_FMT_NV16, true},
+        {v4l2_fourcc('X', 'Y', 'Z', '1'), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(libraryConverts(pixFormat(c.fourcc, 640, 480)), c.converts) << std::hex << c.fourcc;
 
-    qputenv("CORVALAFLEXO_VIRTUAL_CAMERA", folder.toUtf8());
-    DeviceSystem& system = deviceSystem();
-    qunsetenv("CORVALAFLEXO_VIRTUAL_CAMERA");
+    // 16-bit grey, as microscope cameras send it: mid grey stays mid grey.
+    FakeDeviceSystem system;
+    FakeFormat y16;
+    y16.fourcc = V4L2_PIX_FMT_Y16;
+    y16.sizes = {{4, 2}};
+    auto camera = system.addCamera("Cam", {y16});
+    int error = 0;
+    auto handle = system.open(camera->path, error);
+    FrameConverter converter(*handle, pixFormat(V4L2_PIX_FMT_Y16, 4, 2));
+    ASSERT_TRUE(converter.canConvert());
+    QByteArray grey;
+    for (int i = 0; i < 8; ++i)
+        grey.append(char(0x00)).append(char(0x80));
+    QImage picture;
+    ASSERT_TRUE(converter.convert(reinterpret_cast<const std::uint8_t*>(grey.constData()), std::size_t(grey.size()),
+                                  picture));
+    EXPECT_NEAR(picture.constScanLine(1)[9], 128, 2);
+    EXPECT_FALSE(converter.convert(reinterpret_cast<const std::uint8_t*>(grey.constData()), 8, picture));
+}
+
+namespace {
+
+// A small picture whose every pixel tells which picture it is.
+QImage pattern(int width, int height, int seed)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgb((x * 40 + seed) % 256, (y * 60 + seed) % 256, seed));
+    return picture;
+}
+
+QByteArray packed(const QImage& picture)
+{
+    const QImage bgr = picture.convertToFormat(QImage::Format_BGR888);
+    QByteArray bytes;
+    for (int y = 0; y < bgr.height(); ++y)
+        bytes.append(reinterpret_cast<const char*>(bgr.constScanLine(y)), bgr.width() * 3);
+    return bytes;
+}
+
+void select(const QString& folder, const QByteArray& picture)
+{
+    QFile control(folder + QStringLiteral("/current"));
+    ASSERT_TRUE(control.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    control.write(picture + "\n");
+}
+
+struct Problems {
+    QStringList told;
+    void attach(VirtualCameraSystem& system)
+    {
+        system.setProblemReporter([this](const QString& text) { told << text; });
+    }
+};
+
+}  // namespace
+
+TEST(VirtualCamera, ServesOnePictureUntilTheControlFileNamesAnother)
+{
+    const QString folder = corvala::test::scratchDir(QStringLiteral("steered"));
+    const QImage a = pattern(5, 3, 10), b = pattern(5, 3, 90), wide = pattern(6, 3, 170);
+    ASSERT_TRUE(b.save(folder + QStringLiteral("/b.png")));
+    ASSERT_TRUE(a.save(folder + QStringLiteral("/a.png")));
+    ASSERT_TRUE(wide.save(folder + QStringLiteral("/c.bmp")));
+    VirtualCameraSystem system(folder);
+    Problems problems;
+    problems.attach(system);
     const auto nodes = enumerateCaptureNodes(system);
     ASSERT_EQ(nodes.size(), 1u);
     EXPECT_EQ(nodes[0].friendlyName, QStringLiteral("QM150 Camera"));
-
     int error = 0;
     auto handle = system.open(nodes[0].path, error);
     ASSERT_TRUE(handle);
-    const QByteArray frame = streamOneFrame(*handle, nullptr, {});
-    ASSERT_EQ(frame.size(), 5 * 3 * 3);
-    const QImage bgr = picture.convertToFormat(QImage::Format_BGR888);
-    for (int y = 0; y < 3; ++y)
-        EXPECT_EQ(std::memcmp(frame.constData() + y * 15, bgr.constScanLine(y), 15), 0) << y;
+
+    // The first picture in name order, frame after frame.
+    EXPECT_EQ(streamOneFrame(*handle, nullptr, {}), packed(a));
+    EXPECT_EQ(streamOneFrame(*handle, nullptr, {}), packed(a));
+    select(folder, "b.png");
+    EXPECT_EQ(streamOneFrame(*handle, nullptr, {}), packed(b));
+    // Another size than the mode's, or a name that is no picture of the
+    // folder: refused with a message, the picture before stays.
+    select(folder, "c.bmp");
+    EXPECT_EQ(streamOneFrame(*handle, nullptr, {}), packed(b));
+    select(folder, "../elsewhere.png");
+    EXPECT_EQ(streamOneFrame(*handle, nullptr, {}), packed(b));
+    ASSERT_EQ(problems.told.size(), 2);
+    EXPECT_TRUE(problems.told[0].contains(QStringLiteral("6 x 3 pixels, the camera's mode 5 x 3"))) << problems.told[0].toStdString();
+    EXPECT_TRUE(problems.told[1].contains(QStringLiteral("elsewhere.png, which is no picture"))) << problems.told[1].toStdString();
+    select(folder, "a.png");
+    EXPECT_EQ(streamOneFrame(*handle, nullptr, {}), packed(a));
+}
+
+TEST(VirtualCamera, RefusesAFolderWithoutAPictureItCanServe)
+{
+    const QString empty = corvala::test::scratchDir(QStringLiteral("empty"));
+    const QString notes = corvala::test::scratchDir(QStringLiteral("notes"));
+    QFile(notes + QStringLiteral("/readme.txt")).open(QIODevice::WriteOnly);
+    const QString broken = corvala::test::scratchDir(QStringLiteral("broken"));
+    QFile garbage(broken + QStringLiteral("/plate.png"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("no picture at all");
+    garbage.close();
+    const struct {
+        QString folder;
+        const char* told;
+    } cases[] = {
+        {empty + QStringLiteral("/missing"), "does not exist"},
+        {empty, "holds no picture"},
+        {notes, "holds no picture"},
+        {broken, "plate.png cannot be read"},
+    };
+    for (const auto& c : cases) {
+        VirtualCameraSystem system(c.folder);
+        Problems problems;
+        problems.attach(system);
+        EXPECT_TRUE(enumerateCaptureNodes(system).empty()) << c.told;
+        int error = 0;
+        EXPECT_FALSE(system.open(virtualCameraNodePath(), error)) << c.told;
+        EXPECT_EQ(error, ENOENT);
+        ASSERT_EQ(problems.told.size(), 1) << c.told;  // told once, not at every look
+        EXPECT_TRUE(problems.told[0].contains(QLatin1String(c.told))) << problems.told[0].toStdString();
+    }
+}
+
+TEST(VirtualCamera, TheFolderVanishingUnplugsTheCameraAndItsReturnPlugsItIn)
+{
+    const QString parent = corvala::test::scratchDir(QStringLiteral("vanishing"));
+    const QString folder = parent + QStringLiteral("/pictures");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(pattern(4, 2, 1).save(folder + QStringLiteral("/a.png")));
+    VirtualCameraSystem system(folder, QStringLiteral("Screen Camera"));
+    int error = 0;
+    auto handle = system.open(virtualCameraNodePath(), error);
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(enumerateCaptureNodes(system).at(0).friendlyName, QStringLiteral("Screen Camera"));
+    EXPECT_EQ(streamOneFrame(*handle, nullptr, {}).size(), 4 * 2 * 3);
+
+    // Its last picture removed while it streams: an unplugged camera.
+    QFile::remove(folder + QStringLiteral("/a.png"));
+    v4l2_requestbuffers request{};
+    request.count = 1;
+    request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    request.memory = V4L2_MEMORY_MMAP;
+    ASSERT_EQ(handle->ioctl(VIDIOC_REQBUFS, &request), 0);
+    v4l2_buffer buffer{};
+    buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    buffer.memory = V4L2_MEMORY_MMAP;
+    ASSERT_EQ(handle->ioctl(VIDIOC_QBUF, &buffer), 0);
+    int type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    ASSERT_EQ(handle->ioctl(VIDIOC_STREAMON, &type), 0);
+    EXPECT_EQ(handle->poll(2000), PollResult::Error);
+    v4l2_capability caps{};
+    EXPECT_EQ(handle->ioctl(VIDIOC_QUERYCAP, &caps), ENODEV);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    EXPECT_TRUE(enumerateCaptureNodes(system).empty());
+
+    // Back with a picture of another size: a new device in that mode.
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(pattern(6, 4, 2).save(folder + QStringLiteral("/b.png")));
+    auto again = system.open(virtualCameraNodePath(), error);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(streamOneFrame(*again, nullptr, {}), packed(pattern(6, 4, 2)));
+    EXPECT_EQ(handle->ioctl(VIDIOC_QUERYCAP, &caps), ENODEV);  // the old handle stays dead
+}
+
+TEST(VirtualCamera, TheEnvironmentNamesFolderAndDevice)
+{
+    const QString folder = corvala::test::scratchDir(QStringLiteral("pictures"));
+    ASSERT_TRUE(pattern(5, 3, 7).save(folder + QStringLiteral("/a.png")));
+    qputenv("CORVALAFLEXO_VIRTUAL_CAMERA", folder.toUtf8());
+    EXPECT_EQ(enumerateCaptureNodes(deviceSystem()).at(0).friendlyName, QStringLiteral("QM150 Camera"));
+    qputenv("CORVALAFLEXO_VIRTUAL_CAMERA_NAME", "Rendered Screen");
+    EXPECT_EQ(enumerateCaptureNodes(deviceSystem()).at(0).friendlyName, QStringLiteral("Rendered Screen"));
+    qunsetenv("CORVALAFLEXO_VIRTUAL_CAMERA_NAME");
+    qunsetenv("CORVALAFLEXO_VIRTUAL_CAMERA");
 }
 
 TEST(VirtualCamera, AnswersTheControlIoctlsOfAUvcCamera)
 {
-    VirtualCameraSystem system(corvala::test::scratchDir(QStringLiteral("pictures")));
+    const QString folder = corvala::test::scratchDir(QStringLiteral("pictures"));
+    ASSERT_TRUE(pattern(4, 2, 1).save(folder + QStringLiteral("/a.png")));
+    VirtualCameraSystem system(folder);
     int error = 0;
     auto handle = system.open(virtualCameraNodePath(), error);
     ASSERT_TRUE(handle);

@@ -121,6 +121,17 @@ TEST_F(SetupPrograms, ChooserStaysOpenForAnEntryThatIsNoNumber)
     EXPECT_EQ(started(), kSpc600Installer.toUtf8() + " args=0 cwd=" + canonical(workFolder) + "\n");
 }
 
+TEST_F(SetupPrograms, ChooserClosesAsCancelDoesWhenItsInputEndsWithoutANumber)
+{
+    installInstaller(kSpc600Installer);
+    for (const QByteArray input : {QByteArray(), QByteArray("abc"), QByteArray("abc\n"), QByteArray("\n\n")}) {
+        EXPECT_EQ(runChooser(input), 0) << input.constData();
+    }
+    // A last line without its line end still counts.
+    EXPECT_EQ(runChooser("700"), 0);
+    EXPECT_EQ(started(), kSpc600Installer.toUtf8() + " args=0 cwd=" + canonical(workFolder) + "\n");
+}
+
 TEST_F(SetupPrograms, ChooserEndsQuietlyWhenItsInstallerIsNotInItsFolder)
 {
     const QString elsewhere = test::scratchDir("on path");
