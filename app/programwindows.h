@@ -114,6 +114,9 @@ public:
     // Shows the analysed channel again when a channel is shown.
     virtual void RefreshAutoChannel() = 0;
     virtual void ShowNoJob(const QString& text) = 0;
+    // The operator shown in the label `lUser`.
+    virtual QString OperatorName() const = 0;
+    virtual void SetOperatorName(const QString& name) = 0;
     // Shutdown.
     virtual void HidePicture() = 0;
     virtual void Uninit() = 0;
@@ -159,6 +162,13 @@ public:
     virtual void ShowNoJob(const QString& text) = 0;
 };
 
+// The operator chooser `FrmUserSelect`.
+class OperatorChooser : public ProgramWindow {
+public:
+    virtual void InitOperator() = 0;
+    virtual void FillOperators() = 0;
+};
+
 // Every window of the program, each in the variable named after it; null
 // until created (the report forms stay null when no printer is installed).
 struct ProgramWindowVariables {
@@ -174,7 +184,7 @@ struct ProgramWindowVariables {
     ProgramWindow* FrmCustomer = nullptr;
     ProgramWindow* FrmOrders = nullptr;
     ProgramWindow* FrmOrdersSelect = nullptr;
-    ProgramWindow* FrmUserSelect = nullptr;
+    OperatorChooser* FrmUserSelect = nullptr;
     ProgramWindow* FrmConfirm = nullptr;
     ProgramWindow* FrmEdit = nullptr;
     ProgramWindow* FrmFilterCusto = nullptr;
@@ -236,6 +246,7 @@ public:
     virtual std::unique_ptr<SearchDialog> createSearchDialog() = 0;
     virtual std::unique_ptr<ImageWindow> createImageWindow() = 0;
     virtual std::unique_ptr<CurveMeasurementWindow> createCurveMeasurementWindow() = 0;
+    virtual std::unique_ptr<OperatorChooser> createOperatorChooser() = 0;
     // A window with no operation the frame calls, by its class name ("TFrmTarget").
     virtual std::unique_ptr<ProgramWindow> createWindow(const QString& className) = 0;
     // A report form by its class name ("TFrmPrintList"); may throw.

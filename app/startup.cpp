@@ -117,7 +117,7 @@ void createWindows(StartupLog& log, ProgramWindowFactory& factory, TFrmContainer
 
     const std::pair<const char*, ProgramWindow** > dialogs[] = {
         {"TFrmCustomer", &w.FrmCustomer},       {"TFrmOrders", &w.FrmOrders},
-        {"TFrmOrdersSelect", &w.FrmOrdersSelect}, {"TFrmUserSelect", &w.FrmUserSelect},
+        {"TFrmOrdersSelect", &w.FrmOrdersSelect}, {"TFrmUserSelect", nullptr},
         {"TFrmConfirm", &w.FrmConfirm},         {"TFrmEdit", &w.FrmEdit},
         {"TFrmFilterCusto", &w.FrmFilterCusto}, {"TFrmFilterOrder", &w.FrmFilterOrder},
         {"TFrmCurveInsert", &w.FrmCurveInsert}, {"TFrmCurveSelect", &w.FrmCurveSelect},
@@ -125,7 +125,11 @@ void createWindows(StartupLog& log, ProgramWindowFactory& factory, TFrmContainer
         {"TFrmCurve", &w.FrmCurve},             {"TFrmPrintSelect", &w.FrmPrintSelect},
         {"TFrmImportRef", &w.FrmImportRef}};
     for (const auto& [className, variable] : dialogs) {
-        *variable = plain(className);
+        // The operator chooser has its own interface (the measuring window calls it).
+        if (variable)
+            *variable = plain(className);
+        else
+            w.FrmUserSelect = keep(factory.createOperatorChooser());
         log.add(QString::fromLatin1(className) + QStringLiteral(" OK"));
     }
     w.frmCurveMeas = keep(factory.createCurveMeasurementWindow());

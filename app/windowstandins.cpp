@@ -95,6 +95,13 @@ public:
     void ShowNoJob(const QString&) override {}
 };
 
+class StandInOperatorChooser : public StandInDialogOf<OperatorChooser> {
+public:
+    StandInOperatorChooser() : StandInDialogOf(QStringLiteral("TFrmUserSelect")) {}
+    void InitOperator() override {}
+    void FillOperators() override {}
+};
+
 class StandInReportForm : public QObject, public ReportForm {
 public:
     explicit StandInReportForm(const QString& className) { setObjectName(className.mid(1)); }
@@ -146,6 +153,11 @@ std::unique_ptr<ImageWindow> StandInWindowFactory::createImageWindow()
 std::unique_ptr<CurveMeasurementWindow> StandInWindowFactory::createCurveMeasurementWindow()
 {
     return std::make_unique<StandInCurveMeasurement>();
+}
+
+std::unique_ptr<OperatorChooser> StandInWindowFactory::createOperatorChooser()
+{
+    return std::make_unique<StandInOperatorChooser>();
 }
 
 std::unique_ptr<ProgramWindow> StandInWindowFactory::createWindow(const QString& className)

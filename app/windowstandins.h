@@ -24,6 +24,7 @@ public:
     std::unique_ptr<SearchDialog> createSearchDialog() override;
     std::unique_ptr<ImageWindow> createImageWindow() override;
     std::unique_ptr<CurveMeasurementWindow> createCurveMeasurementWindow() override;
+    std::unique_ptr<OperatorChooser> createOperatorChooser() override;
     std::unique_ptr<ProgramWindow> createWindow(const QString& className) override;
     std::unique_ptr<ReportForm> createReportForm(const QString& className) override;
 };
@@ -115,6 +116,8 @@ public:
     void ApplyPlateType(int method) override { plateTypeMethod = method; }
     void RefreshAutoChannel() override {}
     void ShowNoJob(const QString& text) override { jobText = text; }
+    QString OperatorName() const override { return operatorName; }
+    void SetOperatorName(const QString& name) override { operatorName = name; }
     void HidePicture() override {}
     // Frees the error log the start-up created, as the real window does.
     void Uninit() override;
@@ -124,5 +127,6 @@ public:
     bool curveMode = false;
     bool captureControlEnabled = true;
     QString jobText;
+    QString operatorName;
     int plateTypeMethod = -1;
 };

@@ -8,8 +8,10 @@
 #include "app/windowstandins.h"
 #include "capture/frmdriver.h"
 #include "capture/frmformat.h"
+#include "records/frmedit.h"
 #include "records/frmpreview.h"
 #include "records/frmprintselect.h"
+#include "records/frmuserselect.h"
 #include "records/reportframe.h"
 
 #include <QComboBox>
@@ -46,8 +48,14 @@ public:
     {
         return std::make_unique<FormatChooserWindow>();
     }
+    std::unique_ptr<OperatorChooser> createOperatorChooser() override
+    {
+        return std::make_unique<TFrmUserSelect>();
+    }
     std::unique_ptr<ProgramWindow> createWindow(const QString& className) override
     {
+        if (className == QLatin1String("TFrmEdit"))
+            return std::make_unique<TFrmEdit>();
         if (className == QLatin1String("TFrmPrintSelect")) {
             auto dialog = std::make_unique<TFrmPrintSelect>();
             FrmPrintSelect = dialog.get();
