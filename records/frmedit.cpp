@@ -4,12 +4,9 @@
 #include "records/jobswindowlists.h"
 #include "records/valuelists.h"
 
-#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <tuple>
 
 TFrmEdit* FrmEdit = nullptr;
 
@@ -29,14 +26,8 @@ TFrmEdit::TFrmEdit(QWidget* parent) : TModalForm(parent)
     MemoEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     layout->addWidget(MemoEdit, 1);
 
-    auto* buttons = new QHBoxLayout;
-    std::tie(btnOK, btnCancel) = CreateOkCancelButtons(this);
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    AddOkCancelRow(layout, btnOK, btnCancel);
     connect(btnOK, &QPushButton::clicked, this, &TFrmEdit::SaveList);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { Done(mrCancel); });
 
     VeskRegWdwState1 = new TVeskRegWdwState(this);
     VeskRegWdwState1->setObjectName(QStringLiteral("VeskRegWdwState1"));

@@ -5,7 +5,7 @@
 // edit mode and from the operator chooser.
 
 #include "app/programwindows.h"
-#include "records/modalform.h"
+#include "app/modalform.h"
 
 class QPlainTextEdit;
 class QPushButton;

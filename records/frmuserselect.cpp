@@ -9,12 +9,9 @@
 #include "records/valuelists.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-
-#include <tuple>
 
 TFrmUserSelect* FrmUserSelect = nullptr;
 
@@ -56,18 +53,11 @@ TFrmUserSelect::TFrmUserSelect(QWidget* parent) : TModalForm(parent)
     layout->addLayout(row);
     layout->addStretch(1);
 
-    auto* buttons = new QHBoxLayout;
     btnEdit = new QPushButton(QStringLiteral("Edit"), this);
     btnEdit->setObjectName(QStringLiteral("btnEdit"));
     SetTag(btnEdit, 46001);
-    std::tie(btnOK, btnCancel) = CreateOkCancelButtons(this);
-    buttons->addWidget(btnEdit);
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    AddOkCancelRow(layout, btnOK, btnCancel)->insertWidget(0, btnEdit);
     connect(btnOK, &QPushButton::clicked, this, &TFrmUserSelect::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { Done(mrCancel); });
     connect(btnEdit, &QPushButton::clicked, this, &TFrmUserSelect::btnEditClick);
 
     VeskRegWdwState1 = new TVeskRegWdwState(this);

@@ -6,7 +6,7 @@
 // operator when the program has none.
 
 #include "app/programwindows.h"
-#include "records/modalform.h"
+#include "app/modalform.h"
 
 class QComboBox;
 class QLabel;

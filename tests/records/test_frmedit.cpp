@@ -4,63 +4,32 @@
 
 #include "records/frmedit.h"
 
-#include "app/logobj.h"
-#include "app/qavdatadm.h"
-#include "platform/dialogs.h"
-#include "platform/programpaths.h"
-#include "records/jobswindowlists.h"
 #include "records/valuelists.h"
-#include "tests/support/testenv.h"
+#include "tests/records/valuelistsfixture.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
-#include <map>
-
 using namespace corvala;
 
 namespace {
-// The jobs window's boxes as the editor sees them.
-class RecordingJobsLists : public JobsWindowLists {
-public:
-    void RefillListBox(int listNr, const QStringList& entries) override { boxes[listNr] = entries; }
-    QString ListDisplayName(int listNr) const override { return QStringLiteral("List %1").arg(listNr); }
-    std::map<int, QStringList> boxes;
-};
-
 struct StoredRow {
     int nr;
     QString text;
     bool operator==(const StoredRow&) const = default;
 };
 
-class ValueListEditor : public ::testing::Test {
+class ValueListEditor : public ValueListsTest {
 protected:
     void SetUp() override
     {
-        QDir().mkpath(paths::dataDir());
-        QDir().mkpath(paths::logDir());
-        QavDataDm = new TQavDataDm;
-        Errlog = new TLog("ERRLOG");
-        // The modal runs are driven here; a script would get Cancel at once.
-        qunsetenv("CORVALAFLEXO_NONINTERACTIVE");
-        SetJobsWindowListBoxes(&jobsLists);
+        ValueListsTest::SetUp();
         gCurrentListNr = kList;
-    }
-    void TearDown() override
-    {
-        qputenv("CORVALAFLEXO_NONINTERACTIVE", "1");
-        SetJobsWindowListBoxes(nullptr);
-        delete QavDataDm;
-        QavDataDm = nullptr;
-        delete Errlog;
-        Errlog = nullptr;
     }
     void store(const QStringList& entries)
     {
@@ -91,9 +60,6 @@ protected:
     }
 
     static constexpr int kList = 2006;
-    RecordingJobsLists jobsLists;
-    RecordingDialogs recorded;
-    ScopedDialogs scoped{recorded};
     TFrmEdit editor;
 };
 }  // namespace

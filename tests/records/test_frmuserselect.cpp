@@ -5,21 +5,15 @@
 #include "records/frmuserselect.h"
 
 #include "app/containerform.h"
-#include "app/logobj.h"
 #include "app/qavdata_registry.h"
-#include "app/qavdatadm.h"
 #include "app/windowstandins.h"
-#include "platform/dialogs.h"
-#include "platform/programpaths.h"
 #include "records/frmedit.h"
-#include "records/jobswindowlists.h"
 #include "records/valuelists.h"
-#include "tests/support/testenv.h"
+#include "tests/records/valuelistsfixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -32,13 +26,6 @@
 using namespace corvala;
 
 namespace {
-class RecordingJobsLists : public JobsWindowLists {
-public:
-    void RefillListBox(int listNr, const QStringList& entries) override { boxes[listNr] = entries; }
-    QString ListDisplayName(int listNr) const override { return listNr == kOperatorList ? "Operator" : ""; }
-    std::map<int, QStringList> boxes;
-};
-
 QStringList items(const QComboBox* box)
 {
     QStringList texts;
@@ -47,35 +34,21 @@ QStringList items(const QComboBox* box)
     return texts;
 }
 
-class OperatorChooserTest : public ::testing::Test {
+class OperatorChooserTest : public ValueListsTest {
 protected:
     void SetUp() override
     {
-        QDir().mkpath(paths::dataDir());
-        QDir().mkpath(paths::logDir());
-        QavDataDm = new TQavDataDm;
-        Errlog = new TLog("ERRLOG");
-        // The modal runs are driven here; a script would get Cancel at once.
-        qunsetenv("CORVALAFLEXO_NONINTERACTIVE");
+        ValueListsTest::SetUp();
         Windows().frmMain = &measuring;
-        SetJobsWindowListBoxes(&jobsLists);
     }
     void TearDown() override
     {
-        qputenv("CORVALAFLEXO_NONINTERACTIVE", "1");
-        SetJobsWindowListBoxes(nullptr);
         Windows().frmMain = nullptr;
-        delete QavDataDm;
-        QavDataDm = nullptr;
-        delete Errlog;
-        Errlog = nullptr;
+        ValueListsTest::TearDown();
     }
     void operators(const QStringList& names) { ASSERT_TRUE(ValueListStore().SaveList(kOperatorList, names)); }
 
     StandInMeasuringWindow measuring;
-    RecordingJobsLists jobsLists;
-    RecordingDialogs recorded;
-    ScopedDialogs scoped{recorded};
     TFrmEdit editor;
     TFrmUserSelect chooser;
 };
@@ -168,7 +141,7 @@ TEST_F(OperatorChooserTest, AnOperatorRemovedWhileCurrentLeavesTheLabelAndTheBox
     ASSERT_EQ(chooser.cbUser->currentText(), "Bob");
 
     QTimer::singleShot(0, [this] {
-        EXPECT_EQ(editor.windowTitle(), "Operator");
+        EXPECT_EQ(editor.windowTitle(), "List 2005");
         EXPECT_EQ(editor.MemoEdit->toPlainText(), "Anna\nBob\nCarl");
         editor.MemoEdit->setPlainText("Carl\nAnna");
         QTest::mouseClick(editor.btnOK, Qt::LeftButton);

@@ -1,10 +1,14 @@
-#include "records/modalform.h"
+#include "app/modalform.h"
 
 #include "platform/dialogs.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QPushButton>
+
+#include <tuple>
 
 int TModalForm::RunModal()
 {
@@ -23,6 +27,18 @@ void TModalForm::Done(int result)
 {
     ModalResult = result;
     close();
+}
+
+QHBoxLayout* TModalForm::AddOkCancelRow(QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel)
+{
+    auto* row = new QHBoxLayout;
+    std::tie(ok, cancel) = CreateOkCancelButtons(this);
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    layout->addLayout(row);
+    connect(cancel, &QPushButton::clicked, this, [this] { Done(mrCancel); });
+    return row;
 }
 
 void TModalForm::closeEvent(QCloseEvent* event)

@@ -7,6 +7,9 @@
 
 #include "app/formbase.h"
 
+class QBoxLayout;
+class QHBoxLayout;
+
 class TModalForm : public TForm {
     Q_OBJECT
 public:
@@ -25,6 +28,11 @@ signals:
     void closed();
 
 protected:
+    // Adds the row of OK and Cancel, right-aligned, below `layout`; Cancel
+    // ends with Cancel, OK is the caller's to connect. The row, for further
+    // buttons at its left.
+    QHBoxLayout* AddOkCancelRow(QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel);
+
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };
