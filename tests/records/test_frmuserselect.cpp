@@ -7,6 +7,7 @@
 #include "app/containerform.h"
 #include "app/qavdata_registry.h"
 #include "app/windowstandins.h"
+#include "platform/atomicfile.h"
 #include "records/frmedit.h"
 #include "records/valuelists.h"
 #include "tests/records/valuelistsfixture.h"
@@ -19,6 +20,8 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+
+#include <cerrno>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -119,6 +122,21 @@ TEST_F(OperatorChooserTest, OkShowsTheOperatorAndKeepsItInTheRegistry)
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->type, REG_BINARY);
     EXPECT_EQ(stored->bytes, QStringLiteral("Jürgen O'Neil").toUtf8());
+}
+
+TEST_F(OperatorChooserTest, ARegistryThatCannotBeWrittenIsShownAndTheDialogStaysOpen)
+{
+    operators({"Anna"});
+    chooser.show();
+    {
+        ScopedWriteFault fault(EACCES, "HKLM");
+        QTest::mouseClick(chooser.btnOK, Qt::LeftButton);
+    }
+    ASSERT_EQ(recorded.shown().size(), 1u);
+    EXPECT_EQ(recorded.shown()[0].icon, DialogIcon::Error);
+    EXPECT_TRUE(chooser.isVisible());
+    EXPECT_EQ(measuring.OperatorName(), "Anna");
+    EXPECT_FALSE(registryFile(HKEY_LOCAL_MACHINE).value(kRegSettingsKey, "User").has_value());
 }
 
 TEST_F(OperatorChooserTest, CancelChangesNeitherLabelNorRegistry)
