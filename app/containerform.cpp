@@ -28,6 +28,9 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <pwd.h>
+#include <unistd.h>
+
 TFrmContainer* FrmContainer = nullptr;
 
 namespace {
@@ -81,10 +84,11 @@ QWidget* formOf(ProgramWindow* window)
 
 QString TSysInfo::CurrentUser() const
 {
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty())
-        user = qEnvironmentVariable("LOGNAME");
-    return user;
+    // The account's login name; the environment only where the account has
+    // no entry (a container started under a bare uid).
+    if (const passwd* account = getpwuid(geteuid()); account && account->pw_name && *account->pw_name)
+        return QString::fromLocal8Bit(account->pw_name);
+    return qEnvironmentVariable("USER");
 }
 
 int HelpContextForView(int activeView)

@@ -1,20 +1,15 @@
 #include "app/frmordersselect.h"
 
 #include "app/dberror.h"
-#include "app/formbase.h"
 #include "app/globals.h"
 #include "app/langtext.h"
 #include "app/qavdata.h"
 #include "app/qavdatadm.h"
 #include "app/veskwdwstate.h"
-#include "platform/dialogs.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QListWidget>
 #include <QPushButton>
-#include <tuple>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -26,7 +21,7 @@ TFrmOrdersSelect::~TFrmOrdersSelect()
         FrmOrdersSelect = nullptr;
 }
 
-TFrmOrdersSelect::TFrmOrdersSelect(QWidget* parent) : TForm(parent)
+TFrmOrdersSelect::TFrmOrdersSelect(QWidget* parent) : TModalForm(parent)
 {
     setObjectName(QStringLiteral("FrmOrdersSelect"));
     Tag = 27000;
@@ -44,14 +39,8 @@ TFrmOrdersSelect::TFrmOrdersSelect(QWidget* parent) : TForm(parent)
     cbOrderid->setObjectName(QStringLiteral("cbOrderid"));
     cbOrderid->setVisible(false);
 
-    auto* buttons = new QHBoxLayout;
-    std::tie(btnOK, btnCancel) = CreateOkCancelButtons(this);
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    AddOkCancelRow(layout, btnOK, btnCancel);
     connect(btnOK, &QPushButton::clicked, this, &TFrmOrdersSelect::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { Done(mrCancel); });
     connect(lbOrders, &QListWidget::itemDoubleClicked, this, &TFrmOrdersSelect::btnOKClick);
 
     VeskRegWdwState1 = new TVeskRegWdwState(this);
@@ -97,34 +86,8 @@ void TFrmOrdersSelect::btnOKClick()
     Done(mrOk);
 }
 
-void TFrmOrdersSelect::Done(int result)
-{
-    ModalResult = result;
-    close();
-}
-
-int TFrmOrdersSelect::ShowModal()
-{
-    // A script cannot pick a job: it keeps the current one.
-    if (corvala::nonInteractiveRequested())
-        return mrCancel;
-    ModalResult = 0;
-    setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    connect(this, &TFrmOrdersSelect::closed, &loop, &QEventLoop::quit);
-    ShowForm();
-    loop.exec();
-    return ModalResult == mrOk ? mrOk : mrCancel;
-}
-
 void TFrmOrdersSelect::showEvent(QShowEvent* event)
 {
     FillOrders();
-    TForm::showEvent(event);
-}
-
-void TFrmOrdersSelect::closeEvent(QCloseEvent* event)
-{
-    TForm::closeEvent(event);
-    emit closed();
+    TModalForm::showEvent(event);
 }

@@ -3,7 +3,7 @@
 // line stands for "no job") and sets `gCurrentJobId` on OK. Its position is
 // kept in the registry; its size is its own.
 
-#include "app/formbase.h"
+#include "app/modalform.h"
 #include "app/programwindows.h"
 
 class QComboBox;
@@ -11,12 +11,9 @@ class QListWidget;
 class QPushButton;
 class TVeskRegWdwState;
 
-class TFrmOrdersSelect : public TForm, public ProgramWindow {
+class TFrmOrdersSelect : public TModalForm, public ProgramWindow {
     Q_OBJECT
 public:
-    static constexpr int mrOk = 1;
-    static constexpr int mrCancel = 2;
-
     explicit TFrmOrdersSelect(QWidget* parent = nullptr);
     ~TFrmOrdersSelect() override;
 
@@ -25,11 +22,9 @@ public:
     void btnOKClick();
 
     QWidget* form() override { return this; }
-    // OK (1) with the chosen job in gCurrentJobId, or Cancel (2).
-    int ShowModal() override;
-    // Ends the modal showing with a result.
-    void Done(int result);
-    int ModalResult = 0;
+    // OK (1) with the chosen job in gCurrentJobId, or Cancel (2); a
+    // script cannot pick a job and keeps the current one.
+    int ShowModal() override { return RunModal(); }
 
     QListWidget* lbOrders = nullptr;
     QComboBox* cbOrderid = nullptr;
@@ -37,12 +32,8 @@ public:
     QPushButton* btnCancel = nullptr;
     TVeskRegWdwState* VeskRegWdwState1 = nullptr;
 
-signals:
-    void closed();
-
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 };
 
 extern TFrmOrdersSelect* FrmOrdersSelect;

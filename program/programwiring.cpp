@@ -9,8 +9,10 @@
 #include "capture/frmdriver.h"
 #include "capture/frmformat.h"
 #include "measure/frmmain.h"
+#include "records/frmedit.h"
 #include "records/frmpreview.h"
 #include "records/frmprintselect.h"
+#include "records/frmuserselect.h"
 #include "records/reportframe.h"
 
 #include <QComboBox>
@@ -48,8 +50,14 @@ public:
     {
         return std::make_unique<FormatChooserWindow>();
     }
+    std::unique_ptr<OperatorChooser> createOperatorChooser() override
+    {
+        return std::make_unique<TFrmUserSelect>();
+    }
     std::unique_ptr<ProgramWindow> createWindow(const QString& className) override
     {
+        if (className == QLatin1String("TFrmEdit"))
+            return std::make_unique<TFrmEdit>();
         if (className == QLatin1String("TFrmPrintSelect")) {
             auto dialog = std::make_unique<TFrmPrintSelect>();
             FrmPrintSelect = dialog.get();
