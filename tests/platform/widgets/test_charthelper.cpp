@@ -3,7 +3,7 @@
 // picture as its original, and charts with no points, one point or no area.
 
 #include "platform/widgets/charthelper.h"
-#include "renderchecker.h"
+#include "tests/support/renderchecker.h"
 
 #include <gtest/gtest.h>
 
