@@ -157,6 +157,8 @@ public:
     QImage toImage();
     // Paints the chart into a rectangle of any device.
     void renderTo(QPainter* painter, const QRectF& target);
+    // Lays the chart out for its size, as showing it would.
+    void settleLayout();
     void copyToClipboard();
 
 signals:
@@ -179,7 +181,6 @@ private:
     };
     QValueAxis* axis(Qt::Orientation orientation) const;
     void watchSeries(QXYSeries* series);
-    void settleLayout();
     void endPointDrag();
 
     QValueAxis* xAxis;

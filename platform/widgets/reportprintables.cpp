@@ -187,9 +187,10 @@ ChartElement::ChartElement(QString name, const QRectF& rect, std::shared_ptr<Cha
 
 void ChartElement::paint(QPainter& painter) const
 {
+    // Laid out once when placed: a paint event must not run layouts.
     painter.save();
     painter.setClipRect(rect());
-    chart_->renderTo(&painter, rect());
+    chart_->scene()->render(&painter, rect(), chart_->sceneRect(), Qt::IgnoreAspectRatio);
     painter.restore();
 }
 
@@ -210,6 +211,7 @@ ElementPtr ChartPrintable::snapshot(const PrintContext& context, const QRectF& p
     copy->setAttribute(Qt::WA_DontShowOnScreen);
     copy->resize(QSize(static_cast<int>(std::ceil(pageRect.width())), static_cast<int>(std::ceil(pageRect.height()))));
     copyChart(*copy, *chart_);
+    copy->settleLayout();
     return std::make_shared<ChartElement>(objectName(), pageRect, std::move(copy));
 }
 
