@@ -5,6 +5,7 @@
 #include "app/veskwdwstate.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/reportpreview.h"
+#include "platform/widgets/reportprinters.h"
 #include "records/reportframe.h"
 
 #include <QApplication>
@@ -107,6 +108,14 @@ TFrmPreview* TFrmPreview::CreateForPrinter(QWidget* owner, ReportPrinter* printe
 {
     auto* window = new TFrmPreview(owner, printer);
     window->show();
+    // A script cannot press Print: when it names a file to print to, the
+    // preview prints there by itself and closes, so the run can return.
+    if (corvala::nonInteractiveRequested() && !corvala::report::printToFile().isEmpty()) {
+        QTimer::singleShot(0, window, [window] {
+            window->btnPrintClick();
+            window->close();
+        });
+    }
     return window;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/widgets/charthelper.h"
 
+#include "platform/widgets/reportpage.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QGraphicsItem>
@@ -165,6 +167,12 @@ void ChartLineSeries::setPointerPenColor(const QColor& colour)
     emit lookChanged();
 }
 
+void ChartLineSeries::setPointerBrushStyle(Qt::BrushStyle s)
+{
+    brushStyle = s;
+    emit lookChanged();
+}
+
 void ChartLineSeries::setMarksVisible(bool on)
 {
     marks = on;
@@ -289,7 +297,7 @@ private:
                                    ? fill
                                    : series.pointerPenColor();
             painter.setPen(QPen(pen, 1));
-            painter.setBrush(fill);
+            painter.setBrush(QBrush(fill, series.pointerBrushStyle()));
             if (series.pointerStyle() == ChartLineSeries::PointerStyle::Circle)
                 painter.drawEllipse(*at, h, h);
             else
@@ -301,7 +309,11 @@ private:
     {
         if (!series.marksVisible())
             return;
-        const QFontMetricsF metrics(painter.font());
+        // Marks are drawn in the chart's own coordinates, which a report
+        // scales to its device: the font must not be scaled by the device too.
+        const QFont font = report::fontForDevice(widget.font(), painter);
+        painter.setFont(font);
+        const QFontMetricsF metrics(font, painter.device());
         for (const QPointF& point : series.points()) {
             const auto at = chartPosition(point);
             if (!at)
@@ -697,6 +709,7 @@ void copyChartSettings(ChartWidget& dest, const ChartWidget& source)
 {
     QChart* to = dest.chart();
     const QChart* from = source.chart();
+    dest.setFont(source.font());  // the marks' font
     to->setTitle(from->title());
     to->setTitleFont(from->titleFont());
     to->setTitleBrush(from->titleBrush());

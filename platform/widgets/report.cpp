@@ -6,6 +6,8 @@
 #include <QEventLoop>
 #include <QPrinter>
 
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace corvala::report {
@@ -153,7 +155,7 @@ private:
     {
         Band* footer = report_.band(BandType::PageFooter);
         if (footer && wantsPrint(*footer)) {
-            place(*footer, footerTop(*footer));
+            place(*footer, footerTop(*footer), footer->printables(), true);
         }
         if (report_.OnEndPage) {
             report_.OnEndPage(printer_);
@@ -179,18 +181,93 @@ private:
     {
         for (; band; band = band->ChildBand) {
             if (!wantsPrint(*band)) {
-                continue;  // a vetoed band's child still gets its own chance
+                continue;  // a vetoed or disabled band's child still gets its own chance
             }
-            // A band taller than an empty page goes on anyway (cut at the
-            // footer) rather than moving on for ever.
-            if (y_ + band->Height > bottomLimit() + 1e-6 && pageHasBands_) {
-                finishPage();
-                startPage();
-            }
-            place(*band, y_);
-            y_ += band->Height;
-            pageHasBands_ = true;
+            printBand(*band);
         }
+    }
+
+    void printBand(Band& band)
+    {
+        if (!fits(band.Height) && pageHasBands_ && !tallerThanAPage(band)) {
+            newPage();
+        }
+        if (fits(band.Height) || (!pageHasBands_ && !hasPrintables(band))) {
+            place(band, y_, band.printables(), true);
+            y_ += band.Height;
+            pageHasBands_ = true;
+            return;
+        }
+        printAcrossPages(band);
+    }
+
+    bool fits(double height) const { return y_ + height <= bottomLimit() + 1e-6; }
+
+    // Taller than all the room between the top margin and the footer: it
+    // cannot fit any page, so it starts where it is.
+    bool tallerThanAPage(const Band& band) const { return band.Height > bottomLimit() - report_.TopMargin + 1e-6; }
+
+    static bool hasPrintables(const Band& band) { return !band.printables().empty(); }
+
+    void newPage()
+    {
+        finishPage();
+        startPage();
+    }
+
+    // A band that does not fit a page is continued on the next pages, cut
+    // between its printables and never through one: each page takes the
+    // printables that end above its footer, the rest move up to the next
+    // page's first free line.
+    void printAcrossPages(Band& band)
+    {
+        std::vector<Printable*> rest = band.printables();
+        std::stable_sort(rest.begin(), rest.end(), [](const Printable* a, const Printable* b) { return a->Top < b->Top; });
+        double shift = 0;  // the band line placed at y_
+        bool firstPart = true;
+        for (;;) {
+            const double room = bottomLimit() - y_;
+            double cut = band.Height;
+            bool cutFound = false;
+            for (const Printable* printable : rest) {
+                if (printable->Enabled && printable->Top + printable->Height - shift > room + 1e-6) {
+                    cut = printable->Top;
+                    cutFound = true;
+                    break;
+                }
+            }
+            if (cutFound && cut <= rest.front()->Top + 1e-6) {  // nothing of the rest fits here
+                if (pageHasBands_) {
+                    newPage();
+                    continue;
+                }
+                // A printable taller than an empty page goes on whole, cut at the footer.
+                cut = nextTopAfter(rest, cut);
+            }
+            const auto firstLeft = std::partition_point(rest.begin(), rest.end(),
+                                                        [cut](const Printable* p) { return p->Top < cut; });
+            const std::vector<Printable*> part(rest.begin(), firstLeft);
+            rest.erase(rest.begin(), firstLeft);
+            place(band, y_ - shift, part, firstPart);
+            firstPart = false;
+            pageHasBands_ = true;
+            if (rest.empty()) {
+                y_ += std::max(0.0, band.Height - shift);
+                return;
+            }
+            shift = rest.front()->Top;
+            newPage();
+        }
+    }
+
+    static double nextTopAfter(const std::vector<Printable*>& printables, double top)
+    {
+        for (const Printable* printable : printables) {
+            if (printable->Top > top + 1e-6) {
+                return printable->Top;
+            }
+        }
+        return std::numeric_limits<double>::max();
     }
 
     static bool wantsPrint(Band& band)
@@ -205,16 +282,16 @@ private:
         return printBand && band.Enabled;
     }
 
-    void place(Band& band, double top)
+    void place(Band& band, double top, const std::vector<Printable*>& printables, bool withFrame)
     {
         const QPointF origin(report_.LeftMargin, top);
-        if (band.FrameTop) {
+        if (band.FrameTop && withFrame) {
             const QRectF line(origin, QSizeF(report_.bandWidth(), 0));
             printer_.addElement(std::make_shared<ShapeElement>(band.objectName(), line, ShapeType::TopAndBottom,
                                                                band.FramePen, Qt::NoBrush));
         }
         const PrintContext context{printer_, origin};
-        for (Printable* printable : band.printables()) {
+        for (Printable* printable : printables) {
             printable->Print(context);
         }
     }

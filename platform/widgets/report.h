@@ -6,8 +6,10 @@
 // Page flow: the title band on the first page, the column header at the top of
 // every page, the detail band once or while "need data" says so, the summary
 // after the last detail, the page footer at the bottom of every page. A band
-// that does not fit above the footer moves to the next page; bands never
-// stretch. A band's child band prints directly after it.
+// that does not fit above the footer moves to the next page; one that fits no
+// page is continued over the next pages, cut between its printables. Bands
+// never stretch. A band's child band prints directly after it, also when the
+// band itself was vetoed or disabled.
 
 #include "platform/widgets/reportpage.h"
 #include "platform/widgets/reportprintables.h"

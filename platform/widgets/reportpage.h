@@ -47,7 +47,7 @@ QFont fontForDevice(const QFont& designFont, const QPainter& painter);
 
 class PageElement {
 public:
-    enum class Kind { Text, Image, Shape };
+    enum class Kind { Text, Image, Shape, Chart };
 
     PageElement(Kind kind, QString name, const QRectF& rect)
         : kind_(kind), name_(std::move(name)), rect_(rect) {}

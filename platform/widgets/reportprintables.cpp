@@ -96,14 +96,22 @@ TextStyle TextPrintable::style() const
     return s;
 }
 
+double TextPrintable::printedWidth(const QStringList& lines) const
+{
+    if (!AutoSize || WordWrap) {
+        return Width;
+    }
+    // A little slack so the last glyph is never clipped on a device whose
+    // hinting makes the text a shade wider.
+    return designTextWidth(Font, lines) + 2;
+}
+
 ElementPtr TextPrintable::snapshot(const PrintContext& context, const QRectF& pageRect) const
 {
     QStringList lines = printedLines(context);
     QRectF rect = pageRect;
     if (AutoSize && !WordWrap) {
-        // A little slack so the last glyph is never clipped on a device
-        // whose hinting makes the text a shade wider.
-        const double width = designTextWidth(Font, lines) + 2;
+        const double width = printedWidth(lines);
         if (Alignment & Qt::AlignRight) {
             rect.setLeft(rect.right() - width);
         } else if (Alignment & Qt::AlignHCenter) {
@@ -172,10 +180,18 @@ ElementPtr Shape::snapshot(const PrintContext&, const QRectF& pageRect) const
 
 // ---------------------------------------------------------------- chart
 
-namespace {
-// Charts are kept as pictures fine enough for print (300 dpi).
-constexpr double kChartDpi = 300.0;
-constexpr int kChartDotsPerMeter = 11811;
+ChartElement::ChartElement(QString name, const QRectF& rect, std::shared_ptr<ChartWidget> chart)
+    : PageElement(Kind::Chart, std::move(name), rect), chart_(std::move(chart))
+{
+}
+
+void ChartElement::paint(QPainter& painter) const
+{
+    // Laid out once when placed: a paint event must not run layouts.
+    painter.save();
+    painter.setClipRect(rect());
+    chart_->scene()->render(&painter, rect(), chart_->sceneRect(), Qt::IgnoreAspectRatio);
+    painter.restore();
 }
 
 ChartPrintable::ChartPrintable(QObject* band) : Printable(band), chart_(std::make_unique<ChartWidget>())
@@ -185,27 +201,18 @@ ChartPrintable::ChartPrintable(QObject* band) : Printable(band), chart_(std::mak
 
 ChartPrintable::~ChartPrintable() = default;
 
-ElementPtr ChartPrintable::snapshot(const PrintContext&, const QRectF& pageRect) const
+ElementPtr ChartPrintable::snapshot(const PrintContext& context, const QRectF& pageRect) const
 {
-    if (pageRect.isEmpty()) {
+    if (!context.finalPass() || pageRect.isEmpty()) {
         return nullptr;
     }
-    // The chart is laid out at its design size and drawn scaled up, so its
-    // texts keep their proportions to the plot.
-    chart_->resize(QSize(static_cast<int>(std::ceil(pageRect.width())), static_cast<int>(std::ceil(pageRect.height()))));
-    const double scale = kChartDpi / kUnitsPerInch;
-    QImage picture(QSize(static_cast<int>(std::ceil(pageRect.width() * scale)),
-                         static_cast<int>(std::ceil(pageRect.height() * scale))),
-                   QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    picture.setDotsPerMeterX(kChartDotsPerMeter);
-    picture.setDotsPerMeterY(kChartDotsPerMeter);
-    {
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        chart_->renderTo(&painter, QRectF(QPointF(0, 0), QSizeF(picture.size())));
-    }
-    return std::make_shared<ImageElement>(objectName(), pageRect, std::move(picture), ImageFit::Stretch);
+    // The copy is laid out at its design size; the painter maps that to the device.
+    auto copy = std::make_shared<ChartWidget>();
+    copy->setAttribute(Qt::WA_DontShowOnScreen);
+    copy->resize(QSize(static_cast<int>(std::ceil(pageRect.width())), static_cast<int>(std::ceil(pageRect.height()))));
+    copyChart(*copy, *chart_);
+    copy->settleLayout();
+    return std::make_shared<ChartElement>(objectName(), pageRect, std::move(copy));
 }
 
 }  // namespace corvala::report

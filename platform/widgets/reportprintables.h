@@ -69,6 +69,9 @@ public:
     bool AutoSize = false;
 
 protected:
+    // The width the lines take when printed: the text's own width while
+    // AutoSize is on, else Width.
+    double printedWidth(const QStringList& lines) const;
     virtual QStringList printedLines(const PrintContext& context) const = 0;
     ElementPtr snapshot(const PrintContext& context, const QRectF& pageRect) const override;
     TextStyle style() const;
@@ -79,6 +82,8 @@ class Label : public TextPrintable {
 public:
     explicit Label(QObject* band = nullptr);
     QString Caption;
+    // The width the caption prints with (forms place labels after it).
+    double PrintedWidth() const { return printedWidth({Caption}); }
 
 protected:
     QStringList printedLines(const PrintContext&) const override { return {Caption}; }
@@ -130,9 +135,22 @@ protected:
     ElementPtr snapshot(const PrintContext& context, const QRectF& pageRect) const override;
 };
 
+// A chart on a page: a copy of the chart as it was when placed, drawn
+// straight onto the device, so a printer or PDF file gets its lines and
+// texts as vectors.
+class ChartElement : public PageElement {
+public:
+    ChartElement(QString name, const QRectF& rect, std::shared_ptr<ChartWidget> chart);
+    void paint(QPainter& painter) const override;
+    const ChartWidget& chart() const { return *chart_; }
+
+private:
+    std::shared_ptr<ChartWidget> chart_;
+};
+
 // A chart on the page. The printable owns a chart that is never shown; the
-// report form copies a window's chart into it (copyChart). The page keeps a
-// picture of the chart as it was when placed.
+// report form copies a window's chart into it (copyChart). Only the final
+// pass places it; the preparing pass draws nothing.
 class ChartPrintable : public Printable {
     Q_OBJECT
 public:

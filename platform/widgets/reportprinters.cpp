@@ -42,15 +42,31 @@ void setInstalledPrintersOverride(std::optional<QStringList> printers)
 
 PrintDialogService::~PrintDialogService() = default;
 
+QString printToFile()
+{
+    return qEnvironmentVariable("CORVALAFLEXO_PRINT_TO");
+}
+
 namespace {
 // Scripts drive the program without anyone to answer: the print dialog says
-// what it would ask and takes its default answer, Cancel.
+// what it would ask and chooses the PDF file the script named, or takes its
+// default answer, Cancel.
 class NonInteractivePrintDialogService : public PrintDialogService {
 public:
     bool choose(QPrinter& printer, int pageCount, QWidget*) override
     {
-        std::fprintf(stderr, "Print: %s (%d pages) - cancelled\n", qPrintable(printer.docName()), pageCount);
-        return false;
+        const QString file = printToFile();
+        if (file.isEmpty()) {
+            std::fprintf(stderr, "Print: %s (%d pages) - cancelled\n", qPrintable(printer.docName()), pageCount);
+            return false;
+        }
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setPrintRange(QPrinter::AllPages);
+        printer.setCopyCount(1);
+        std::fprintf(stderr, "Print: %s (%d pages) - %s\n", qPrintable(printer.docName()), pageCount,
+                     qPrintable(file));
+        return true;
     }
 };
 }  // namespace

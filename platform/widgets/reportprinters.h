@@ -30,8 +30,12 @@ public:
     virtual bool choose(QPrinter& printer, int pageCount, QWidget* parent) = 0;
 };
 
-// The service in force: one installed, else Qt's print dialog, or a cancel
-// without asking when CORVALAFLEXO_NONINTERACTIVE=1.
+// The PDF file a scripted run prints to (CORVALAFLEXO_PRINT_TO); empty when none.
+QString printToFile();
+
+// The service in force: one installed, else Qt's print dialog; when
+// CORVALAFLEXO_NONINTERACTIVE=1, without asking, the PDF file
+// CORVALAFLEXO_PRINT_TO names, or a cancel when it names none.
 PrintDialogService& printDialogService();
 // Installs a service (not owned); nullptr restores Qt's.
 void setPrintDialogService(PrintDialogService* service);

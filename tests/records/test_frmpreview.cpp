@@ -245,11 +245,9 @@ TEST_F(ReportFrame, FrameLooksAsDesignedOnPaper)
     form.Report->Clock = [] { return QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)); };
     form.Report->Prepare();
     auto printer = form.Report->Generate();
-    QString message;
-    EXPECT_TRUE(test::matchesReference(RenderPageImage(printer->page(1)),
-                                       test::sourceDir() + QStringLiteral("/tests/records/data/report_frame_page1.png"),
-                                       40, 200, &message))
-        << message.toStdString();
+    EXPECT_TRUE(test::matchesReferencePicture(
+        RenderPageImage(printer->page(1)), test::sourceDir() + QStringLiteral("/tests/records/data/report_frame_page1.png"),
+        40, 200));
 }
 
 TEST_F(ReportFrame, PrintFromThePreviewGoesThroughThePrintDialog)
@@ -308,4 +306,44 @@ TEST_F(ReportFrame, SecondRunWhileAPreviewIsOpenLeavesTheOpenPagesAlone)
     EXPECT_EQ(firstRows.value(0), "Row 1");
     EXPECT_TRUE(firstPrinter.isNull());
     EXPECT_EQ(form.LastPageCount, 3);
+}
+
+TEST_F(ReportFrame, JobHeaderBelowTheTitlePrintsWhateverShowHeaderSays)
+{
+    // The job header is a child of the title band and its parameter panel a
+    // child of the job header; "Show header" governs the company text and
+    // logo only, "Show job details" the panel.
+    Band* BandOrder = form.Report->addBand(BandType::Child, QStringLiteral("BandOrder"), 40);
+    BandOrder->add<Label>(QStringLiteral("rlOOrder"), 0, 4, 300, 20)->Caption = QStringLiteral("Job 4711");
+    Band* BandOrderDetails = form.Report->addBand(BandType::Child, QStringLiteral("BandOrderDetails"), 40);
+    BandOrderDetails->add<Label>(QStringLiteral("rlO1"), 0, 4, 300, 20)->Caption = QStringLiteral("Press 7");
+    BandOrderDetails->BeforePrint = [](Band&, bool& print) { print = FrmPrintSelect->CheckDetails->isChecked(); };
+    form.BandTitle->ChildBand = BandOrder;
+    BandOrder->ChildBand = BandOrderDetails;
+
+    FrmPrintSelect->CheckHeader->setChecked(false);
+    FrmPrintSelect->CheckDetails->setChecked(true);
+    auto printer = form.Report->Generate();
+    EXPECT_EQ(printer->page(1).find(QStringLiteral("rMemoCompany")), nullptr);
+    EXPECT_EQ(printer->page(1).texts().mid(0, 3), (QStringList{"Job 4711", "Press 7", "Row 1"}));
+
+    FrmPrintSelect->CheckDetails->setChecked(false);
+    printer = form.Report->Generate();
+    EXPECT_EQ(printer->page(1).texts().mid(0, 2), (QStringList{"Job 4711", "Row 1"}));
+}
+
+TEST_F(ReportFrame, ScriptedRunPrintsThePreviewToTheNamedPdfAndReturns)
+{
+    setPrintDialogService(nullptr);  // the scripted print dialog of the program
+    ASSERT_TRUE(nonInteractiveRequested());
+    const QString pdf = test::scratchDir(QStringLiteral("pdf")) + QStringLiteral("/scripted.pdf");
+    qputenv("CORVALAFLEXO_PRINT_TO", pdf.toUtf8());
+    form.RunReport();  // nobody presses Print or Close
+    qunsetenv("CORVALAFLEXO_PRINT_TO");
+    EXPECT_TRUE(gPreviewHandle.isNull());
+    EXPECT_EQ(test::pdfPageCount(pdf), 2);
+    const QStringList pages = test::pdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QLatin1String("/2")));
+    EXPECT_TRUE(pages[1].contains(QLatin1String("Row 40")));
 }

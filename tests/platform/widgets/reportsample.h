@@ -4,15 +4,13 @@
 // number, "/" and the page total counted by the preparing pass.
 
 #include "platform/widgets/report.h"
+#include "tests/support/renderchecker.h"
 #include "tests/support/testenv.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStringList>
 
-#include <cstdlib>
 #include <ostream>
 
 // Readable QString values in failure messages.
@@ -147,53 +145,6 @@ inline QRect inkBox(const QImage& image, const QRect& area)
         }
     }
     return box;
-}
-
-// Compares a render with a reference picture kept in the source tree: a
-// pixel differs when a channel is off by more than `tolerance`; at most
-// `maxDiffering` pixels may differ. On failure a diff picture (differing
-// pixels red) is left in build/test-diffs and named in *message.
-// CORVALA_UPDATE_REFERENCE=1 writes the render as the new reference.
-inline bool matchesReference(const QImage& render, const QString& referencePath, int tolerance, int maxDiffering,
-                             QString* message)
-{
-    if (qEnvironmentVariableIntValue("CORVALA_UPDATE_REFERENCE") == 1) {
-        render.save(referencePath);
-    }
-    const QImage reference = QImage(referencePath).convertToFormat(QImage::Format_RGB32);
-    if (reference.isNull()) {
-        *message = QStringLiteral("no reference picture ") + referencePath;
-        return false;
-    }
-    if (reference.size() != render.size()) {
-        *message = QStringLiteral("size differs from the reference");
-        return false;
-    }
-    const QImage actual = render.convertToFormat(QImage::Format_RGB32);
-    QImage diff = reference.convertToFormat(QImage::Format_RGB32);
-    int differing = 0;
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            const QRgb a = actual.pixel(x, y);
-            const QRgb b = reference.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(b)) > tolerance || std::abs(qGreen(a) - qGreen(b)) > tolerance ||
-                std::abs(qBlue(a) - qBlue(b)) > tolerance) {
-                ++differing;
-                diff.setPixel(x, y, qRgb(255, 0, 0));
-            }
-        }
-    }
-    if (differing > maxDiffering) {
-        const QString folder = qEnvironmentVariable("CORVALAFLEXO_TEST_BINARY_DIR") + QStringLiteral("/test-diffs");
-        QDir().mkpath(folder);
-        const QString stem = folder + QLatin1Char('/') + QFileInfo(referencePath).completeBaseName();
-        const QString diffPath = stem + QStringLiteral("-diff.png");
-        diff.save(diffPath);
-        actual.save(stem + QStringLiteral("-actual.png"));
-        *message = QStringLiteral("%1 pixels differ; see %2").arg(differing).arg(diffPath);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace corvala::test

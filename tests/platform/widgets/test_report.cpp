@@ -140,10 +140,7 @@ TEST(ReportSample, FirstPageMatchesTheReferencePicture)
     SampleReport sample;
     auto printer = sample.run();
     const QImage render = RenderPageImage(printer->page(1));
-    QString message;
-    EXPECT_TRUE(test::matchesReference(render, referencePath(QStringLiteral("report_sample_page1.png")), 40, 200,
-                                       &message))
-        << message.toStdString();
+    EXPECT_TRUE(test::matchesReferencePicture(render, referencePath(QStringLiteral("report_sample_page1.png")), 40, 200));
 }
 
 TEST(ReportRenderer, FontSizesFollowTheDeviceResolution)
@@ -188,6 +185,24 @@ TEST(ReportLayer, BandRulesDecideWhatIsPlaced)
              s.title->ChildBand = child;
          },
          {"Sample report", "child", "Item"}},
+        {"child of a vetoed band", [](SampleReport& s) {
+             Band* child = s.report.addBand(BandType::Child, QStringLiteral("BandChild"), 20);
+             child->add<Label>(QStringLiteral("rChild"), 0, 0, 100, 20)->Caption = QStringLiteral("child");
+             s.title->ChildBand = child;
+             s.title->BeforePrint = [](Band&, bool& p) { p = false; };
+         },
+         {"child", "Item"}},
+        {"child of a disabled band, and its own vetoed child", [](SampleReport& s) {
+             Band* child = s.report.addBand(BandType::Child, QStringLiteral("BandChild"), 20);
+             child->add<Label>(QStringLiteral("rChild"), 0, 0, 100, 20)->Caption = QStringLiteral("child");
+             Band* grandChild = s.report.addBand(BandType::Child, QStringLiteral("BandGrandChild"), 20);
+             grandChild->add<Label>(QStringLiteral("rGrandChild"), 0, 0, 100, 20)->Caption = QStringLiteral("panel");
+             grandChild->BeforePrint = [](Band&, bool& p) { p = false; };
+             child->ChildBand = grandChild;
+             s.title->ChildBand = child;
+             s.title->Enabled = false;
+         },
+         {"child", "Item"}},
         {"disabled printable", [](SampleReport& s) { s.header->printables().front()->Enabled = false; },
          {"Sample report", "Value", "Row 1"}},
         {"label created at run time", [](SampleReport& s) {
@@ -217,6 +232,116 @@ TEST(ReportLayer, BandThatDoesNotFitMovesToTheNextPageAndHeightsChangeAtRunTime)
     EXPECT_EQ(textsOf(printer->page(1), QStringLiteral("rRow")), QStringList{"Row 1"});
     EXPECT_EQ(textsOf(printer->page(2), QStringLiteral("rRow")), (QStringList{"Row 2", "Row 3"}));
     EXPECT_EQ(textsOf(printer->page(2), QStringLiteral("rlTotpages")), QStringList{"/2"});
+}
+
+namespace {
+
+// The curve report's table: a summary band of 100 rows of four framed labels,
+// 17 units apart below a heading, and a signature line below the table.
+constexpr int kTableRows = 100;
+
+void addTable(SampleReport& sample)
+{
+    sample.rows = 2;
+    Band* band = sample.summary;
+    band->Height = (kTableRows - 1) * 17 + 34 + 17 + 40;
+    band->add<Label>(QStringLiteral("rTableHead"), 300, 10, 200, 17)->Caption = QStringLiteral("Pos. Ref. Meas. Diff.");
+    const QStringList prefixes{"P", "R", "M", "D"};
+    for (int r = 1; r <= kTableRows; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            auto* cell = band->add<Label>(QStringLiteral("rCell"), 10 + 50 * c, (r - 1) * 17 + 34, 50, 17);
+            cell->Caption = prefixes[c] + QString::number(r);
+            cell->AutoSize = false;
+            cell->Alignment = Qt::AlignHCenter;
+            cell->FrameStyle.sides = FrameBottom | FrameRight | (c == 0 ? FrameLeft : FrameNone);
+        }
+    }
+    band->add<Label>(QStringLiteral("rSignature"), 10, kTableRows * 17 + 34 + 10, 200, 20)->Caption =
+        QStringLiteral("Signature");
+}
+
+}  // namespace
+
+TEST(ReportLayer, BandTallerThanAPageContinuesOnTheNextPagesBetweenItsPrintables)
+{
+    SampleReport sample;
+    addTable(sample);
+    auto printer = sample.run();
+    ASSERT_EQ(printer->PageCount(), 2);
+
+    QStringList cells;
+    for (int n = 1; n <= printer->PageCount(); ++n) {
+        SCOPED_TRACE(n);
+        const Page& page = printer->page(n);
+        const double footerTop = page.size.height() - mmToUnits(10) - 40;
+        EXPECT_EQ(textsOf(page, QStringLiteral("rPageNumber")), QStringList{QString::number(n)});
+        EXPECT_EQ(textsOf(page, QStringLiteral("rhItem")), QStringList{"Item"});
+        const std::vector<const PageElement*> rows = page.findAll(QStringLiteral("rCell"));
+        EXPECT_EQ(rows.size() % 4, 0u);  // a row is never cut
+        for (const PageElement* cell : rows) {
+            EXPECT_LE(cell->rect().bottom(), footerTop + 1e-6);
+            cells << cell->text();
+        }
+        if (n > 1 && !rows.empty()) {
+            EXPECT_NEAR(rows.front()->rect().top(), mmToUnits(10) + 24, 1e-6);  // right below the column header
+        }
+    }
+    ASSERT_EQ(cells.size(), 4 * kTableRows);
+    for (int r = 1; r <= kTableRows; ++r) {
+        EXPECT_EQ(cells.mid(4 * (r - 1), 4), (QStringList{"P%1", "R%1", "M%1", "D%1"}.replaceInStrings("%1", QString::number(r))));
+    }
+    const Page& last = printer->page(printer->PageCount());
+    ASSERT_NE(last.find(QStringLiteral("rSignature")), nullptr);
+    EXPECT_EQ(textsOf(last, QStringLiteral("rlTotpages")), QStringList{QStringLiteral("/%1").arg(printer->PageCount())});
+
+    // In the PDF every row's text is there, once.
+    const QString pdf = test::scratchDir(QStringLiteral("pdf")) + QStringLiteral("/table.pdf");
+    ASSERT_TRUE(WritePdf(printer->pages(), pdf, sample.report.ReportTitle));
+    const QString text = test::pdfPageTexts(pdf).join(QLatin1Char('\n'));
+    for (int r = 1; r <= kTableRows; ++r) {
+        for (const char* prefix : {"P", "R", "M", "D"}) {
+            const QRegularExpression word(QStringLiteral("\\b%1%2\\b").arg(QLatin1String(prefix)).arg(r));
+            EXPECT_EQ(text.count(word), 1) << prefix << r;
+        }
+    }
+}
+
+TEST(ReportLayer, PrintableTallerThanAnEmptyPageIsPlacedWholeAndTheRestFollows)
+{
+    SampleReport sample;
+    sample.rows = 1;
+    sample.summary->Height = 1400;
+    sample.summary->add<Shape>(QStringLiteral("rHuge"), 0, 0, 100, 1200);
+    sample.summary->add<Label>(QStringLiteral("rAfter"), 0, 1300, 100, 20)->Caption = QStringLiteral("after");
+    sample.summary->findChild<Label*>(QStringLiteral("rTotal"))->Top = 1280;
+    auto printer = sample.run();
+    ASSERT_EQ(printer->PageCount(), 3);
+    EXPECT_NE(printer->page(2).find(QStringLiteral("rHuge")), nullptr);
+    EXPECT_EQ(printer->page(2).find(QStringLiteral("rTotal")), nullptr);
+    EXPECT_EQ(textsOf(printer->page(3), QStringLiteral("rAfter")), QStringList{"after"});
+    EXPECT_NEAR(printer->page(3).find(QStringLiteral("rAfter"))->rect().top(), mmToUnits(10) + 24 + 20, 1e-6);
+}
+
+TEST(ReportLayer, LabelTellsTheWidthItPrintsWith)
+{
+    // A unit label placed 6 units right of its auto-sized name label.
+    SampleReport sample;
+    sample.rows = 0;
+    auto* name = sample.summary->add<Label>(QStringLiteral("rlSize"), 20, 10, 100, 17);
+    name->Caption = QStringLiteral("Dot size");
+    auto* unit = sample.summary->add<Label>(QStringLiteral("rlSizeUnit"), 0, 10, 40, 17);
+    unit->Caption = QStringLiteral("µm");
+    unit->Left = name->Left + name->PrintedWidth() + 6;
+    auto printer = sample.run();
+    const PageElement* nameOnPage = printer->page(1).find(QStringLiteral("rlSize"));
+    const PageElement* unitOnPage = printer->page(1).find(QStringLiteral("rlSizeUnit"));
+    ASSERT_NE(nameOnPage, nullptr);
+    ASSERT_NE(unitOnPage, nullptr);
+    EXPECT_NEAR(unitOnPage->rect().left() - nameOnPage->rect().right(), 6, 1e-6);
+    EXPECT_LT(name->PrintedWidth(), 100);
+
+    name->AutoSize = false;
+    EXPECT_EQ(name->PrintedWidth(), 100);
 }
 
 TEST(ReportLayer, EmptyDataStillMakesOnePageWithTitleAndFooter)
@@ -255,38 +380,98 @@ TEST(ReportLayer, PreviewWithoutRegisteredWindowRaises)
     EXPECT_THROW(sample.report.Preview(), std::logic_error);
 }
 
-TEST(ReportLayer, ChartIsCopiedAsItLookedWhenPlaced)
+namespace {
+
+// A window's chart as the curve windows show it, value marks switched on.
+void drawToneCurve(ChartWidget& window, bool marks)
 {
-    // A window's chart, copied into the report's chart as the forms do.
-    ChartWidget window;
     window.resize(500, 400);
     ChartLineSeries* series = window.addLineSeries(QStringLiteral("curve"));
-    series->append(0, 0);
-    series->append(100, 100);
+    series->setPen(QPen(Qt::darkBlue, 2));
+    series->setPointerStyle(ChartLineSeries::PointerStyle::Diamond);
+    series->setMarksVisible(marks);
+    for (const QPointF& p : {QPointF(0, 0), QPointF(25, 31.5), QPointF(50, 47.25), QPointF(75, 80.5), QPointF(100, 100)})
+        series->append(p);
     window.setAxisRange(Qt::Horizontal, 0, 100);
-    window.setAxisRange(Qt::Vertical, 0, 100);
+    window.setAxisRange(Qt::Vertical, 0, 120);
+    window.setAxisIncrement(Qt::Vertical, 20);
     window.setTitle(QStringLiteral("Tone curve"));
+}
 
-    SampleReport sample;
+// The sample report with a summary band that carries a copy of the chart.
+ChartPrintable* addChart(SampleReport& sample, const ChartWidget& window)
+{
     sample.rows = 1;
     sample.summary->Height = 340;
     auto* chart = sample.summary->add<ChartPrintable>(QStringLiteral("rChart"), 0, 30, 600, 300);
     copyChart(*chart->Chart(), window);
-    auto printer = sample.run();
+    return chart;
+}
 
+}  // namespace
+
+TEST(ReportLayer, ChartIsPlacedOnlyInTheFinalPassAsACopyOfHowItLooked)
+{
+    ChartWidget window;
+    drawToneCurve(window, false);
+    SampleReport sample;
+    ChartPrintable* chart = addChart(sample, window);
+
+    EXPECT_EQ(sample.report.Prepare()->page(1).find(QStringLiteral("rChart")), nullptr);
+    auto printer = sample.report.Generate();
     const PageElement* copy = printer->page(1).find(QStringLiteral("rChart"));
     ASSERT_NE(copy, nullptr);
-    ASSERT_EQ(copy->kind(), PageElement::Kind::Image);
-    const QImage picture = static_cast<const ImageElement*>(copy)->image();
-    EXPECT_EQ(picture.width(), 1875);  // 600 units at 300 dpi
-    const QRect ink = test::inkBox(picture, picture.rect());
-    EXPECT_GT(ink.width(), 1200);  // axes, labels and title, not a blank box
-    EXPECT_GT(ink.height(), 600);
+    ASSERT_EQ(copy->kind(), PageElement::Kind::Chart);
+    const QRect area = copy->rect().toAlignedRect();
+    const QImage before = RenderPageImage(printer->page(1)).copy(area);
+    const QRect ink = test::inkBox(before, before.rect());
+    EXPECT_GT(ink.width(), 400);  // axes, labels and title, not a blank box
+    EXPECT_GT(ink.height(), 200);
 
     // Changing the report's chart afterwards leaves the page as it was.
     chart->Chart()->removeAllSeries();
     chart->Chart()->setTitle(QString());
-    EXPECT_EQ(static_cast<const ImageElement*>(printer->page(1).find(QStringLiteral("rChart")))->image(), picture);
+    EXPECT_EQ(RenderPageImage(printer->page(1)).copy(area), before);
+}
+
+TEST(ReportLayer, ChartMarksPrintAtTheirDesignSize)
+{
+    ChartWidget window;
+    drawToneCurve(window, true);
+    SampleReport sample;
+    addChart(sample, window);
+    auto printer = sample.run();
+    const PageElement* chart = printer->page(1).find(QStringLiteral("rChart"));
+    ASSERT_NE(chart, nullptr);
+    const QRect area = chart->rect().toAlignedRect();
+    EXPECT_TRUE(test::matchesReferencePicture(RenderPageImage(printer->page(1)).copy(area),
+                                              referencePath(QStringLiteral("report_chart_marks.png")), 40, 150));
+
+    // On a 300 dpi device the chart is the same, three times as fine.
+    const QImage fine = RenderPageImage(printer->page(1), 288);
+    const QImage coarse = RenderPageImage(printer->page(1), 96);
+    const QRect fineInk = test::inkBox(fine, QRect(area.topLeft() * 3, area.size() * 3));
+    const QRect coarseInk = test::inkBox(coarse, area);
+    EXPECT_NEAR(fineInk.height() / double(coarseInk.height()), 3.0, 0.1);
+}
+
+TEST(ReportLayer, ChartReachesThePdfAsVectors)
+{
+    ChartWidget window;
+    drawToneCurve(window, true);
+    SampleReport sample;
+    addChart(sample, window);
+    auto printer = sample.run();
+    const QString pdf = test::scratchDir(QStringLiteral("pdf")) + QStringLiteral("/chart.pdf");
+    ASSERT_TRUE(WritePdf(printer->pages(), pdf, sample.report.ReportTitle));
+
+    // The chart's texts are text, its lines are lines: no picture in the file.
+    const QString text = test::pdfPageTexts(pdf).value(0);
+    EXPECT_TRUE(text.contains(QLatin1String("Tone curve")));
+    EXPECT_TRUE(text.contains(QLatin1String("47.25")));
+    const QStringList images = test::toolOutput(QStringLiteral("pdfimages"), {"-list", pdf}).split(QLatin1Char('\n'),
+                                                                                                 Qt::SkipEmptyParts);
+    EXPECT_EQ(images.size(), 2) << images.join(QLatin1Char('\n')).toStdString();  // the list's two heading lines
 }
 
 TEST(ReportPrinting, PageRangeAndCopiesReachThePrinter)
@@ -343,10 +528,20 @@ TEST(ReportPrinting, PrintSetupGoesThroughThePrintDialogService)
     ASSERT_TRUE(printer->Print());
     EXPECT_EQ(test::pdfPageCount(dialog.pdf), 3);
 
-    // Without a service of its own a scripted run cancels instead of waiting.
+    // Without a service of its own a scripted run cancels instead of waiting,
+    // unless it names the PDF file to print to.
     setPrintDialogService(nullptr);
     ASSERT_TRUE(nonInteractiveRequested());
     EXPECT_FALSE(printer->PrinterSetup());
+
+    const QString scripted = test::scratchDir(QStringLiteral("pdf")) + QStringLiteral("/scripted.pdf");
+    qputenv("CORVALAFLEXO_PRINT_TO", scripted.toUtf8());
+    printer->printer().setPrintRange(QPrinter::PageRange);
+    printer->printer().setFromTo(2, 2);
+    ASSERT_TRUE(printer->PrinterSetup());
+    ASSERT_TRUE(printer->Print());
+    qunsetenv("CORVALAFLEXO_PRINT_TO");
+    EXPECT_EQ(test::pdfPageCount(scripted), 3);  // every page, whatever was chosen before
 }
 
 TEST(ReportPrinting, PrinterListHasThePdfPrinterUnlessReplaced)

@@ -1,13 +1,14 @@
 #pragma once
-// Compares a rendered picture with a reference, as a render checker does: the
-// pixels whose colour differs beyond a tolerance are counted, and when there
-// are too many, the reference, the rendering and a difference picture (the
-// differing pixels in red over a faded reference) are left in
-// <build>/test-output/ so a failure shows where it failed.
+// The render checker of every test: compares a rendered picture with a
+// reference picture. The pixels whose colour differs beyond a tolerance are
+// counted, and when there are too many, the reference, the rendering and a
+// difference picture (the differing pixels in red over a faded reference) are
+// left in <build>/test-output/ so a failure shows where it failed.
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QString>
 #include <cstdlib>
@@ -60,6 +61,21 @@ inline ::testing::AssertionResult renderingMatches(const QString& name, const QI
     diff.save(base + QStringLiteral("-diff.png"));
     return ::testing::AssertionFailure() << name.toStdString() << ": " << differing << " pixels differ (allowed "
                                          << allowedPixels << "); see " << base.toStdString() << "-diff.png";
+}
+
+// Compares with a reference picture kept in the source tree, named after its
+// file. CORVALA_UPDATE_REFERENCE=1 first writes the rendering as the new
+// reference (look at it before committing it).
+inline ::testing::AssertionResult matchesReferencePicture(const QImage& rendered, const QString& referencePath,
+                                                          int colourTolerance = 0, int allowedPixels = 0)
+{
+    if (qEnvironmentVariableIntValue("CORVALA_UPDATE_REFERENCE") == 1)
+        rendered.save(referencePath);
+    const QImage reference(referencePath);
+    if (reference.isNull())
+        return ::testing::AssertionFailure() << "no reference picture " << referencePath.toStdString();
+    return renderingMatches(QFileInfo(referencePath).completeBaseName(), reference, rendered, colourTolerance,
+                            allowedPixels);
 }
 
 }  // namespace corvala::test
