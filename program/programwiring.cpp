@@ -8,6 +8,7 @@
 #include "app/windowstandins.h"
 #include "capture/frmdriver.h"
 #include "capture/frmformat.h"
+#include "records/frmgrid.h"
 #include "records/frmpreview.h"
 #include "records/frmprintselect.h"
 #include "records/reportframe.h"
@@ -40,8 +41,24 @@ private:
     std::unique_ptr<TFrmFormat> chooser;
 };
 
+// The measuring window and the curve measurement as the results table asks
+// for them: the window itself once it provides the interface, else nothing.
+ShownResultSource* ShownResultOfMeasuringWindow()
+{
+    return dynamic_cast<ShownResultSource*>(Windows().frmMain);
+}
+
+CurveStepSource* StepsOfCurveMeasurement()
+{
+    return dynamic_cast<CurveStepSource*>(Windows().frmCurveMeas);
+}
+
 class ProgramWindowFactoryWithFolders : public StandInWindowFactory {
 public:
+    std::unique_ptr<ResultsTable> createResultsTable() override
+    {
+        return std::make_unique<TFrmGrid>(TFrmGrid::Peers{ShownResultOfMeasuringWindow, StepsOfCurveMeasurement});
+    }
     std::unique_ptr<FormatChooser> createFormatChooser() override
     {
         return std::make_unique<FormatChooserWindow>();
