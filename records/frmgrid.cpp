@@ -49,6 +49,9 @@ TFrmGrid::TFrmGrid(Peers peers, ResultRowStore store, QWidget* parent)
     sgValue->setDefaultRowHeight(kDefaultRowHeight);
     sgValue->setBanding(true);
     sgValue->setColumnUserResizable(ResultColumn::Id, false);
+    // Until the operator sizes them, the long captions fit.
+    for (int c : {int(ResultColumn::Series), int(ResultColumn::PlateType), int(ResultColumn::Color)})
+        sgValue->setColumnWidth(c, 150);
     sgValue->setColumnSizeStorage(QStringLiteral("Software\\Tolvane\\CorvalaFlexo\\"), QStringLiteral("MainGrid"));
     layout->addWidget(sgValue, 1);
 
