@@ -245,6 +245,9 @@ int TFrmGrid::GetLastResultId()
 
 void TFrmGrid::LoadRows(const QString& statement, const QVariantList& values)
 {
+    // No statement is no search (a search dialog closed without one).
+    if (statement.trimmed().isEmpty())
+        return;
     sgValue->clearData();
     sgValue->update();
     const std::vector<QStringList> rows = store.LoadRows(statement, values, MetricUnits());

@@ -2,6 +2,7 @@
 #include "app/globals.h"
 #include "app/langtext.h"
 #include "app/logobj.h"
+#include "app/qavdata.h"
 #include "app/qavdatadm.h"
 #include "platform/atomicfile.h"
 #include "platform/dialogs.h"
@@ -207,6 +208,11 @@ TEST_F(ResultRows, ShownResultIsStoredWithBoundValuesAndShownInTheGrid)
     EXPECT_EQ(loaded[17], "Film Neg");
     EXPECT_EQ(loaded[19], "12.03.2009");
     EXPECT_EQ(loaded[20], "14:05:09");
+
+    // The stored name is found by the name as typed, escaped the stored way.
+    grid->ClearRows();
+    grid->LoadRows("SELECT * FROM data WHERE Job=?", {EscapeQuotes("Kim's job")});
+    EXPECT_EQ(gridRow(1)[0], QString::number(id));
 }
 
 TEST_F(ResultRows, ColumnListFollowsThePresentValues)
