@@ -755,6 +755,10 @@ void TFrmContainer::FormClose()
     WriteShutdownViews(FormShowing(formOf(programWindows.FrmGrid)),
                        FormShowing(formOf(programWindows.FrmActSettings)), log);
     log.add(QStringLiteral("FrmGrid.Visible OK"));
+    // The last result's picture is on disk, or its failure reported, while
+    // the error log still exists.
+    if (programWindows.FrmGrid)
+        programWindows.FrmGrid->WaitForPictures();
     if (programWindows.frmMain)
         programWindows.frmMain->Uninit();
     log.add(QStringLiteral("FrmMain.Uninit OK"));

@@ -2,3 +2,4 @@
 
 qint32 gActiveView = 0;
 qint32 gCurrentJobId = 0;
+bool gMetric = true;

@@ -13,3 +13,7 @@ extern qint32 gActiveView;
 // curve-select dialog; read by the measuring window, the results table, the
 // curve measurement and the print dialog.
 extern qint32 gCurrentJobId;
+
+// True when values are shown in metric units; written only by the settings
+// dialog.
+extern bool gMetric;

@@ -7,6 +7,8 @@
 ProgramWindow::~ProgramWindow() = default;
 ReportForm::~ReportForm() = default;
 ProgramWindowFactory::~ProgramWindowFactory() = default;
+ShownResultSource::~ShownResultSource() = default;
+CurveStepSource::~CurveStepSource() = default;
 
 int ProgramWindow::ShowModal()
 {

@@ -9,8 +9,11 @@
 // factory lives in app/windowstandins.cpp and hands out each folder's real
 // window as it lands.
 
+#include <QDateTime>
+#include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 #include <memory>
@@ -19,7 +22,9 @@
 
 class QWidget;
 class QObject;
-class QImage;
+namespace corvala {
+class GridAdapter;
+}
 
 // One window created at start.
 class ProgramWindow {
@@ -135,14 +140,96 @@ public:
 // The results table `FrmGrid`.
 class ResultsTable : public PlacedWindow {
 public:
-    // Loads the rows that match a search condition.
-    virtual void LoadRows(const QString& condition) = 0;
+    // Replaces the grid's rows with those a SELECT of every column of table
+    // `data` returns; `values` are bound to its placeholders in order.
+    virtual void LoadRows(const QString& statement, const QVariantList& values = {}) = 0;
     // Keeps only the first data row, empty and selected (language change).
     virtual void ClearRows() = 0;
     // Restores the saved column widths and hides the fixed hidden columns.
     virtual void InitColumns() = 0;
     // Shows the columns `gColumnVis` asks for.
     virtual void ApplyColumnVisibility() = 0;
+
+    // Stores the result the measuring window shows as a new row (with its
+    // picture when asked); curve mode passes the curve id, series id and step.
+    // True when the row was inserted and shown.
+    virtual bool AddResultRow(const QString& curveId, const QString& measId, int nr) = 0;
+    // The next picture id "n-yymmdd" (advances the picture counter).
+    virtual QString NewImageId() = 0;
+    // Writes the measuring window's working picture as the file of `imgId`.
+    virtual bool SaveResultImage(const QString& imgId) = 0;
+    // The largest id of a table; 0 when it is empty.
+    virtual int GetMaxId(const QString& table) = 0;
+    virtual int FindStepResultId(const QString& curveId, const QString& measId, int nr) = 0;
+    virtual QString GetResultImageId(int id) = 0;
+    // Deletes a result row, its picture and its grid row.
+    virtual bool DeleteResultById(int id) = 0;
+    virtual int GetLastResultId() = 0;
+    // Shows or hides the job and curve columns.
+    virtual void ShowCurveColumns(bool show) = 0;
+    // Returns once every picture handed over is on disk (shutdown).
+    virtual void WaitForPictures() {}
+};
+
+// What the results table stores of the result the measuring window shows:
+// the texts of its result labels and the state they were measured in. The
+// measuring window provides it; the results table asks for it each time a
+// result is added, so nothing is copied in advance.
+class ShownResultSource {
+public:
+    virtual ~ShownResultSource();
+    // Trims the texts of the labels `lODotA`, `lOlines`, `lODotSize`,
+    // `lODotDiam`, `lOEdge`, `lOWidth` and `lOVoid` in place; the trimmed
+    // ruling becomes where the ruling stepping starts (`gsLines`).
+    virtual void TrimResultTexts() = 0;
+    // The label texts as shown.
+    virtual QString DotAreaText() const = 0;      // `lODotA`
+    virtual QString LinesText() const = 0;        // `lOlines`
+    virtual QString DotSizeText() const = 0;      // `lODotSize`
+    virtual QString DotDiameterText() const = 0;  // `lODotDiam`
+    virtual QString EdgeText() const = 0;         // `lOEdge`
+    virtual QString VoidText() const = 0;         // `lOVoid`
+    virtual QString MottleText() const = 0;       // `lOMottle`
+    virtual QString LineWidthText() const = 0;    // `lOWidth`
+    virtual QString JobText() const = 0;          // `lOrder`
+    virtual QString OperatorName() const = 0;     // `lUser`
+    virtual QString PlateTypeText() const = 0;    // `cbPlateType`
+    // `CheckSaveImg` is ticked.
+    virtual bool SaveImageChecked() const = 0;
+    // The working bitmap `IBild` (24 bit).
+    virtual QImage WorkingPicture() const = 0;
+    // `GetSettingsId`.
+    virtual QString SettingsId() const = 0;
+    // `gMeasTime`, `gMeasPlateType`, `gPlateTypeIdx`, `Ppi`, `gCurveMode`.
+    virtual QDateTime MeasTime() const = 0;
+    virtual int MeasPlateType() const = 0;
+    virtual int PlateTypeIndex() const = 0;
+    virtual int CalibrationPpi() const = 0;
+    virtual bool CurveMode() const = 0;
+    // `gMetric`: values are shown in metric units.
+    virtual bool MetricUnits() const = 0;
+    // `gsDeviceName`, `gsDeviceSerial`.
+    virtual QString DeviceName() const = 0;
+    virtual QString DeviceSerial() const = 0;
+    // `gsImgDir`: the picture folder, with a trailing separator.
+    virtual QString ImageFolder() const = 0;
+};
+
+// What the results table's writer uses of the curve measurement in curve
+// mode: the series, its date and the hidden step grid `sgMeasure`.
+class CurveStepSource {
+public:
+    virtual ~CurveStepSource();
+    // The curve shown in `cbCurve`.
+    virtual QString CurveName() const = 0;
+    // The series caption `lDate`.
+    virtual QString SeriesCaption() const = 0;
+    // The date and time of a series as table `measure` holds them; both stay
+    // empty when there is none.
+    virtual void GetSeriesDateTime(const QString& measId, QString& date, QString& time) = 0;
+    // The `sgMeasure` row of a stored step; 0 when none.
+    virtual int FindStepRow(const QString& measId, const QString& curveId, const QString& nr) = 0;
+    virtual corvala::GridAdapter* StepGrid() = 0;
 };
 
 // The advanced settings window `FrmActSettings`.

@@ -79,10 +79,19 @@ public:
 class StandInResultsTable : public StandInPlacedChildOf<ResultsTable> {
 public:
     StandInResultsTable() : StandInPlacedChildOf(QStringLiteral("TFrmGrid")) {}
-    void LoadRows(const QString&) override {}
+    void LoadRows(const QString&, const QVariantList&) override {}
     void ClearRows() override {}
     void InitColumns() override {}
     void ApplyColumnVisibility() override {}
+    bool AddResultRow(const QString&, const QString&, int) override { return false; }
+    QString NewImageId() override { return {}; }
+    bool SaveResultImage(const QString&) override { return false; }
+    int GetMaxId(const QString&) override { return 0; }
+    int FindStepResultId(const QString&, const QString&, int) override { return 0; }
+    QString GetResultImageId(int) override { return {}; }
+    bool DeleteResultById(int) override { return false; }
+    int GetLastResultId() override { return 0; }
+    void ShowCurveColumns(bool) override {}
 };
 
 class StandInAdvancedSettings : public StandInPlacedChildOf<AdvancedSettings> {

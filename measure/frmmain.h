@@ -48,7 +48,7 @@ extern TGraphConfig* gGraphConfig;
 // The panels' and the picture's background: RGB(201, 201, 201).
 inline constexpr QRgb kPanelColour = 0xFFC9C9C9;
 
-class TfrmMain : public TForm, public MeasuringWindow, public PlateTypeView {
+class TfrmMain : public TForm, public MeasuringWindow, public ShownResultSource, public PlateTypeView {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
@@ -129,6 +129,31 @@ public:
     void SetOperatorName(const QString& name) override;
     void HidePicture() override;
     void Uninit() override;
+
+    // ---- ShownResultSource: the result the results table stores
+    // (frmmain_results.cpp).
+    void TrimResultTexts() override;
+    QString DotAreaText() const override;
+    QString LinesText() const override;
+    QString DotSizeText() const override;
+    QString DotDiameterText() const override;
+    QString EdgeText() const override;
+    QString VoidText() const override;
+    QString MottleText() const override;
+    QString LineWidthText() const override;
+    QString JobText() const override;
+    QString PlateTypeText() const override;
+    bool SaveImageChecked() const override;
+    QImage WorkingPicture() const override;
+    QString SettingsId() const override;
+    QDateTime MeasTime() const override;
+    int MeasPlateType() const override;
+    int PlateTypeIndex() const override;
+    int CalibrationPpi() const override;
+    bool MetricUnits() const override;
+    QString DeviceName() const override;
+    QString DeviceSerial() const override;
+    QString ImageFolder() const override;
 
     // ---- PlateTypeView.
     void SetFuzzyPosition(int position) override;

@@ -10,6 +10,7 @@
 #include "capture/frmformat.h"
 #include "measure/frmmain.h"
 #include "records/frmedit.h"
+#include "records/frmgrid.h"
 #include "records/frmpreview.h"
 #include "records/frmprintselect.h"
 #include "records/frmuserselect.h"
@@ -43,9 +44,25 @@ private:
     std::unique_ptr<TFrmFormat> chooser;
 };
 
+// The measuring window and the curve measurement as the results table asks
+// for them: the window itself once it provides the interface, else nothing.
+ShownResultSource* ShownResultOfMeasuringWindow()
+{
+    return dynamic_cast<ShownResultSource*>(Windows().frmMain);
+}
+
+CurveStepSource* StepsOfCurveMeasurement()
+{
+    return dynamic_cast<CurveStepSource*>(Windows().frmCurveMeas);
+}
+
 class ProgramWindowFactoryWithFolders : public StandInWindowFactory {
 public:
     std::unique_ptr<MeasuringWindow> createMeasuringWindow() override { return std::make_unique<TfrmMain>(); }
+    std::unique_ptr<ResultsTable> createResultsTable() override
+    {
+        return std::make_unique<TFrmGrid>(TFrmGrid::Peers{ShownResultOfMeasuringWindow, StepsOfCurveMeasurement});
+    }
     std::unique_ptr<FormatChooser> createFormatChooser() override
     {
         return std::make_unique<FormatChooserWindow>();

@@ -1,0 +1,78 @@
+#include "app/valuetexts.h"
+
+#include "app/langtext.h"
+#include "app/qavdata.h"
+#include "platform/numbers.h"
+
+#include <QLocale>
+
+std::optional<double> ParseShownNumber(const QString& text)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = locale.toDouble(text.trimmed(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+QString FormatTwoDecimals(double value)
+{
+    return DotToDecimalSep(QString::asprintf("%1.2f", value));
+}
+
+QString MetricToInch(const QString& text, std::uint8_t mode)
+{
+    const std::optional<double> value = ParseShownNumber(text);
+    if (!value)
+        return text;
+    switch (UnitMode(mode)) {
+    case UnitMode::Ruling:
+        return FormatTwoDecimals(*value * 2.54);
+    case UnitMode::DotSize:
+        return FormatTwoDecimals(*value / 645.16);
+    case UnitMode::Length:
+        return FormatTwoDecimals(*value / 25.4);
+    }
+    return text;
+}
+
+QString InchToMetric(const QString& text, std::uint8_t mode, bool rounded, const QString& otherMode)
+{
+    const std::optional<double> value = ParseShownNumber(text);
+    if (!value)
+        return {};
+    double metric = 0;
+    switch (UnitMode(mode)) {
+    case UnitMode::Ruling:
+        return FormatTwoDecimals(*value / 2.54);
+    case UnitMode::DotSize:
+        metric = *value * 645.16;
+        break;
+    case UnitMode::Length:
+        metric = *value * 25.4;
+        break;
+    default:
+        return otherMode;
+    }
+    if (rounded)
+        return QString::number(corvala::roundHalfEven(metric));
+    return FormatTwoDecimals(metric);
+}
+
+QString ColorCodeText(const QString& code)
+{
+    constexpr int kFirstColourText = 260;
+    constexpr int kAutoText = 264;
+    if (code.isEmpty() || !code[0].isDigit())
+        return {};
+    const int colour = code[0].digitValue();
+    if (colour < 4)
+        return LangText(kFirstColourText + colour);
+    if (colour > 4)
+        return {};
+    if (code.size() > 1 && code[1].isDigit() && code[1].digitValue() <= 3)
+        return LangText(kAutoText) + QStringLiteral(" - ") + LangText(kFirstColourText + code[1].digitValue());
+    return QStringLiteral("Auto");
+}
