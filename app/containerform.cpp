@@ -5,9 +5,11 @@
 #include "app/globals.h"
 #include "app/kxbutton.h"
 #include "app/makerwebpage.h"
+#include "app/programicon.h"
 #include "app/programwindows.h"
 #include "app/qavdata.h"
 #include "app/shutdownorder.h"
+#include "app/startup.h"
 #include "app/veskwdwstate.h"
 #include "platform/dialogs.h"
 #include "platform/startuplog.h"
@@ -107,6 +109,7 @@ TFrmContainer::TFrmContainer(ProgramWindows& windows, QWidget* parent)
     setObjectName(QStringLiteral("FrmContainer"));
     SetTag(this, 6000);
     setWindowTitle(QStringLiteral("Corvala Vovur"));
+    setWindowIcon(ProgramIcon());
     setMinimumSize(730, 540);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
@@ -130,8 +133,9 @@ TFrmContainer::TFrmContainer(ProgramWindows& windows, QWidget* parent)
     FormCreate();
 
     VeskRegWdwState1 = new TVeskRegWdwState(this);
+    // The frame opens maximised every time: nothing restores or saves its
+    // placement.
     VeskRegWdwState1->setObjectName(QStringLiteral("VeskRegWdwState1"));
-    VeskRegWdwState1->AutoSaveRestore = true;
     TForm::SetMainForm(this);
     // The user cannot act before the camera has been started.
     setEnabled(false);
@@ -376,9 +380,57 @@ QMdiSubWindow* TFrmContainer::AddMdiChild(QWidget* form)
     auto* program = qobject_cast<TForm*>(form);
     QMdiSubWindow* sub = program ? ::AddMdiChild(area, program) : area->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setWindowIcon(ProgramIcon());
     // Closing a child hides it: every window lives for the whole run.
     sub->hide();
+    sub->installEventFilter(this);
     return sub;
+}
+
+bool TFrmContainer::eventFilter(QObject* watched, QEvent* event)
+{
+    // Sent once a child was hidden or shown on its own (by a command, its
+    // close box or its own code), never when the frame itself hides.
+    if (event->type() == QEvent::HideToParent || event->type() == QEvent::ShowToParent) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(watched)) {
+            KeepWindowChecksInStep();
+            if (event->type() == QEvent::HideToParent)
+                ActivateNextVisibleChild(sub);
+        }
+    }
+    return TForm::eventFilter(watched, event);
+}
+
+void TFrmContainer::StopWatchingChildren()
+{
+    for (QMdiSubWindow* sub : area->subWindowList())
+        sub->removeEventFilter(this);
+}
+
+void TFrmContainer::KeepWindowChecksInStep()
+{
+    if (programWindows.FrmGrid)
+        Table1->setChecked(FormShowing(programWindows.FrmGrid->form()));
+    if (programWindows.FrmActSettings)
+        ActualSettings1->setChecked(FormShowing(programWindows.FrmActSettings->form()));
+}
+
+void TFrmContainer::ActivateNextVisibleChild(QMdiSubWindow* hidden)
+{
+    QMdiSubWindow* active = area->activeSubWindow();
+    if (active && active != hidden && !active->isHidden())
+        return;
+    // The child on top of the others takes over, and with it the active view
+    // that help and printing follow.
+    const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (*it != hidden && !(*it)->isHidden()) {
+            area->setActiveSubWindow(*it);
+            if (auto* form = qobject_cast<TForm*>((*it)->widget()))
+                form->FormActivate();
+            return;
+        }
+    }
 }
 
 void TFrmContainer::ShowForm(QWidget* form)
@@ -731,7 +783,14 @@ void TFrmContainer::closeEvent(QCloseEvent* event)
     FormCloseQuery();
     FormClose();
     event->accept();
-    QCoreApplication::quit();
+    if (!EndingUnderExit())
+        QCoreApplication::quit();
+}
+
+void TFrmContainer::DispatchPendingEvents()
+{
+    if (!EndingUnderExit())
+        QCoreApplication::processEvents();
 }
 
 void TFrmContainer::FormCloseQuery()
@@ -741,7 +800,7 @@ void TFrmContainer::FormCloseQuery()
         programWindows.frmMain->HidePicture();
     if (reportPreviewCloser())
         reportPreviewCloser()();
-    QCoreApplication::processEvents();
+    DispatchPendingEvents();
 }
 
 void TFrmContainer::FormClose()
@@ -755,7 +814,7 @@ void TFrmContainer::FormClose()
         programWindows.frmMain->Uninit();
     log.add(QStringLiteral("FrmMain.Uninit OK"));
     CloseWindowsInShutdownOrder(programWindows, log);
-    QCoreApplication::processEvents();
+    DispatchPendingEvents();
     log.add(QStringLiteral("TFrmContainer.FormClose OK"));
     QApplication::restoreOverrideCursor();
 }

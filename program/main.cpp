@@ -42,6 +42,10 @@ int main(int argc, char** argv)
     if (!early.goOn)
         return early.exitCode;
 
+    // The toolkit calls exit() when its display goes away: the frame's
+    // shutdown then runs from the exit hook, never from static destructors.
+    InstallShutdownAtExit();
+
     // The frame closes (with its ordered shutdown) itself; closing the last
     // dialog must not end the program behind its back.
     app.setQuitOnLastWindowClosed(false);
