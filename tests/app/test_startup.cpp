@@ -251,6 +251,7 @@ TEST_F(ProgramRun, ALostDisplayEndsTheProgramWithItsShutdownAndASecondStartWorks
     EXPECT_EQ(view0.toString(), "1");
 
     // The lock went with the process: the next start runs.
+    QFile::remove(log);
     QProcess* again = start(test::homeDir());
     waitForLogLine(log, "FrmMain.InitCam OK");
     EXPECT_TRUE(test::readFile(log).contains("FrmMain.InitCam OK"));
