@@ -285,6 +285,8 @@ bool RunWindowStartup(StartupLog& log, const StartupServices& services)
 
     if (!w.frmMain->InitMainWindow())
         return false;
+    // The measuring window has opened the error log: what waited is told now.
+    reportRegistryDamageToErrorLog();
 
     FrmSplash->WaitUntilClosable();
     FrmSplash->close();

@@ -2,6 +2,7 @@
 #include "app/frmsplash.h"
 #include "app/programwindows.h"
 #include "app/qavdata_registry.h"
+#include "app/logobj.h"
 #include "app/shutdownorder.h"
 #include "app/startup.h"
 #include "app/windowstandins.h"
@@ -9,6 +10,7 @@
 #include "platform/widgets/reportprinters.h"
 #include "platform/dialogs.h"
 #include "platform/programpaths.h"
+#include "platform/registry.h"
 #include "platform/singleinstance.h"
 #include "platform/startuplog.h"
 #include "tests/support/testenv.h"
@@ -405,4 +407,20 @@ TEST(Shutdown, ARegistryThatCannotBeWrittenIsLoggedAndShutdownGoesOn)
     CloseWindowsInShutdownOrder(none, log);
     EXPECT_EQ(logLines().size(), 2 + 37);
     EXPECT_EQ(logLines().last(), "frmMain.Close OK");
+}
+
+TEST_F(WindowStartup, DamageFoundInARegistryFileIsToldThroughTheErrorLog)
+{
+    const QString hkcu = registryFilePath(HKEY_CURRENT_USER);
+    test::writeFile(hkcu, "[HKEY_CURRENT_USER\\Software\\Brennholt]\n\"Kept\"=dword:00000001\nunreadable\n");
+    RegKey::openForWrite(HKEY_CURRENT_USER, "Software\\Brennholt").setDword("Early", 2);  // before the log is open
+    ASSERT_TRUE(run([] { return 1; }));
+    ASSERT_NE(Errlog, nullptr);
+    EXPECT_EQ(Errlog->Lines.filter(hkcu + ".bad").size(), 1);  // told once the log is open
+    RegKey::openForWrite(HKEY_CURRENT_USER, "Software\\Brennholt").setDword("Later", 3);
+    const QStringList told = Errlog->Lines.filter(hkcu + ".bad");
+    EXPECT_EQ(told.size(), 1) << Errlog->Lines.join('\n').toStdString();
+    EXPECT_TRUE(QFile::exists(hkcu + ".bad"));
+    EXPECT_EQ(RegKey::openReadOnly(HKEY_CURRENT_USER, "Software\\Brennholt")->valueNames(),
+              QStringList({"Kept", "Early", "Later"}));
 }
