@@ -36,34 +36,54 @@ bool storableName(const QString& name)
 
 // ---------------------------------------------------------------- model
 
+// Most keys hold a handful of values: they are searched in place, and only
+// a key with many values gets an index.
+constexpr size_t kValuesSearchedInPlace = 8;
+
 const RegValue* KeyEntry::find(const QString& name) const
 {
+    if (index.isEmpty()) {
+        for (const auto& [n, v] : values)
+            if (sameName(n, name))
+                return &v;
+        return nullptr;
+    }
     const auto it = index.constFind(folded(name));
     return it == index.cend() ? nullptr : &values[*it].second;
 }
 
 void KeyEntry::set(const QString& name, const RegValue& value)
 {
-    const QString key = folded(name);
-    const auto it = index.constFind(key);
-    if (it != index.cend()) {
-        values[*it].second = value;
+    if (const RegValue* existing = find(name)) {
+        *const_cast<RegValue*>(existing) = value;
         return;
     }
-    index.insert(key, values.size());
     values.emplace_back(name, value);
+    if (!index.isEmpty())
+        index.insert(folded(name), values.size() - 1);
+    else if (values.size() > kValuesSearchedInPlace)
+        rebuildIndex();
 }
 
 bool KeyEntry::erase(const QString& name)
 {
-    const auto it = index.constFind(folded(name));
-    if (it == index.cend())
-        return false;
-    values.erase(values.begin() + qsizetype(*it));
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (sameName(it->first, name)) {
+            values.erase(it);
+            index.clear();
+            if (values.size() > kValuesSearchedInPlace)
+                rebuildIndex();
+            return true;
+        }
+    }
+    return false;
+}
+
+void KeyEntry::rebuildIndex()
+{
     index.clear();
     for (size_t i = 0; i < values.size(); ++i)
         index.insert(folded(values[i].first), i);
-    return true;
 }
 
 const KeyEntry* Model::find(const QString& path) const

@@ -27,7 +27,8 @@ struct KeyEntry {
     bool erase(const QString& name);
 
 private:
-    QHash<QString, size_t> index;  // folded name -> position in values
+    void rebuildIndex();
+    QHash<QString, size_t> index;  // folded name -> position in values, for keys with many
 };
 
 struct Model {
