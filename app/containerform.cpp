@@ -5,9 +5,11 @@
 #include "app/globals.h"
 #include "app/kxbutton.h"
 #include "app/makerwebpage.h"
+#include "app/programicon.h"
 #include "app/programwindows.h"
 #include "app/qavdata.h"
 #include "app/shutdownorder.h"
+#include "app/startup.h"
 #include "app/veskwdwstate.h"
 #include "platform/dialogs.h"
 #include "platform/startuplog.h"
@@ -111,6 +113,7 @@ TFrmContainer::TFrmContainer(ProgramWindows& windows, QWidget* parent)
     setObjectName(QStringLiteral("FrmContainer"));
     SetTag(this, 6000);
     setWindowTitle(QStringLiteral("Corvala Vovur"));
+    setWindowIcon(ProgramIcon());
     setMinimumSize(730, 540);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
@@ -134,8 +137,9 @@ TFrmContainer::TFrmContainer(ProgramWindows& windows, QWidget* parent)
     FormCreate();
 
     VeskRegWdwState1 = new TVeskRegWdwState(this);
+    // The frame opens maximised every time: nothing restores or saves its
+    // placement.
     VeskRegWdwState1->setObjectName(QStringLiteral("VeskRegWdwState1"));
-    VeskRegWdwState1->AutoSaveRestore = true;
     TForm::SetMainForm(this);
     // The user cannot act before the camera has been started.
     setEnabled(false);
@@ -380,8 +384,10 @@ QMdiSubWindow* TFrmContainer::AddMdiChild(QWidget* form)
     auto* program = qobject_cast<TForm*>(form);
     QMdiSubWindow* sub = program ? ::AddMdiChild(area, program) : area->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setWindowIcon(ProgramIcon());
     // Closing a child hides it: every window lives for the whole run.
     sub->hide();
+    sub->installEventFilter(this);
     return sub;
 }
 
@@ -735,7 +741,14 @@ void TFrmContainer::closeEvent(QCloseEvent* event)
     FormCloseQuery();
     FormClose();
     event->accept();
-    QCoreApplication::quit();
+    if (!EndingUnderExit())
+        QCoreApplication::quit();
+}
+
+void TFrmContainer::DispatchPendingEvents()
+{
+    if (!EndingUnderExit())
+        QCoreApplication::processEvents();
 }
 
 void TFrmContainer::FormCloseQuery()
@@ -745,7 +758,7 @@ void TFrmContainer::FormCloseQuery()
         programWindows.frmMain->HidePicture();
     if (reportPreviewCloser())
         reportPreviewCloser()();
-    QCoreApplication::processEvents();
+    DispatchPendingEvents();
 }
 
 void TFrmContainer::FormClose()
@@ -763,7 +776,7 @@ void TFrmContainer::FormClose()
         programWindows.frmMain->Uninit();
     log.add(QStringLiteral("FrmMain.Uninit OK"));
     CloseWindowsInShutdownOrder(programWindows, log);
-    QCoreApplication::processEvents();
+    DispatchPendingEvents();
     log.add(QStringLiteral("TFrmContainer.FormClose OK"));
     QApplication::restoreOverrideCursor();
 }

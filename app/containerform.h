@@ -38,6 +38,8 @@ public:
     // MDI children: the seven windows created at start live in sub-windows of
     // the frame, hidden until shown on demand.
     QMdiSubWindow* AddMdiChild(QWidget* form);
+    // Before the windows are freed: their going away is no user's hiding.
+    void StopWatchingChildren();
     static void ShowForm(QWidget* form);
     static void HideForm(QWidget* form);
     static bool FormShowing(QWidget* form);
@@ -126,6 +128,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -139,8 +142,11 @@ private:
                              void (TFrmContainer::*handler)());
     void FormCloseQuery();
     void FormClose();
+    static void DispatchPendingEvents();
     void ToggleWindow(QWidget* form, QAction* item, bool show);
     QList<QMdiSubWindow*> visibleChildren() const;
+    void KeepWindowChecksInStep();
+    void ActivateNextVisibleChild(QMdiSubWindow* hidden);
 
     ProgramWindows& programWindows;
     QMdiArea* area = nullptr;

@@ -119,8 +119,10 @@ bool ReadControlTexts(QSqlDatabase database, int language, QList<ControlText>* r
     while (query.next()) {
         const std::optional<int> tag = storedNumber(query.value(0));
         const std::optional<int> type = storedNumber(query.value(1));
+        // A row that names no component or no kind of text has nothing to
+        // apply; it must not cost the user every other text.
         if (!tag || !type)
-            return false;
+            continue;
         rows->append({*tag, *type, query.value(2).toString()});
     }
     return true;

@@ -41,8 +41,11 @@ void ProgramWindows::clear()
 
 ProgramWindows& Windows()
 {
-    static ProgramWindows windows;
-    return windows;
+    // Never destroyed with the static objects: the windows are freed (and
+    // save their state) before main returns or from the exit hook, while the
+    // registry and the application still exist.
+    static auto* windows = new ProgramWindows;
+    return *windows;
 }
 
 void CloseProgramForm(QWidget* form)

@@ -3,12 +3,15 @@
 #include "app/containerform.h"
 #include "app/frmsplash.h"
 #include "app/languageloader.h"
+#include "app/logobj.h"
 #include "app/qavdatadm.h"
+#include "app/programicon.h"
 #include "app/programwindows.h"
 #include "app/windowstandins.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "platform/programpaths.h"
+#include "platform/registry.h"
 #include "platform/singleinstance.h"
 #include "platform/startuplog.h"
 #include "platform/widgets/reportprinters.h"
@@ -16,7 +19,9 @@
 #include <QApplication>
 #include <QDir>
 
+#include <cstdlib>
 #include <stdexcept>
+#include <unistd.h>
 
 using namespace corvala;
 
@@ -24,6 +29,43 @@ std::array<bool, 2> gShowAtStart{};
 
 namespace {
 bool reportFormsCreated = false;
+bool endingUnderExit = false;
+
+// Damage found in a registry file is told through the error log, once that
+// is open; until then the store keeps the report.
+void reportRegistryDamageToErrorLog()
+{
+    corvala::setRegistryDamageReporter([](const QString& text) {
+        if (!Errlog)
+            return false;
+        Errlog->Add(text);
+        return true;
+    });
+}
+}  // namespace
+
+bool EndingUnderExit()
+{
+    return endingUnderExit;
+}
+
+void ShutDownAtExit()
+{
+    if (!FrmContainer)
+        return;
+    // Whatever still waits for a display that is gone, the process ends.
+    alarm(10);
+    endingUnderExit = true;
+    FrmContainer->close();
+    FreeProgramWindows();
+}
+
+void InstallShutdownAtExit()
+{
+    static bool installed = false;
+    if (!installed)
+        std::atexit(ShutDownAtExit);
+    installed = true;
 }
 
 bool ReportFormsCreated()
@@ -219,6 +261,9 @@ bool RunWindowStartup(StartupLog& log, const StartupServices& services)
     reportFormsCreated = false;
 
     ClearTranslatedForms();
+    reportRegistryDamageToErrorLog();
+    // Every window and box of the program carries its icon, not the toolkit's.
+    QApplication::setWindowIcon(ProgramIcon());
     FrmContainer = new TFrmContainer(w);
     RegisterTranslatedForm(FrmContainer);
     log.add(QStringLiteral("TFrmContainer OK"));
@@ -247,6 +292,8 @@ bool RunWindowStartup(StartupLog& log, const StartupServices& services)
 
     if (!w.frmMain->InitMainWindow())
         return false;
+    // The measuring window has opened the error log: what waited is told now.
+    reportRegistryDamageToErrorLog();
 
     FrmSplash->WaitUntilClosable();
     FrmSplash->close();
@@ -283,6 +330,8 @@ bool RunWindowStartup(StartupLog& log, const StartupServices& services)
 void FreeProgramWindows()
 {
     ClearTranslatedForms();
+    if (FrmContainer)
+        FrmContainer->StopWatchingChildren();
     Windows().clear();
     delete FrmSplash;
     FrmSplash = nullptr;

@@ -70,3 +70,13 @@ bool RunWindowStartup(corvala::StartupLog& log, const StartupServices& services)
 
 // Frees every window the start-up created, then the splash and the frame.
 void FreeProgramWindows();
+
+// When the process is ended by exit() while the frame lives (the toolkit does
+// so when its display goes away), the frame's shutdown runs and the windows
+// are freed before any static object goes. Installed once by the program.
+void InstallShutdownAtExit();
+// The exit hook's work; does nothing once the windows are freed.
+void ShutDownAtExit();
+// The shutdown runs from exit(): no event may be dispatched any more (the
+// toolkit would end the process again from inside).
+bool EndingUnderExit();

@@ -138,7 +138,9 @@ void TVeskCustomWdwState::FirstShowing()
 
 void TVeskCustomWdwState::WindowDestroying()
 {
-    if (AutoSaveRestore)
+    // A form never shown has no placement of its own: saving its designed
+    // bounds would put it in the screen's corner from the next run on.
+    if (AutoSaveRestore && shown)
         corvala::runGuarded([this] { Save(); });
 }
 

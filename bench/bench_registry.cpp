@@ -1,10 +1,12 @@
 // Reads of the registry and ini stores: served from memory while the file is
-// unchanged (one stat per read), against a full re-read of the file.
+// unchanged (one stat per read), against a full re-read of the file; and the
+// first read of a large registry file.
 #include "platform/inifile.h"
 #include "platform/registry.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace corvala;
@@ -57,5 +59,52 @@ static void IniReadFromMemory(benchmark::State& state)
         benchmark::DoNotOptimize(ini.readInteger(QStringLiteral("flex"), QStringLiteral("key39"), 0));
 }
 BENCHMARK(IniReadFromMemory);
+
+namespace {
+// A .reg file of `keys` keys with two values each, or of one key with `keys`
+// values: reading either must grow in proportion to its size.
+QByteArray largeRegFile(int keys, bool oneKey)
+{
+    QByteArray text = "Windows Registry Editor Version 5.00\n\n";
+    if (oneKey)
+        text += "[HKEY_LOCAL_MACHINE\\Software\\Wide]\n";
+    for (int k = 0; k < keys; ++k) {
+        if (oneKey) {
+            text += "\"Value" + QByteArray::number(k) + "\"=dword:0000002a\n";
+            continue;
+        }
+        text += "[HKEY_LOCAL_MACHINE\\Software\\Maker\\Key" + QByteArray::number(k) + "]\n";
+        text += "\"Name\"=\"text " + QByteArray::number(k) + "\"\n\"Count\"=dword:0000002a\n\n";
+    }
+    return text;
+}
+
+void readLargeFile(benchmark::State& state, bool oneKey)
+{
+    const int keys = int(state.range(0));
+    const QString path = folder().filePath(QStringLiteral("Large%1%2.reg").arg(keys).arg(oneKey));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(largeRegFile(keys, oneKey));
+    file.close();
+    for (auto _ : state) {
+        RegistryFile fresh(HKEY_LOCAL_MACHINE, path);
+        benchmark::DoNotOptimize(fresh.keyExists(QStringLiteral("software\\maker\\key7")));
+    }
+    state.SetComplexityN(keys);
+}
+}  // namespace
+
+static void RegistryReadManyKeys(benchmark::State& state)
+{
+    readLargeFile(state, false);
+}
+BENCHMARK(RegistryReadManyKeys)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+static void RegistryReadManyValuesOfOneKey(benchmark::State& state)
+{
+    readLargeFile(state, true);
+}
+BENCHMARK(RegistryReadManyValuesOfOneKey)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 BENCHMARK_MAIN();

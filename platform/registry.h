@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -93,7 +94,8 @@ public:
     std::optional<RegValue> value(const QString& key, const QString& name) const;
     QStringList valueNames(const QString& key) const;
 
-    // Writes: throw RegistryError; nothing stored is lost on failure.
+    // Writes: throw RegistryError; nothing stored is lost on failure. Key and
+    // value names with line breaks are refused (the file could not hold them).
     void createKey(const QString& key);
     void setValue(const QString& key, const QString& name, const RegValue& value);
     // False when there was no such value.
@@ -108,6 +110,13 @@ private:
     QString filePath;
     std::unique_ptr<Cache> cache;
 };
+
+// A write that would drop lines of a file it cannot read first keeps the file
+// as it was beside it ("<file>.bad") and reports that once. The reporter
+// returns false while it cannot take reports yet (the error log is not open):
+// they wait and are handed over later. Reports made before one is installed
+// are handed to it on installation.
+void setRegistryDamageReporter(std::function<bool(const QString& text)> reporter);
 
 // The process's store of a root at its current place.
 RegistryFile& registryFile(RegRoot root);

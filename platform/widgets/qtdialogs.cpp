@@ -61,12 +61,41 @@ std::uint32_t toStored(const QColor& c)
 {
     return std::uint32_t(c.red()) | (std::uint32_t(c.green()) << 8) | (std::uint32_t(c.blue()) << 16);
 }
+
+bool keptOnTop(const QWidget* window)
+{
+    return window && window->isVisible() && (window->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+// A box raised while the splash shows must come out above it and take the
+// keyboard. Early in the start there is no active window at all, and a box
+// parented to the frame behind the splash would open under it.
+void keepAboveItsParent(QDialog& box)
+{
+    if (!keptOnTop(box.parentWidget()))
+        return;
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
 }  // namespace
+
+QWidget* DialogParent()
+{
+    QWidget* active = QApplication::activeModalWidget();
+    if (!active)
+        active = QApplication::activeWindow();
+    if (keptOnTop(active))
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isWindow() && keptOnTop(window))
+            return window;
+    return active;
+}
 
 DialogButton QtDialogs::message(DialogIcon icon, const QString& caption, const QString& text,
                                 unsigned buttons, DialogButton defaultButton)
 {
-    QMessageBox box(toQtIcon(icon), caption, text, toQtButtons(buttons), QApplication::activeWindow());
+    QMessageBox box(toQtIcon(icon), caption, text, toQtButtons(buttons), DialogParent());
+    keepAboveItsParent(box);
     box.setDefaultButton(toQtButton(defaultButton));
     const DialogButton cancelAnswer =
         (buttons & (1u << static_cast<unsigned>(DialogButton::Cancel))) ? DialogButton::Cancel : defaultButton;
@@ -75,20 +104,22 @@ DialogButton QtDialogs::message(DialogIcon icon, const QString& caption, const Q
 
 std::optional<std::uint32_t> QtDialogs::chooseColor(const QString& caption, std::uint32_t initial)
 {
-    const QColor chosen = QColorDialog::getColor(fromStored(initial), QApplication::activeWindow(), caption);
-    if (!chosen.isValid())
+    QColorDialog chooser(fromStored(initial), DialogParent());
+    chooser.setWindowTitle(caption);
+    keepAboveItsParent(chooser);
+    if (chooser.exec() != QDialog::Accepted || !chooser.selectedColor().isValid())
         return std::nullopt;
-    return toStored(chosen);
+    return toStored(chooser.selectedColor());
 }
 
 QString QtDialogs::openFileName(const QString& caption, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
+    return QFileDialog::getOpenFileName(DialogParent(), caption, folder, filter);
 }
 
 QString QtDialogs::saveFileName(const QString& caption, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, folder, filter);
+    return QFileDialog::getSaveFileName(DialogParent(), caption, folder, filter);
 }
 
 void installProgramDialogs()

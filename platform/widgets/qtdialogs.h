@@ -3,6 +3,8 @@
 
 #include "platform/dialogs.h"
 
+class QWidget;
+
 namespace corvala {
 
 class QtDialogs : public Dialogs {
@@ -13,6 +15,10 @@ public:
     QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& folder, const QString& filter) override;
 };
+
+// The window a box belongs to: one kept above all others (the splash while
+// it shows) before the active one, so the box is never hidden behind it.
+QWidget* DialogParent();
 
 // Installs the service the process should use: non-interactive when
 // CORVALAFLEXO_NONINTERACTIVE=1, else the Qt dialogs. Lives for the process.

@@ -1,4 +1,5 @@
 #include "app/containerform.h"
+#include "app/globals.h"
 #include "app/makerwebpage.h"
 #include "app/mditiling.h"
 #include "app/programwindows.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -197,6 +199,40 @@ TEST_F(Frame, HelpOpensTheContextOfTheActiveChild)
     help().setHelpFile({});
 }
 
+TEST_F(Frame, HidingTheActiveChildActivatesTheNextVisibleOneAndKeepsTheChecksInStep)
+{
+    QMdiSubWindow* measuring = subOf(Windows().frmMain);
+    QMdiSubWindow* table = subOf(Windows().FrmGrid);
+    // Each way the table goes away: the menu item again, its close box, Close All.
+    const std::function<void()> hides[] = {[&] { frame->Table1Click(); }, [&] { table->close(); },
+                                           [&] { frame->CloseAll1Click(); }};
+    for (const auto& hide : hides) {
+        frame->Table1Click();
+        ASSERT_EQ(frame->mdiArea()->activeSubWindow(), table);
+        ASSERT_EQ(gActiveView, 3);
+        ASSERT_TRUE(frame->Table1->isChecked());
+        hide();
+        EXPECT_TRUE(table->isHidden());
+        EXPECT_EQ(frame->mdiArea()->activeSubWindow(), measuring);
+        EXPECT_EQ(gActiveView, 0);
+        EXPECT_EQ(HelpContextForView(gActiveView), 1010);
+        EXPECT_FALSE(frame->Table1->isChecked());
+    }
+    // The advanced settings window's close box unchecks its item too.
+    frame->ActualSettings1Click();
+    ASSERT_TRUE(frame->ActualSettings1->isChecked());
+    subOf(Windows().FrmActSettings)->close();
+    EXPECT_FALSE(frame->ActualSettings1->isChecked());
+}
+
+TEST_F(Frame, ChildrenCarryTheProgramIcon)
+{
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    for (QMdiSubWindow* sub : frame->mdiArea()->subWindowList())
+        EXPECT_EQ(sub->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey()) << sub->widget()->objectName().toStdString();
+    EXPECT_EQ(frame->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+}
+
 TEST_F(Frame, ExitStopsTheExposureTimerAndShutsDown)
 {
     frame->findAction("Exit1")->trigger();
@@ -204,10 +240,13 @@ TEST_F(Frame, ExitStopsTheExposureTimerAndShutsDown)
     EXPECT_TRUE(test::readFile(test::homeDir() + "/log.txt").endsWith("TFrmContainer.FormClose OK\n"));
 }
 
-TEST_F(Frame, KeepsItsPlacementInTheRegistry)
+TEST_F(Frame, NeitherRestoresNorSavesItsOwnPlacement)
 {
+    const QString key = "\\Software\\Brennholt\\CorvalaFlexo\\Window\\FrmContainer";
+    EXPECT_TRUE(frame->isMaximized() || frame->windowState() & Qt::WindowMaximized);
     FreeProgramWindows();
     QVariant state;
-    RegReadValue(HKEY_CURRENT_USER, "\\Software\\Brennholt\\CorvalaFlexo\\Window\\FrmContainer", "State", state);
-    EXPECT_TRUE(state.isValid());
+    RegReadValue(HKEY_CURRENT_USER, key, "State", state);
+    EXPECT_FALSE(state.isValid());
+    EXPECT_FALSE(RegKey::openReadOnly(HKEY_CURRENT_USER, key).has_value());
 }

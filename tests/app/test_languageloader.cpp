@@ -129,8 +129,14 @@ TEST(LanguageTables, DamagedTablesAreRefusedNeverHalfRead)
     runSql(path, "delete from L2 where nr = 0");
     runSql(path, "insert into L2 values (-4, 'negative', 1)");
     EXPECT_FALSE(ReadMessageTexts(openFixture(path), 1, &messages));
+    // Rows of L1 without a numeric tag or type are passed over, the rest kept.
     runSql(path, "insert into L1 values ('six', 1, 'x', 1)");
-    EXPECT_FALSE(ReadControlTexts(openFixture(path), 1, &controls));
+    runSql(path, "insert into L1 values (7, 'caption', 'y', 1)");
+    runSql(path, "insert into L1 values (NULL, 1, 'z', 1)");
+    runSql(path, "insert into L1 values (8, NULL, 'w', 1)");
+    ASSERT_TRUE(ReadControlTexts(openFixture(path), 1, &controls));
+    ASSERT_EQ(controls.size(), 1);
+    EXPECT_EQ(controls[0].text, "Help");
     runSql(path, "drop table L2");
     EXPECT_FALSE(ReadMessageTexts(openFixture(path), 1, &messages));
     QSqlDatabase::removeDatabase("reader");

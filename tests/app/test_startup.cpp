@@ -2,6 +2,7 @@
 #include "app/frmsplash.h"
 #include "app/programwindows.h"
 #include "app/qavdata_registry.h"
+#include "app/logobj.h"
 #include "app/shutdownorder.h"
 #include "app/startup.h"
 #include "app/windowstandins.h"
@@ -9,6 +10,7 @@
 #include "platform/widgets/reportprinters.h"
 #include "platform/dialogs.h"
 #include "platform/programpaths.h"
+#include "platform/registry.h"
 #include "platform/singleinstance.h"
 #include "platform/startuplog.h"
 #include "tests/support/testenv.h"
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QThread>
 #include <QFile>
 #include <QAction>
@@ -186,6 +189,79 @@ TEST_F(ProgramRun, SecondInstanceEndsAtOnceWithoutShowingAnything)
     EXPECT_TRUE(test::readFile(test::homeDir() + "/log.txt").startsWith(runningLog));
 }
 
+namespace {
+// A private X server on a display number it picks itself.
+struct PrivateXServer {
+    QProcess server;
+    QString display;
+
+    bool start()
+    {
+        server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        if (!server.waitForStarted(5000))
+            return false;
+        for (int i = 0; i < 100 && !server.canReadLine(); ++i)
+            server.waitForReadyRead(100);
+        display = ":" + QString::fromLatin1(server.readLine().trimmed());
+        return display.size() > 1;
+    }
+    ~PrivateXServer()
+    {
+        server.kill();
+        server.waitForFinished(5000);
+    }
+};
+
+void waitForLogLine(const QString& log, const char* line)
+{
+    for (int i = 0; i < 600 && !test::readFile(log).contains(line); ++i)
+        QThread::msleep(50);
+}
+}  // namespace
+
+TEST_F(ProgramRun, ALostDisplayEndsTheProgramWithItsShutdownAndASecondStartWorks)
+{
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    test::installLanguageDatabase();
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "View0", "1", RegBinaryText);
+    PrivateXServer x;
+    ASSERT_TRUE(x.start());
+    QProcess* program = new QProcess;
+    processes.emplace_back(program);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("CORVALAFLEXO_HOME", test::homeDir());
+    env.insert("CORVALAFLEXO_NONINTERACTIVE", "1");
+    env.insert("DISPLAY", x.display);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    program->setProcessEnvironment(env);
+    program->start(test::builtProgramDir() + "/CorvalaFlexo", {});
+    const QString log = test::homeDir() + "/log.txt";
+    waitForLogLine(log, "FrmMain.InitCam OK");
+    ASSERT_TRUE(test::readFile(log).contains("FrmMain.InitCam OK")) << program->readAllStandardError().toStdString();
+    QThread::msleep(300);
+
+    x.server.terminate();  // the display goes away under the running program
+    ASSERT_TRUE(program->waitForFinished(8000)) << "the program hangs without its display";
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    // It went down through the frame's shutdown, which saved what it saves.
+    const QByteArray lines = test::readFile(log);
+    EXPECT_TRUE(lines.contains("----TFrmContainer.FormClose-----")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("frmMain.Close OK"));
+    QVariant view0;
+    RegReadValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "View0", view0);
+    EXPECT_EQ(view0.toString(), "1");
+
+    // The lock went with the process: the next start runs.
+    QFile::remove(log);
+    QProcess* again = start(test::homeDir());
+    waitForLogLine(log, "FrmMain.InitCam OK");
+    EXPECT_TRUE(test::readFile(log).contains("FrmMain.InitCam OK"));
+    again->terminate();
+    ASSERT_TRUE(again->waitForFinished(20000));
+    EXPECT_EQ(again->exitCode(), 0);
+}
+
 TEST_F(ProgramRun, ScriptedRunWritesEveryStartupLineAndShutsDownInOrderOnSigterm)
 {
     test::installLanguageDatabase();
@@ -331,4 +407,20 @@ TEST(Shutdown, ARegistryThatCannotBeWrittenIsLoggedAndShutdownGoesOn)
     CloseWindowsInShutdownOrder(none, log);
     EXPECT_EQ(logLines().size(), 2 + 37);
     EXPECT_EQ(logLines().last(), "frmMain.Close OK");
+}
+
+TEST_F(WindowStartup, DamageFoundInARegistryFileIsToldThroughTheErrorLog)
+{
+    const QString hkcu = registryFilePath(HKEY_CURRENT_USER);
+    test::writeFile(hkcu, "[HKEY_CURRENT_USER\\Software\\Brennholt]\n\"Kept\"=dword:00000001\nunreadable\n");
+    RegKey::openForWrite(HKEY_CURRENT_USER, "Software\\Brennholt").setDword("Early", 2);  // before the log is open
+    ASSERT_TRUE(run([] { return 1; }));
+    ASSERT_NE(Errlog, nullptr);
+    EXPECT_EQ(Errlog->Lines.filter(hkcu + ".bad").size(), 1);  // told once the log is open
+    RegKey::openForWrite(HKEY_CURRENT_USER, "Software\\Brennholt").setDword("Later", 3);
+    const QStringList told = Errlog->Lines.filter(hkcu + ".bad");
+    EXPECT_EQ(told.size(), 1) << Errlog->Lines.join('\n').toStdString();
+    EXPECT_TRUE(QFile::exists(hkcu + ".bad"));
+    EXPECT_EQ(RegKey::openReadOnly(HKEY_CURRENT_USER, "Software\\Brennholt")->valueNames(),
+              QStringList({"Kept", "Early", "Later"}));
 }

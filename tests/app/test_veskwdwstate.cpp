@@ -116,6 +116,16 @@ TEST_F(WdwStateTest, ACentredFormIsNotRestoredAtFirstShowingButIsSavedAtTheEnd)
     EXPECT_EQ(stored("Top"), 234);
 }
 
+TEST_F(WdwStateTest, AnAutomaticFormNeverShownSavesNothing)
+{
+    storePlacement(10, 20, 400, 300, wsNormal);
+    state->AutoSaveRestore = true;
+    form->setGeometry(0, 0, 400, 300);
+    form.reset();
+    EXPECT_EQ(stored("Left"), 10);
+    EXPECT_EQ(stored("Top"), 20);
+}
+
 TEST_F(WdwStateTest, RestoreBeforeTheFirstShowingSetsBoundsNowAndStateAtShowing)
 {
     storePlacement(30, 40, 350, 250, wsMaximized);

@@ -227,3 +227,81 @@ TEST(Registry, BinaryTextsKeepEveryCharacter)
     EXPECT_EQ(registryBytesToText(textToRegistryBytes(QString::fromUtf8("Иван"))), QString::fromUtf8("Иван"));
     EXPECT_EQ(registryBytesToText(QByteArray("caf\xe9")), QString::fromLatin1("caf\xe9"));  // old ANSI bytes
 }
+
+TEST(Registry, StoredTextsRoundTripCharacterForCharacter)
+{
+    const QString texts[] = {
+        QString(QChar(0xFEFF)) + "AB",             // reads as the bytes ff,fe
+        QString(QChar(0xFFFE)) + "AB",             // fe,ff
+        QString("ends in NUL") + QChar(0),         //
+        QString("two NULs") + QChar(0) + QChar(0), //
+        QString(QChar(0xD800)) + "lone surrogate", //
+        QString("line\r\nbreak\ttab"),             //
+        QString()};
+    for (RegType type : {REG_SZ, REG_EXPAND_SZ}) {
+        {
+            RegistryFile store(HKEY_LOCAL_MACHINE, hklmPath());
+            for (int i = 0; i < int(std::size(texts)); ++i)
+                store.setValue(kKey, QString("T%1").arg(i), RegValue::string(texts[i], type));
+            store.setValue(kKey, "Other", RegValue::dword(1));  // a later write keeps them as they are
+        }
+        RegistryFile fresh(HKEY_LOCAL_MACHINE, hklmPath());
+        for (int i = 0; i < int(std::size(texts)); ++i)
+            EXPECT_EQ(fresh.value(kKey, QString("T%1").arg(i)), RegValue::string(texts[i], type)) << type << " " << i;
+    }
+    // A hand-written value that starts with ff,fe is a character, not a byte-order mark.
+    test::writeFile(hklmPath(), "[HKEY_LOCAL_MACHINE\\" + kKey.toUtf8() + "]\n\"H\"=hex(2):ff,fe,41,00,00,00\n");
+    RegistryFile store(HKEY_LOCAL_MACHINE, hklmPath());
+    EXPECT_EQ(store.value(kKey, "H")->text, QString(QChar(0xFEFF)) + "A");
+}
+
+TEST(Registry, NamesWithLineBreaksAreRefusedAndNothingIsWritten)
+{
+    RegistryFile store(HKEY_LOCAL_MACHINE, hklmPath());
+    store.setValue(kKey, "Kept", RegValue::dword(1));
+    const QByteArray before = test::readFile(hklmPath());
+    EXPECT_THROW(store.setValue(kKey, "two\nlines", RegValue::dword(2)), RegistryError);
+    EXPECT_THROW(store.setValue(kKey, "return\r", RegValue::dword(2)), RegistryError);
+    EXPECT_THROW(store.setValue("Software\nX", "V", RegValue::dword(2)), RegistryError);
+    EXPECT_THROW(store.createKey("Software\\a\r\nb"), RegistryError);
+    EXPECT_THROW(RegKey::openForWrite(HKEY_LOCAL_MACHINE, "Software\\x\ny"), RegistryError);
+    EXPECT_EQ(test::readFile(hklmPath()), before);
+}
+
+TEST(Registry, AWriteOverUnreadableLinesKeepsTheFileAsItWasAndTellsItOnce)
+{
+    setRegistryDamageReporter([](const QString&) { return true; });  // what earlier tests left
+    QStringList told;
+    bool logOpen = false;
+    setRegistryDamageReporter([&](const QString& text) {
+        if (logOpen)
+            told << text;
+        return logOpen;
+    });
+    const QByteArray damaged = "[HKEY_LOCAL_MACHINE\\" + kKey.toUtf8()
+                               + "]\n\"Good\"=\"yes\"\n\"Broken\"=dword:xyz\ngarbage\n";
+    test::writeFile(hklmPath(), damaged);
+    RegistryFile store(HKEY_LOCAL_MACHINE, hklmPath());
+    EXPECT_EQ(store.value(kKey, "Good")->text, "yes");
+    EXPECT_FALSE(QFile::exists(hklmPath() + ".bad"));  // reading alone changes nothing
+
+    store.setValue(kKey, "New", RegValue::dword(1));
+    EXPECT_EQ(test::readFile(hklmPath() + ".bad"), damaged);
+    EXPECT_TRUE(told.isEmpty());  // the log could not take it yet
+    logOpen = true;
+    store.setValue(kKey, "Newer", RegValue::dword(2));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(hklmPath() + ".bad"));
+    EXPECT_EQ(store.valueNames(kKey), QStringList({"Good", "New", "Newer"}));
+
+    // The same damage written again (a stale copy put back) is not told twice;
+    // another one gets its own copy.
+    test::writeFile(hklmPath(), damaged);
+    store.setValue(kKey, "Again", RegValue::dword(3));
+    EXPECT_EQ(told.size(), 1);
+    test::writeFile(hklmPath(), damaged + "more garbage\n");
+    store.setValue(kKey, "Again", RegValue::dword(3));
+    EXPECT_EQ(told.size(), 2);
+    EXPECT_TRUE(QFile::exists(hklmPath() + ".bad.2"));
+    setRegistryDamageReporter({});
+}

@@ -1,0 +1,74 @@
+#include "platform/widgets/qtdialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+using namespace corvala;
+
+namespace {
+// What the shown box looked like, seen from inside its own event loop.
+struct BoxSeen {
+    QWidget* parent = nullptr;
+    bool keptOnTop = false;
+    bool active = false;
+};
+
+BoxSeen showBoxAndAnswer(QtDialogs& service)
+{
+    BoxSeen seen;
+    QTimer::singleShot(0, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QTest::qWaitForWindowActive(box);
+        seen.parent = box->parentWidget();
+        seen.keptOnTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
+        seen.active = QApplication::activeWindow() == box;
+        QTest::keyClick(box, Qt::Key_Return);  // what the user types blind
+    });
+    service.message(DialogIcon::Error, "Corvala Vovur", "ERROR: Language Data 2:1", ButtonsOk, DialogButton::Ok);
+    return seen;
+}
+}  // namespace
+
+TEST(QtDialogs, ABoxRaisedWhileTheSplashShowsOpensAboveItAndTakesTheKeyboard)
+{
+    QtDialogs service;
+    QWidget frame;  // shown behind the splash, perhaps even the active window
+    frame.show();
+    frame.activateWindow();
+    QDialog splash(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    splash.resize(400, 300);
+    splash.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
+
+    const BoxSeen whileSplash = showBoxAndAnswer(service);
+    EXPECT_EQ(whileSplash.parent, &splash);
+    EXPECT_TRUE(whileSplash.keptOnTop);
+    EXPECT_TRUE(whileSplash.active);
+
+    // With the splash gone, a box belongs to the active window as before.
+    splash.close();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    const BoxSeen afterwards = showBoxAndAnswer(service);
+    EXPECT_EQ(afterwards.parent, &frame);
+    EXPECT_FALSE(afterwards.keptOnTop);
+    EXPECT_TRUE(afterwards.active);
+}
+
+TEST(QtDialogs, WithNoWindowAtAllABoxStillShowsAndAnswers)
+{
+    QtDialogs service;
+    EXPECT_EQ(DialogParent(), nullptr);
+    const BoxSeen seen = showBoxAndAnswer(service);
+    EXPECT_EQ(seen.parent, nullptr);
+    EXPECT_TRUE(seen.active);
+}
