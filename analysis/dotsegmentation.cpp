@@ -1496,12 +1496,31 @@ Extended SegmentDots(AnalysisCanvas* Canvas, const PictureView& Bitmap, int Thre
 
 namespace segmentation_detail {
 
+namespace {
+
+// A picture whose columns or rows do not fit an outline point, or a margin
+// that puts the scan outside the picture, stops the analysis before the scan.
+void refuseUnsegmentable(const PictureView& bitmap, int margin)
+{
+    if (bitmap.width > kLargestSegmentedSide || bitmap.height > kLargestSegmentedSide)
+        throw AnalysisError(
+            QStringLiteral("Range check error: a picture of %1 x %2 pixels; the dot analysis takes at most %3 x %3.")
+                .arg(bitmap.width)
+                .arg(bitmap.height)
+                .arg(kLargestSegmentedSide));
+    if (margin < 0)
+        throw AnalysisError(QStringLiteral("Range check error: margin %1").arg(margin));
+}
+
+}  // namespace
+
 Extended SegmentDotsWith(const Options& options, AnalysisCanvas* Canvas, const PictureView& Bitmap, int Threshold,
                          int Margin, const ProgressCallback& Gauge, TDotRec*& DarkDots, TDotRec*& LightDots,
                          int Channel, int Level)
 {
     DarkDots = nullptr;
     LightDots = nullptr;
+    refuseUnsegmentable(Bitmap, Margin);
     std::unique_ptr<OverlayCanvas> overlay;
     if (Canvas && Bitmap.width > 0 && Bitmap.height > 0)
         overlay = std::make_unique<OverlayCanvas>(Bitmap.width, Bitmap.height);

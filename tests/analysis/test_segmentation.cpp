@@ -755,3 +755,41 @@ TEST_F(Segmentation, IndexedAndWalkedJoinsAgreeOnCoarseRandomRegions)
         FreeDots(slowLight);
     }
 }
+
+TEST_F(Segmentation, PicturesBeyondSixteenBitSidesAndNegativeMarginsAreRefusedBeforeTheScan)
+{
+    struct Case {
+        const char* what;
+        int width, height, margin;
+    };
+    const Case cases[] = {
+        {"one column too wide", kLargestSegmentedSide + 1, 40, 0},
+        {"one row too tall", 40, kLargestSegmentedSide + 1, 0},
+        {"negative margin", 60, 60, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage picture = uniformField(c.width, c.height, kLight);
+        paintRect(picture, 20, 17, 25, 22, kBlack);
+        QImage shown = picture.copy();
+        ImageCanvas canvas(shown);
+        TDotRec* dark = reinterpret_cast<TDotRec*>(1);
+        TDotRec* light = reinterpret_cast<TDotRec*>(1);
+        EXPECT_THROW(SegmentDots(&canvas, viewOf(picture), 128, c.margin, {}, dark, light, 0, 100), AnalysisError);
+        EXPECT_EQ(dark, nullptr);
+        EXPECT_EQ(light, nullptr);
+        EXPECT_TRUE(shown == picture);
+    }
+
+    // The widest picture taken: a dot at its right end keeps its columns.
+    QImage widest = uniformField(kLargestSegmentedSide, 40, kLight);
+    paintRect(widest, kLargestSegmentedSide - 30, 17, kLargestSegmentedSide - 25, 22, kBlack);
+    TDotRec* dark = nullptr;
+    TDotRec* light = nullptr;
+    SegmentDots(nullptr, viewOf(widest), 128, 0, {}, dark, light, 0, 100);
+    ASSERT_EQ(countDots(dark), 1);
+    EXPECT_EQ(dark->Left, kLargestSegmentedSide - 30);
+    EXPECT_EQ(dark->Area, 28);
+    FreeDots(dark);
+    FreeDots(light);
+}
