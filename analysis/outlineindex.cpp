@@ -163,10 +163,42 @@ ChainSummariser& chainSummariser()
     return summariser;
 }
 
+// An older point's chain: the leading one or the one behind a segment.
+struct OlderPoint {
+    const TEdgePoint* point;
+    std::int32_t chain;  // -1 for the leading chain
+};
+
+// Marks the chains with a point that an older point behind it would cut:
+// one backward sweep with the least column of the cut ends per row, as the
+// walk over the points does.
+void markChainsCutFromBehind(OutlineIndex& index, const std::vector<OlderPoint>& older)
+{
+    thread_local std::vector<int> leastCutEndX(65537, kNone);
+    thread_local std::vector<int> touchedRows;
+    touchedRows.clear();
+    for (auto it = older.rbegin(); it != older.rend(); ++it) {
+        const TEdgePoint* p = it->point;
+        if (leastCutEndX[p->Row] <= p->X)
+            (it->chain < 0 ? index.leading : index.chains[static_cast<std::size_t>(it->chain)]).cutFromBehind = true;
+        if (endsCut(p)) {
+            // Slot r holds the cut ends of row r - 1, those a point of row r looks for.
+            int& least = leastCutEndX[p->Row + 1];
+            if (least == kNone)
+                touchedRows.push_back(p->Row + 1);
+            least = std::min<int>(least, p->X);
+        }
+    }
+    for (int r : touchedRows)
+        leastCutEndX[r] = kNone;
+}
+
 // One walk over the outline: the recent points, and for each chain of older
 // points its summary.
 void buildIndex(OutlineIndex& index, int row)
 {
+    thread_local std::vector<OlderPoint> older;
+    older.clear();
     ChainSummariser& summariser = chainSummariser();
     index.startRow(row);
     index.floor = index.dot->Bottom - 1;
@@ -190,7 +222,9 @@ void buildIndex(OutlineIndex& index, int row)
             inChain = true;
         }
         summariser.add(p, row, index.floor);
+        older.push_back({p, index.segments.empty() ? -1 : index.segments.back().chain});
     }
+    markChainsCutFromBehind(index, older);
     index.valid = true;
     index.carried = false;
 }
@@ -218,6 +252,8 @@ public:
         // of the points just demoted before them.
         if (piece.cutsWithin || piece.leastCutEndXTwoRowsUp <= rightmostDemotedX)
             chain.cutsWithin = true;
+        piecesCutFromBehind = piecesCutFromBehind || piece.cutFromBehind;
+        threeRowsUpCutEndX = std::min(threeRowsUpCutEndX, piece.leastCutEndXTwoRowsUp);
         // Two older chains can cut each other on any row: only a walk tells.
         if (olderChains++ > 0)
             needsWalk = true;
@@ -240,17 +276,27 @@ public:
     }
 
     // Walks the chain when its pieces could not be joined from summaries.
+    // Whether a later chain cuts one of its points just demoted is for the
+    // index to tell, which knows the chains behind it.
     void finish(TEdgePoint* end, int row, int floor)
     {
-        if (!needsWalk)
-            return;
-        ChainSummariser& summariser = chainSummariser();
-        TEdgePoint* first = chain.first;
-        chain = {};
-        summariser.start(chain, first);
-        for (TEdgePoint* p = first; p != end; p = p->Next)
-            summariser.add(p, row, floor);
+        if (needsWalk) {
+            ChainSummariser& summariser = chainSummariser();
+            TEdgePoint* first = chain.first;
+            chain = {};
+            summariser.start(chain, first);
+            for (TEdgePoint* p = first; p != end; p = p->Next)
+                summariser.add(p, row, floor);
+        }
+        // A cut within the pieces, or by a chain then behind them, still
+        // lies behind the same points.
+        chain.cutFromBehind = piecesCutFromBehind || chain.cutsWithin;
     }
+
+    int demotedMaxX() const { return rightmostDemotedX; }
+    // The least column of the cut ends three rows up, those that can cut a
+    // point just demoted.
+    int threeRowsUpCutEnds() const { return threeRowsUpCutEndX; }
 
 private:
     void considerRightmost(TEdgePoint* p)
@@ -262,9 +308,36 @@ private:
     OutlineChain& chain;
     bool sameFloor;
     int rightmostDemotedX = -1;
+    int threeRowsUpCutEndX = kNone;
+    bool piecesCutFromBehind = false;
     int olderChains = 0;
     bool needsWalk = false;
 };
+
+// What a chain of the next row brings to the chains before it and takes
+// from the chains behind it.
+struct ChainEdges {
+    int demotedMaxX = -1;
+    int threeRowsUpCutEndX = kNone;
+};
+
+// A chain whose just demoted points a cut end of a later chain three rows
+// up reaches may be cut from behind; the rest was known the row before.
+void markDemotedCutFromBehind(OutlineIndex& index, const ChainEdges& leading, const std::vector<ChainEdges>& edges)
+{
+    int laterCutEndX = kNone;
+    for (std::size_t i = index.segments.size(); i-- > 0;) {
+        const std::int32_t c = index.segments[i].chain;
+        if (c < 0)
+            continue;
+        const ChainEdges& e = edges[static_cast<std::size_t>(c)];
+        if (e.demotedMaxX >= laterCutEndX)
+            index.chains[static_cast<std::size_t>(c)].cutFromBehind = true;
+        laterCutEndX = std::min(laterCutEndX, e.threeRowsUpCutEndX);
+    }
+    if (leading.demotedMaxX >= laterCutEndX)
+        index.leading.cutFromBehind = true;
+}
 
 // The index of `row` from the one the end of the previous row left: the
 // points of row - 2 were recent and join the older points now.
@@ -290,6 +363,9 @@ void advanceIndex(OutlineIndex& index, int row)
     };
     const OutlineChain leading = index.leading;
     index.startRow(row);
+    thread_local std::vector<ChainEdges> edges;
+    edges.clear();
+    ChainEdges leadingEdges;
     std::size_t i = 0;
     {
         ChainJoin join(index.leading, sameFloor);
@@ -299,10 +375,12 @@ void advanceIndex(OutlineIndex& index, int row)
             join.addOlderChain(previousChain(i));
         }
         join.finish(i < previous.size() ? previous[i].point : nullptr, row, floor);
+        leadingEdges = {join.demotedMaxX(), join.threeRowsUpCutEnds()};
     }
     while (i < previous.size()) {
         index.segments.push_back(previous[i]);
         OutlineChain chain;
+        ChainEdges chainEdges;
         {
             ChainJoin join(chain, sameFloor);
             join.addOlderChain(previousChain(i));
@@ -311,9 +389,13 @@ void advanceIndex(OutlineIndex& index, int row)
                 join.addOlderChain(previousChain(i));
             }
             join.finish(i < previous.size() ? previous[i].point : nullptr, row, floor);
+            chainEdges = {join.demotedMaxX(), join.threeRowsUpCutEnds()};
         }
         index.setChain(index.segments.size() - 1, chain);
+        if (chain.first)
+            edges.push_back(chainEdges);
     }
+    markDemotedCutFromBehind(index, leadingEdges, edges);
     index.valid = true;
     index.carried = false;
 }
@@ -484,8 +566,14 @@ void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool
             while (first->X != xe && first != segments[i + 1].point)
                 first = first->Next;
             if (first->X == xe) {
-                fallBack(first, i + 1);
-                return;
+                if (c.cutFromBehind) {
+                    fallBack(first, i + 1);
+                    return;
+                }
+                // None of the chain's points is cut: the prune cuts first
+                // at the recent points behind it.
+                f = i + 1;
+                break;
             }
         }
     }
@@ -535,7 +623,7 @@ void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool
             return;
         }
         const OutlineChain& chain = index.chainOf(i);
-        if (chain.first && (chain.cutsWithin || chain.maxX >= cutEnds[chainOf + 1].chain)) {
+        if (chain.first && (chain.cutsWithin || chain.maxX >= cutEnds[chainOf + 1].chain) && chain.cutFromBehind) {
             fallBack(chain.first, i + 1);
             return;
         }

@@ -65,6 +65,10 @@ struct OutlineChain {
     // SetRightEnd at the row's end looks at those.
     TEdgePoint* rightmostFromFloor = nullptr;
     bool cutsWithin = false;            // a point of the chain would cut within it
+    // A point of the chain may be cut by an older point behind it, in the
+    // chain or in a later one: exact when the index is built or carried to
+    // the next row, a bound once cuts have removed points within the row.
+    bool cutFromBehind = false;
 };
 
 inline const OutlineChain kNoChain{};
