@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <optional>
 
 namespace corvala::segmentation_detail {
 
@@ -552,9 +554,40 @@ void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool
                 return;
             }
     }
-    std::size_t f = ie;
     // Nothing before e reaches column xe: the prune starts at e.
     const std::size_t searchEnd = index.reachBeforeSegment(ie) < xe ? 0 : ie;
+    // The segment the prune starts at, from the first point in column xe
+    // among the segments and the chains from chain i on (ie when none);
+    // nothing when that point lies in a chain that may be cut, which the walk
+    // over the points then prunes.
+    auto findStart = [&](std::size_t i, bool fromChain) -> std::optional<std::size_t> {
+        for (; i < searchEnd; ++i, fromChain = false) {
+            if (!fromChain && segments[i].x == xe)
+                return i;
+            const OutlineChain& c = index.chainOf(i);
+            if (c.first && c.minX <= xe && xe <= c.maxX) {
+                TEdgePoint* first = c.first;
+                while (first->X != xe && first != segments[i + 1].point)
+                    first = first->Next;
+                if (first->X == xe) {
+                    if (c.cutFromBehind) {
+                        fallBack(first, i + 1);
+                        return std::nullopt;
+                    }
+                    // None of the chain's points is cut: the prune cuts
+                    // first at the recent points behind it.
+                    return i + 1;
+                }
+            }
+        }
+        return ie;
+    };
+    // A chain whose columns reach xe and that cannot be cut is not walked:
+    // the prune is taken to start behind it, which changes nothing while no
+    // point before e cuts. Only when one would is the start looked up.
+    constexpr std::size_t kNoGuess = std::numeric_limits<std::size_t>::max();
+    std::size_t guessedChain = kNoGuess;
+    std::size_t f = ie;
     for (std::size_t i = 0; i < searchEnd; ++i) {
         if (segments[i].x == xe) {
             f = i;
@@ -562,19 +595,16 @@ void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool
         }
         const OutlineChain& c = index.chainOf(i);
         if (c.first && c.minX <= xe && xe <= c.maxX) {
-            TEdgePoint* first = c.first;
-            while (first->X != xe && first != segments[i + 1].point)
-                first = first->Next;
-            if (first->X == xe) {
-                if (c.cutFromBehind) {
-                    fallBack(first, i + 1);
-                    return;
-                }
-                // None of the chain's points is cut: the prune cuts first
-                // at the recent points behind it.
+            if (!c.cutFromBehind) {
+                guessedChain = i;
                 f = i + 1;
                 break;
             }
+            const std::optional<std::size_t> start = findStart(i, true);
+            if (!start)
+                return;
+            f = *start;
+            break;
         }
     }
 
@@ -591,13 +621,35 @@ void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool
 
     std::size_t firstRemoved = m;
     std::size_t lastRemoved = 0;
+    // Before the prune acts on a point before e, the guessed start is looked
+    // up; nothing has changed yet, so the loop goes on from the real start.
+    auto startUnsure = [&](std::size_t i) { return guessedChain != kNoGuess && i < ie; };
+    auto settleStart = [&]() -> bool {
+        const std::optional<std::size_t> start = findStart(guessedChain, true);
+        guessedChain = kNoGuess;
+        if (!start)
+            return false;
+        f = *start;
+        return true;
+    };
     for (std::size_t i = f; i < tailStart;) {
         OutlineSegment& sg = segments[i];
         TEdgePoint* p = sg.point;
         // The chain behind p is, after a cut, that of segment `chainOf`.
         std::size_t chainOf = i;
+        const OutlineChain& chain = index.chainOf(i);
+        const bool cut = sg.row == row && cutEnds[i + 1].recent <= sg.x;
+        const bool walkFromPoint = sg.row != row && cutEnds[i].chainTwoUp <= sg.x;
+        const bool walkFromChain = !cut && chain.first &&
+                                   (chain.cutsWithin || chain.maxX >= cutEnds[i + 1].chain) && chain.cutFromBehind;
+        if ((cut || walkFromPoint || walkFromChain) && startUnsure(i)) {
+            if (!settleStart())
+                return;
+            i = f;
+            continue;
+        }
         if (sg.row == row) {
-            if (cutEnds[i + 1].recent <= sg.x) {
+            if (cut) {
                 // The cut ends at the last point that can end it: the first
                 // one with none behind it.
                 auto cutEndsFrom = [&](std::size_t t) {
@@ -618,13 +670,20 @@ void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool
                 lastRemoved = j;
                 chainOf = j;
             }
-        } else if (cutEnds[i].chainTwoUp <= sg.x) {
+        } else if (walkFromPoint) {
             fallBack(p, i);
             return;
         }
-        const OutlineChain& chain = index.chainOf(i);
-        if (chain.first && (chain.cutsWithin || chain.maxX >= cutEnds[chainOf + 1].chain) && chain.cutFromBehind) {
-            fallBack(chain.first, i + 1);
+        const OutlineChain& behind = index.chainOf(i);
+        if (behind.first && (behind.cutsWithin || behind.maxX >= cutEnds[chainOf + 1].chain) &&
+            behind.cutFromBehind) {
+            if (startUnsure(i)) {
+                if (!settleStart())
+                    return;
+                i = f;
+                continue;
+            }
+            fallBack(behind.first, i + 1);
             return;
         }
         i = chainOf + 1;
