@@ -1,5 +1,7 @@
 #include "analysis/outlineindex.h"
 
+#include "analysis/dotsegmentation.h"
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -46,6 +48,33 @@ void closeBehind(TDotRec* dot, TEdgePoint* right)
     appendClosed(dot, reversed, reversedLast);
 }
 
+namespace {
+
+// A tail this short is pruned point by point: the sweep's set-up costs more
+// than the few comparisons.
+constexpr int kShortTail = 8;
+
+bool isShort(const TEdgePoint* first)
+{
+    int n = 0;
+    for (; first && n < kShortTail; first = first->Next)
+        ++n;
+    return !first;
+}
+
+// The points that survive the prunes are SetRightEnd's candidates, in order.
+void pruneAndSetRightEndLiterally(TDotRec* dot, TEdgePoint* first, TEdgePoint* right, int row)
+{
+    for (TEdgePoint* p = first; p; p = p->Next)
+        PruneOutline(p);
+    for (TEdgePoint* p = first; p; p = p->Next)
+        if (p != dot->OpenOutline)
+            considerRightEnd(right, p, row);
+    closeBehind(dot, right);
+}
+
+}  // namespace
+
 // PruneOutline on every point from `first` to the end, then SetRightEnd(dot,
 // row), in one walk. `right` is SetRightEnd's choice among the points before
 // `first` (the first open point when there are none).
@@ -59,6 +88,10 @@ void closeBehind(TDotRec* dot, TEdgePoint* right)
 // its prune cuts; the few that do are cut exactly as PruneOutline does.
 void pruneAndSetRightEnd(TDotRec* dot, TEdgePoint* first, TEdgePoint* right, int row)
 {
+    if (isShort(first)) {
+        pruneAndSetRightEndLiterally(dot, first, right, row);
+        return;
+    }
     thread_local std::vector<TEdgePoint*> points;
     thread_local std::vector<std::uint8_t> cuts;
     thread_local std::vector<int> leastCutEndX(65537, std::numeric_limits<int>::max());
