@@ -40,6 +40,10 @@ struct TEdgePoint {
     TEdgePoint* Next = nullptr;
 };
 
+// Outline points keep 16-bit columns and rows, so the segmentation takes
+// pictures of at most this many pixels a side.
+constexpr int kLargestSegmentedSide = 65535;
+
 struct TDotRec {
     std::int32_t Area = 0;
     std::int32_t Perimeter = 0;

@@ -2,6 +2,7 @@
 
 #include "analysis/analysishelpers.h"
 #include "analysis/exactround.h"
+#include "analysis/outlineindex.h"
 #include "analysis/segmentationrows.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <cstdint>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <limits>
 #include <memory>
 #include <new>
@@ -18,6 +18,120 @@
 namespace corvala {
 
 using namespace segmentation_detail;
+
+namespace {
+
+class OpenDotOrder;
+
+// Adds a run; a run that cannot be allocated is reported and dropped.
+TDotRec* addRunReportingFailure(TDotRec* list, int xs, int xe, int core, Extended red, Extended redSquares,
+                                int row, bool literal, OutlineIndexes* indexes = nullptr,
+                                OpenDotOrder* order = nullptr);
+
+// How the scan closes the dots of a row: with its outline index, and,
+// when `measure` is set, measuring each kept dot at once (on `canvas`).
+struct Closing {
+    OutlineIndexes* indexes = nullptr;
+    int row = 0;
+    bool measure = false;
+    AnalysisCanvas* canvas = nullptr;
+};
+
+TDotRec* closeDots(TDotRec* Result, TDotRec*& List, int Margin, int HB, int WB, const Closing& closing);
+void measureDot(AnalysisCanvas* canvas, TDotRec* d);
+
+}  // namespace
+
+// ---- the steps ---------------------------------------------------------------
+
+TDotRec* NewDot(int xs, int xe, int Row, int CoreCount, Extended RedSum, Extended RedSqSum)
+{
+    std::unique_ptr<TDotRec> dot(AllocateDot());
+    dot->RedMean = RedSum;
+    dot->RedVariance = RedSqSum;
+    dot->CoreCount = CoreCount;
+    dot->Left = xs;
+    dot->Right = xe;
+    dot->Top = dot->Bottom = Row;
+    TEdgePoint* start = NewEdgePoint(xs, Row);
+    try {
+        start->Next = NewEdgePoint(xe, Row);
+    } catch (const std::bad_alloc&) {
+        FreeEdgeList(start);
+        throw;
+    }
+    dot->OpenOutline = start;
+    dot->OpenRightEnd = start->Next;
+    dot->Open = true;
+    dot->OpenMinX = xs;
+    dot->OpenMaxX = xe;
+    return dot.release();
+}
+
+TEdgePoint* FindSpan(TEdgePoint* Outline, int xs, int xe, int Row)
+{
+    for (TEdgePoint* a = Outline; a && a->Next; a = a->Next) {
+        const TEdgePoint* b = a->Next;
+        if (a->X <= xe && a->Row >= Row - 1 && b->X >= xs && b->Row >= Row - 1)
+            return a;
+    }
+    return nullptr;
+}
+
+void PruneOutline(TEdgePoint* P)
+{
+    const int r = P->Row;
+    TEdgePoint* b = P->Next;
+    while (b && b->Next) {
+        if (b->Row == r - 1 && b->Next->Row >= r - 2 && b->X <= P->X) {
+            TEdgePoint* after = b->Next;
+            b->Next = nullptr;
+            FreeEdgeList(P->Next);
+            P->Next = after;
+            b = after;
+        } else {
+            b = b->Next;
+        }
+    }
+}
+
+void SetRightEnd(TDotRec* D, int Row)
+{
+    TEdgePoint* right = D->OpenOutline;
+    if (!right) {
+        D->OpenRightEnd = nullptr;
+        return;
+    }
+    for (TEdgePoint* p = right->Next; p; p = p->Next)
+        if (p->Row > Row - 2 && p->X > right->X)
+            right = p;
+    closeBehind(D, right);
+}
+
+TDotRec* AddRunToDots(TDotRec* List, int xs, int xe, int CoreCount, Extended RedSum, Extended RedSqSum, int Row)
+{
+    return addRunReportingFailure(List, xs, xe, CoreCount, RedSum, RedSqSum, Row, false);
+}
+
+TDotRec* CloseDots(TDotRec* Result, TDotRec*& List, int Margin, int HB, int WB)
+{
+    return closeDots(Result, List, Margin, HB, WB, {});
+}
+
+void MeasureContour(AnalysisCanvas* Canvas, TDotRec* Chain)
+{
+    if (Canvas)
+        Canvas->setPenColor(qRgb(255, 0, 0));
+    for (TDotRec* d = Chain; d; d = d->Next)
+        measureDot(Canvas, d);
+}
+
+Extended SegmentDots(AnalysisCanvas* Canvas, const PictureView& Bitmap, int Threshold, int Margin,
+                     const ProgressCallback& Gauge, TDotRec*& DarkDots, TDotRec*& LightDots, int Channel, int Level)
+{
+    return segmentation_detail::SegmentDotsWith({}, Canvas, Bitmap, Threshold, Margin, Gauge, DarkDots, LightDots,
+                                                Channel, Level);
+}
 
 namespace {
 
@@ -31,25 +145,6 @@ std::int32_t saturatedInt(std::int64_t value)
 }
 
 // ---- outline bookkeeping -------------------------------------------------
-
-void appendClosed(TDotRec* dot, TEdgePoint* first, TEdgePoint* last)
-{
-    if (!first)
-        return;
-    if (!dot->ClosedOutline)
-        dot->ClosedOutline = first;
-    else
-        dot->ClosedTail->Next = first;
-    dot->ClosedTail = last;
-}
-
-void pushClosedFront(TDotRec* dot, TEdgePoint* point)
-{
-    point->Next = dot->ClosedOutline;
-    dot->ClosedOutline = point;
-    if (!dot->ClosedTail)
-        dot->ClosedTail = point;
-}
 
 void widenOpenRange(TDotRec* dot, int xs, int xe)
 {
@@ -75,802 +170,6 @@ void pruneFromLiterally(TEdgePoint* first)
 {
     for (TEdgePoint* p = first; p; p = p->Next)
         PruneOutline(p);
-}
-
-// Moves the points behind R, reversed, to the end of the closed outline: the
-// second half of SetRightEnd once R is known.
-void closeBehind(TDotRec* dot, TEdgePoint* right)
-{
-    dot->OpenRightEnd = right;
-    TEdgePoint* rest = right->Next;
-    right->Next = nullptr;
-    TEdgePoint* reversed = nullptr;
-    TEdgePoint* reversedLast = rest;
-    while (rest) {
-        TEdgePoint* next = rest->Next;
-        rest->Next = reversed;
-        reversed = rest;
-        rest = next;
-    }
-    appendClosed(dot, reversed, reversedLast);
-}
-
-// SetRightEnd's choice, one point at a time: a later recent point further
-// right takes over.
-void considerRightEnd(TEdgePoint*& right, TEdgePoint* p, int row)
-{
-    if (p->Row > row - 2 && p->X > right->X)
-        right = p;
-}
-
-// PruneOutline on every point from `first` to the end, then SetRightEnd(dot,
-// row), in one walk. `right` is SetRightEnd's choice among the points before
-// `first` (the first open point when there are none).
-//
-// Whether PruneOutline(P) cuts anything depends only on the points behind P:
-// some b there with b.Row = P.Row - 1, b.Next.Row >= P.Row - 2 and b.X <= P.X.
-// A cut only removes points between the pruned point and b and changes the
-// pruned point's successor, so for every point still to come the points
-// behind it are those of the outline before the walk. One backward sweep
-// with the least X of such b per row therefore tells, for each point, whether
-// its prune cuts; the few that do are cut exactly as PruneOutline does.
-void pruneAndSetRightEnd(TDotRec* dot, TEdgePoint* first, TEdgePoint* right, int row)
-{
-    thread_local std::vector<TEdgePoint*> points;
-    thread_local std::vector<std::uint8_t> cuts;
-    thread_local std::vector<int> leastCutEndX(65537, std::numeric_limits<int>::max());
-    thread_local std::vector<int> touchedRows;
-    points.clear();
-    for (TEdgePoint* p = first; p; p = p->Next)
-        points.push_back(p);
-    const int n = static_cast<int>(points.size());
-    cuts.assign(static_cast<std::size_t>(n), 0);
-    touchedRows.clear();
-    for (int i = n - 1; i >= 0; --i) {
-        const TEdgePoint* p = points[i];
-        // Slot r holds the cut ends of row r - 1, those a point of row r looks for.
-        cuts[i] = leastCutEndX[p->Row] <= p->X;
-        if (i + 1 < n && points[i + 1]->Row + 1 >= p->Row) {
-            int& least = leastCutEndX[p->Row + 1];
-            if (least == std::numeric_limits<int>::max())
-                touchedRows.push_back(p->Row + 1);
-            least = std::min(least, static_cast<int>(p->X));
-        }
-    }
-    for (int r : touchedRows)
-        leastCutEndX[r] = std::numeric_limits<int>::max();
-
-    for (int i = 0; i < n;) {
-        TEdgePoint* p = points[i];
-        if (p != dot->OpenOutline)
-            considerRightEnd(right, p, row);
-        if (!cuts[i]) {
-            ++i;
-            continue;
-        }
-        int cutEnd = -1;
-        for (int j = i + 1; j + 1 < n; ++j) {
-            const TEdgePoint* b = points[j];
-            if (b->Row + 1 == p->Row && points[j + 1]->Row + 2 >= p->Row && b->X <= p->X)
-                cutEnd = j;
-        }
-        points[cutEnd]->Next = nullptr;
-        FreeEdgeList(p->Next);
-        p->Next = points[cutEnd + 1];
-        i = cutEnd + 1;
-    }
-    closeBehind(dot, right);
-}
-
-// ---- the index over long open outlines ---------------------------------------
-//
-// Within one scan row the points of an open outline split into recent ones
-// (Row >= row - 1, the only ones a span, a right end or the cut end of a new
-// point can be) and older ones, which lie in chains between recent points
-// and change only when a cut removes them. The index keeps the recent points
-// in outline order, each with a summary of the chain behind it, so a run
-// costs a look at a few recent points instead of a walk over the whole
-// outline. It is built by one walk over the outline when a long dot first
-// needs it, and then carried from row to row: at a row's end it still
-// describes the outline, and the next row turns the points of row - 2 into
-// older ones by joining the summaries. Anything it does not cover exactly (an
-// older point in the run's last column before the run, a chain whose points
-// might be pruned, a merge) falls back to the walk over the points, and the
-// index is built again at the dot's next run.
-
-constexpr int kNone = std::numeric_limits<int>::max();
-
-bool endsCut(const TEdgePoint* b)
-{
-    return b->Next && b->Next->Row + 1 >= b->Row;
-}
-
-struct OutlineChain {
-    TEdgePoint* first = nullptr;
-    int minX = kNone;
-    int maxX = -1;
-    int leastCutEndX = kNone;          // points that can end a cut, any row
-    int leastCutEndXTwoRowsUp = kNone;  // the same on row - 2
-    // The first of the rightmost points on the index's floor row or below it:
-    // SetRightEnd at the row's end looks at those.
-    TEdgePoint* rightmostFromFloor = nullptr;
-    bool cutsWithin = false;            // a point of the chain would cut within it
-};
-
-const OutlineChain kNoChain{};
-
-// Segments are moved about as runs join, so they stay small: the chain behind
-// a segment lives in the index's chain list.
-struct OutlineSegment {
-    TEdgePoint* point = nullptr;  // recent
-    int x = 0;                    // its column and row, read without following the point
-    int row = 0;
-    std::int32_t chain = -1;      // the older points behind it, -1 for none
-    bool removed = false;
-};
-
-OutlineSegment segmentOf(TEdgePoint* p)
-{
-    return {p, p->X, p->Row, -1, false};
-}
-
-// The least columns of the points that can end a cut: recent points of
-// row - 1, older points on any row, and older points of row - 2.
-struct CutEnds {
-    int recent = kNone;
-    int chain = kNone;
-    int chainTwoUp = kNone;
-};
-
-CutEnds leastOf(const CutEnds& a, const CutEnds& b)
-{
-    return {std::min(a.recent, b.recent), std::min(a.chain, b.chain), std::min(a.chainTwoUp, b.chainTwoUp)};
-}
-
-struct OutlineIndex {
-    TDotRec* dot = nullptr;
-    int row = -1;
-    bool valid = false;
-    // The index still describes the outline as the end of `carriedRow` left
-    // it, so the next row can take it over instead of walking the outline.
-    bool carried = false;
-    int carriedRow = -1;
-    // SetRightEnd at this row's end counts the points on this row and below:
-    // the dot's bottom - 1, which stays as it is until the row ends.
-    int floor = 0;
-    OutlineChain leading;  // older points before the first recent one
-    std::vector<OutlineSegment> segments;
-    std::vector<OutlineChain> chains;
-
-    const OutlineChain& chainOf(std::size_t i) const
-    {
-        const std::int32_t c = segments[i].chain;
-        return c < 0 ? kNoChain : chains[static_cast<std::size_t>(c)];
-    }
-    bool hasChain(std::size_t i) const { return segments[i].chain >= 0; }
-
-    // Puts a chain behind segment i (nothing for an empty one).
-    void setChain(std::size_t i, const OutlineChain& chain)
-    {
-        if (!chain.first) {
-            segments[i].chain = -1;
-            return;
-        }
-        segments[i].chain = static_cast<std::int32_t>(chains.size());
-        chains.push_back(chain);
-    }
-    // Within the row: the segments at the end that the last prune checked and
-    // nothing changed since, with the cut ends of the last d of them at [d];
-    // and whether the last segment is SetRightEnd's choice.
-    std::size_t checkedTail = 0;
-    std::vector<CutEnds> tailCutEnds = std::vector<CutEnds>(1);
-    bool lastIsRightEnd = false;
-    // Every pair of recent points before segment spanCursor reaches no
-    // further right than spanCursorReach.
-    std::size_t spanCursor = 0;
-    int spanCursorReach = -1;
-    // [i] = the largest column of the points before segment i, for i up to
-    // `reachKnownTo`; what lies before a change stays known.
-    std::vector<int> reachBefore = std::vector<int>(1, -1);
-    std::size_t reachKnownTo = 0;
-
-    // Segment i and those after it changed (or the pair of segment i - 1).
-    void changedFrom(std::size_t i)
-    {
-        reachKnownTo = std::min(reachKnownTo, i);
-        pairsChangedFrom(i == 0 ? 0 : i - 1);
-    }
-
-    // The largest column of the points (recent and older) before segment i.
-    int reachBeforeSegment(std::size_t i)
-    {
-        if (reachBefore.size() < segments.size() + 1)
-            reachBefore.resize(segments.size() + 1);
-        if (reachKnownTo == 0)
-            reachBefore[0] = leading.first ? leading.maxX : -1;
-        for (; reachKnownTo < i; ++reachKnownTo) {
-            const OutlineSegment& sg = segments[reachKnownTo];
-            reachBefore[reachKnownTo + 1] = std::max({reachBefore[reachKnownTo], sg.x, chainOf(reachKnownTo).maxX});
-        }
-        return reachBefore[i];
-    }
-
-    int nextRow(std::size_t i) const
-    {
-        if (hasChain(i))
-            return chainOf(i).first->Row;
-        return i + 1 < segments.size() ? segments[i + 1].row : -1;
-    }
-
-    // Segment i's own share of the cut ends from i on.
-    CutEnds cutEndsOf(std::size_t i) const
-    {
-        const OutlineSegment& sg = segments[i];
-        const OutlineChain& chain = chainOf(i);
-        CutEnds own{kNone, chain.leastCutEndX, chain.leastCutEndXTwoRowsUp};
-        const int n = nextRow(i);
-        if (sg.row + 1 == row && n >= 0 && n + 1 >= sg.row)
-            own.recent = sg.x;
-        return own;
-    }
-
-    void startRow(int newRow)
-    {
-        row = newRow;
-        checkedTail = 0;
-        tailCutEnds.resize(1);
-        lastIsRightEnd = false;
-        reachKnownTo = 0;
-        spanCursor = 0;
-        spanCursorReach = -1;
-    }
-
-    // The segments from `first` to the end have been checked: the tail's
-    // cut ends are extended over them (or found again when `changedTail`).
-    void checkedFrom(std::size_t first, bool changedTail)
-    {
-        const std::size_t m = segments.size();
-        std::size_t known = changedTail ? 0 : std::min(checkedTail, m);
-        const std::size_t tail = first < m ? m - first : 0;
-        if (tail < known)
-            known = tail;
-        tailCutEnds.resize(tail + 1);
-        for (std::size_t d = known + 1; d <= tail; ++d)
-            tailCutEnds[d] = leastOf(tailCutEnds[d - 1], cutEndsOf(m - d));
-        checkedTail = tail;
-    }
-
-    TEdgePoint* next(std::size_t i) const
-    {
-        if (hasChain(i))
-            return chainOf(i).first;
-        return i + 1 < segments.size() ? segments[i + 1].point : nullptr;
-    }
-
-    // FindSpan over the recent points: both points of a span are recent.
-    // Runs come left to right, so the search starts at the last span found
-    // when no pair before it reaches as far right as this run.
-    int findSpan(int xs, int xe)
-    {
-        std::size_t i = 0;
-        int reach = -1;
-        if (spanCursorReach < xs && spanCursor < segments.size()) {
-            i = spanCursor;
-            reach = spanCursorReach;
-        }
-        for (; i + 1 < segments.size(); ++i) {
-            const OutlineSegment& s = segments[i];
-            if (s.chain >= 0)
-                continue;
-            const int right = segments[i + 1].x;
-            if (s.x <= xe && right >= xs) {
-                spanCursor = i;
-                spanCursorReach = reach;
-                return static_cast<int>(i);
-            }
-            reach = std::max(reach, right);
-        }
-        return -1;
-    }
-
-    // The pairs from segment i on may have changed; those before it did not.
-    void pairsChangedFrom(std::size_t i) { spanCursor = std::min(spanCursor, i); }
-
-    void invalidate()
-    {
-        valid = false;
-        carried = false;
-    }
-};
-
-// Summarises a chain of older points point by point. A point of the chain
-// cuts within it when a later point of the chain, one row up, can end a cut
-// at or left of it; walking forward, the rightmost point of each row so far
-// answers that.
-class ChainSummariser {
-public:
-    void start(OutlineChain& target, TEdgePoint* first)
-    {
-        chain = &target;
-        chain->first = first;
-        ++chainNumber;
-    }
-
-    void add(TEdgePoint* p, int row, int floor)
-    {
-        chain->minX = std::min<int>(chain->minX, p->X);
-        chain->maxX = std::max<int>(chain->maxX, p->X);
-        if (p->Row >= floor && (!chain->rightmostFromFloor || p->X > chain->rightmostFromFloor->X))
-            chain->rightmostFromFloor = p;
-        if (endsCut(p)) {
-            chain->leastCutEndX = std::min<int>(chain->leastCutEndX, p->X);
-            if (p->Row + 2 == row)
-                chain->leastCutEndXTwoRowsUp = std::min<int>(chain->leastCutEndXTwoRowsUp, p->X);
-            const int cutRow = p->Row + 1;
-            if (seenInChain[cutRow] == chainNumber && rightmostX[cutRow] >= p->X)
-                chain->cutsWithin = true;
-        }
-        if (seenInChain[p->Row] != chainNumber) {
-            seenInChain[p->Row] = chainNumber;
-            rightmostX[p->Row] = p->X;
-        } else {
-            rightmostX[p->Row] = std::max<int>(rightmostX[p->Row], p->X);
-        }
-    }
-
-private:
-    OutlineChain* chain = nullptr;
-    std::vector<int> rightmostX = std::vector<int>(65537, 0);
-    std::vector<std::uint32_t> seenInChain = std::vector<std::uint32_t>(65537, 0);
-    std::uint32_t chainNumber = 0;
-};
-
-ChainSummariser& chainSummariser()
-{
-    thread_local ChainSummariser summariser;
-    return summariser;
-}
-
-// One walk over the outline: the recent points, and for each chain of older
-// points its summary.
-void buildIndex(OutlineIndex& index, int row)
-{
-    ChainSummariser& summariser = chainSummariser();
-    index.startRow(row);
-    index.floor = index.dot->Bottom - 1;
-    index.leading = {};
-    index.segments.clear();
-    index.chains.clear();
-    bool inChain = false;
-    for (TEdgePoint* p = index.dot->OpenOutline; p; p = p->Next) {
-        if (p->Row + 1 >= row) {
-            index.segments.push_back(segmentOf(p));
-            inChain = false;
-            continue;
-        }
-        if (!inChain) {
-            if (index.segments.empty()) {
-                summariser.start(index.leading, p);
-            } else {
-                index.segments.back().chain = static_cast<std::int32_t>(index.chains.size());
-                summariser.start(index.chains.emplace_back(), p);
-            }
-            inChain = true;
-        }
-        summariser.add(p, row, index.floor);
-    }
-    index.valid = true;
-    index.carried = false;
-}
-
-// Joins the pieces of one chain of the next row: the previous row's chains
-// and the points that were recent then and are older now.
-class ChainJoin {
-public:
-    // `sameFloor`: the floor is the previous row's, so the rightmost points
-    // the older chains found from it still count.
-    ChainJoin(OutlineChain& target, bool sameFloor) : chain(target), sameFloor(sameFloor) { chain = {}; }
-
-    void addOlderChain(const OutlineChain& piece)
-    {
-        if (!piece.first)
-            return;
-        if (!chain.first)
-            chain.first = piece.first;
-        chain.minX = std::min(chain.minX, piece.minX);
-        chain.maxX = std::max(chain.maxX, piece.maxX);
-        chain.leastCutEndX = std::min(chain.leastCutEndX, piece.leastCutEndX);
-        if (sameFloor)
-            considerRightmost(piece.rightmostFromFloor);
-        // Its points two rows up then are three rows up now: they end cuts
-        // of the points just demoted before them.
-        if (piece.cutsWithin || piece.leastCutEndXTwoRowsUp <= rightmostDemotedX)
-            chain.cutsWithin = true;
-        // Two older chains can cut each other on any row: only a walk tells.
-        if (olderChains++ > 0)
-            needsWalk = true;
-    }
-
-    // A point of the previous row's row - 1, now two rows up (never below
-    // the floor, which is at most one row above the previous row).
-    void addDemoted(TEdgePoint* p)
-    {
-        if (!chain.first)
-            chain.first = p;
-        chain.minX = std::min<int>(chain.minX, p->X);
-        chain.maxX = std::max<int>(chain.maxX, p->X);
-        considerRightmost(p);
-        if (endsCut(p)) {
-            chain.leastCutEndX = std::min<int>(chain.leastCutEndX, p->X);
-            chain.leastCutEndXTwoRowsUp = std::min<int>(chain.leastCutEndXTwoRowsUp, p->X);
-        }
-        rightmostDemotedX = std::max<int>(rightmostDemotedX, p->X);
-    }
-
-    // Walks the chain when its pieces could not be joined from summaries.
-    void finish(TEdgePoint* end, int row, int floor)
-    {
-        if (!needsWalk)
-            return;
-        ChainSummariser& summariser = chainSummariser();
-        TEdgePoint* first = chain.first;
-        chain = {};
-        summariser.start(chain, first);
-        for (TEdgePoint* p = first; p != end; p = p->Next)
-            summariser.add(p, row, floor);
-    }
-
-private:
-    void considerRightmost(TEdgePoint* p)
-    {
-        if (p && (!chain.rightmostFromFloor || p->X > chain.rightmostFromFloor->X))
-            chain.rightmostFromFloor = p;
-    }
-
-    OutlineChain& chain;
-    bool sameFloor;
-    int rightmostDemotedX = -1;
-    int olderChains = 0;
-    bool needsWalk = false;
-};
-
-// The index of `row` from the one the end of the previous row left: the
-// points of row - 2 were recent and join the older points now.
-void advanceIndex(OutlineIndex& index, int row)
-{
-    const int floor = index.dot->Bottom - 1;
-    const bool sameFloor = floor == index.floor;
-    // The floor moves only to the previous row's row - 1, above every older point.
-    if (!sameFloor && floor < row - 2) {
-        buildIndex(index, row);
-        return;
-    }
-    index.floor = floor;
-    thread_local std::vector<OutlineSegment> previous;
-    thread_local std::vector<OutlineChain> previousChains;
-    previous.swap(index.segments);
-    previousChains.swap(index.chains);
-    index.segments.clear();
-    index.chains.clear();
-    auto previousChain = [&](std::size_t i) -> const OutlineChain& {
-        const std::int32_t c = previous[i].chain;
-        return c < 0 ? kNoChain : previousChains[static_cast<std::size_t>(c)];
-    };
-    const OutlineChain leading = index.leading;
-    index.startRow(row);
-    std::size_t i = 0;
-    {
-        ChainJoin join(index.leading, sameFloor);
-        join.addOlderChain(leading);
-        for (; i < previous.size() && previous[i].point->Row + 1 < row; ++i) {
-            join.addDemoted(previous[i].point);
-            join.addOlderChain(previousChain(i));
-        }
-        join.finish(i < previous.size() ? previous[i].point : nullptr, row, floor);
-    }
-    while (i < previous.size()) {
-        index.segments.push_back(previous[i]);
-        OutlineChain chain;
-        {
-            ChainJoin join(chain, sameFloor);
-            join.addOlderChain(previousChain(i));
-            for (++i; i < previous.size() && previous[i].point->Row + 1 < row; ++i) {
-                join.addDemoted(previous[i].point);
-                join.addOlderChain(previousChain(i));
-            }
-            join.finish(i < previous.size() ? previous[i].point : nullptr, row, floor);
-        }
-        index.setChain(index.segments.size() - 1, chain);
-    }
-    index.valid = true;
-    index.carried = false;
-}
-
-class OutlineIndexes {
-public:
-    // Open outlines shorter than `least` points are walked point by point.
-    explicit OutlineIndexes(int least) : leastLength(least) {}
-
-    // The dot's index for this row, or null when its outline is short.
-    OutlineIndex* find(TDotRec* dot, int row)
-    {
-        // A dot found short stays on the walk for the rest of the row.
-        if (dot->ShortOutlineRow == row)
-            return nullptr;
-        if (dot->OutlineIndexSlot < 0) {
-            if (!isLong(dot)) {
-                dot->ShortOutlineRow = row;
-                return nullptr;
-            }
-            dot->OutlineIndexSlot = static_cast<std::int32_t>(entries.size());
-            entries.emplace_back().dot = dot;
-        }
-        OutlineIndex& index = entries[static_cast<std::size_t>(dot->OutlineIndexSlot)];
-        // Once indexed, a dot stays indexed: the index serves outlines of any length.
-        if (!index.valid || index.row != row) {
-            if (index.carried && index.carriedRow == row - 1)
-                advanceIndex(index, row);
-            else
-                buildIndex(index, row);
-        }
-        return &index;
-    }
-
-    // SetRightEnd(dot, dot->Bottom) at the end of `row` from the index, when
-    // the dot's index is current. Every recent point lies on the floor row or
-    // below it; of each chain of older points its rightmost one there counts.
-    bool setRightEndAtRowEnd(TDotRec* dot, int row)
-    {
-        if (dot->OutlineIndexSlot < 0)
-            return false;
-        OutlineIndex& index = entries[static_cast<std::size_t>(dot->OutlineIndexSlot)];
-        if (!index.valid || index.row != row || index.floor != dot->Bottom - 1)
-            return false;
-        TEdgePoint* right = dot->OpenOutline;
-        // The segment whose point is the right end, -1 when it is an older point.
-        int rightSegment = index.leading.first ? -1 : 0;
-        auto consider = [&](TEdgePoint* p, int segment) {
-            if (p && p->X > right->X) {
-                right = p;
-                rightSegment = segment;
-            }
-        };
-        consider(index.leading.rightmostFromFloor, -1);
-        for (std::size_t i = 0; i < index.segments.size(); ++i) {
-            const OutlineSegment& sg = index.segments[i];
-            consider(sg.point, static_cast<int>(i));
-            consider(index.chainOf(i).rightmostFromFloor, -1);
-        }
-        closeBehind(dot, right);
-        index.invalidate();
-        // Cut behind a recent point, the outline is still the one the index
-        // describes up to that point: the next row takes the index over.
-        if (rightSegment >= 0) {
-            index.segments.resize(static_cast<std::size_t>(rightSegment) + 1);
-            index.segments.back().chain = -1;
-            index.carried = true;
-            index.carriedRow = row;
-        }
-        return true;
-    }
-
-    static void invalidate(TDotRec* dot, OutlineIndexes* indexes)
-    {
-        if (indexes && dot->OutlineIndexSlot >= 0)
-            indexes->entries[static_cast<std::size_t>(dot->OutlineIndexSlot)].invalidate();
-    }
-
-private:
-    bool isLong(const TDotRec* dot) const
-    {
-        int n = 0;
-        for (const TEdgePoint* p = dot->OpenOutline; p && n < leastLength; p = p->Next)
-            ++n;
-        return n >= leastLength;
-    }
-
-    int leastLength;
-
-    std::deque<OutlineIndex> entries;
-};
-
-// SetRightEnd's choice among the recent points before segment `end`.
-// (Every point of the index is recent, so only the column decides.)
-TEdgePoint* rightEndBefore(const OutlineIndex& index, std::size_t end)
-{
-    TEdgePoint* right = index.dot->OpenOutline;
-    int rightX = right->X;
-    for (std::size_t i = 0; i < end; ++i) {
-        const OutlineSegment& sg = index.segments[i];
-        if (!sg.removed && sg.x > rightX) {
-            right = sg.point;
-            rightX = sg.x;
-        }
-    }
-    return right;
-}
-
-// SetRightEnd's choice among the recent points once s and e have joined:
-// when the last prune left its choice R last, every point before R lies left
-// of it, so only s, e and R can be the choice; otherwise every point counts.
-TEdgePoint* rightEndAfterRun(const OutlineIndex& index, TEdgePoint* previousRight, std::size_t ie)
-{
-    const std::vector<OutlineSegment>& segments = index.segments;
-    std::size_t at = segments.size();
-    if (previousRight) {
-        if (segments.back().point == previousRight)
-            at = segments.size() - 1;
-        else if (ie >= 2 && segments[ie - 2].point == previousRight && ie + 1 == segments.size())
-            at = ie - 2;
-    }
-    if (at == segments.size())
-        return rightEndBefore(index, segments.size());
-    // In outline order: s and e before R, or R before s and e.
-    const OutlineSegment* s = &segments[ie - 1];
-    const OutlineSegment* e = &segments[ie];
-    const OutlineSegment* r = &segments[at];
-    const std::array<const OutlineSegment*, 3> order = at > ie ? std::array{s, e, r} : std::array{r, s, e};
-    TEdgePoint* right = index.dot->OpenOutline;
-    int rightX = right->X;
-    for (const OutlineSegment* sg : order)
-        if (sg->x > rightX) {
-            right = sg->point;
-            rightX = sg->x;
-        }
-    return right;
-}
-
-// Joins the run's points s and e, already linked behind segment k's point, to
-// the index, prunes from the first point in the run's last column and sets
-// the right end, as the walk over the points does. The segments at the end
-// that an earlier prune of this row checked, and that nothing changed since,
-// cannot cut any more: only the ones before them are checked again. Where
-// the index does not cover a case, the walk over the points finishes the work
-// and the index is built again at the next run.
-void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool aWasFirst, int row)
-{
-    TDotRec* dot = index.dot;
-    std::vector<OutlineSegment>& segments = index.segments;
-    TEdgePoint* previousRight = index.lastIsRightEnd ? segments.back().point : nullptr;
-    index.invalidate();
-    index.lastIsRightEnd = false;
-    std::size_t ie;
-    if (aWasFirst) {
-        if (segments[0].point == previousRight)
-            previousRight = nullptr;  // gone to the closed outline
-        segments[0] = segmentOf(s);
-        segments.insert(segments.begin() + 1, segmentOf(e));
-        ie = 1;
-        index.changedFrom(0);
-    } else {
-        const auto at = segments.begin() + k + 1;
-        segments.insert(at, {segmentOf(s), segmentOf(e)});
-        ie = static_cast<std::size_t>(k) + 2;
-        // Segment k's own columns stay; its chain was empty.
-        index.changedFrom(static_cast<std::size_t>(k) + 1);
-    }
-    const int xe = e->X;
-
-    // The prune starts at the first point in column xe: e, unless an earlier one.
-    auto fallBack = [&](TEdgePoint* from, std::size_t segmentsBefore) {
-        pruneAndSetRightEnd(dot, from, rightEndBefore(index, segmentsBefore), row);
-    };
-    if (index.leading.first && index.leading.minX <= xe && xe <= index.leading.maxX) {
-        // Older points never count for the right end here: the first point
-        // is the choice among those before the prune's start.
-        for (TEdgePoint* p = index.leading.first; p != segments[0].point; p = p->Next)
-            if (p->X == xe) {
-                pruneAndSetRightEnd(dot, p, dot->OpenOutline, row);
-                return;
-            }
-    }
-    std::size_t f = ie;
-    // Nothing before e reaches column xe: the prune starts at e.
-    const std::size_t searchEnd = index.reachBeforeSegment(ie) < xe ? 0 : ie;
-    for (std::size_t i = 0; i < searchEnd; ++i) {
-        if (segments[i].x == xe) {
-            f = i;
-            break;
-        }
-        const OutlineChain& c = index.chainOf(i);
-        if (c.first && c.minX <= xe && xe <= c.maxX) {
-            TEdgePoint* first = c.first;
-            while (first->X != xe && first != segments[i + 1].point)
-                first = first->Next;
-            if (first->X == xe) {
-                fallBack(first, i + 1);
-                return;
-            }
-        }
-    }
-
-    // Cut ends over the segments from i on: the checked tail's, extended
-    // over the segments before it.
-    const std::size_t m = segments.size();
-    const std::size_t tail = std::min(index.checkedTail, m - ie - 1);
-    const std::size_t tailStart = m - tail;
-    thread_local std::vector<CutEnds> cutEnds;
-    cutEnds.resize(m + 1);
-    cutEnds[tailStart] = index.tailCutEnds[tail];
-    for (std::size_t i = tailStart; i-- > f;)
-        cutEnds[i] = leastOf(cutEnds[i + 1], index.cutEndsOf(i));
-
-    std::size_t firstRemoved = m;
-    std::size_t lastRemoved = 0;
-    for (std::size_t i = f; i < tailStart;) {
-        OutlineSegment& sg = segments[i];
-        TEdgePoint* p = sg.point;
-        // The chain behind p is, after a cut, that of segment `chainOf`.
-        std::size_t chainOf = i;
-        if (sg.row == row) {
-            if (cutEnds[i + 1].recent <= sg.x) {
-                // The cut ends at the last point that can end it: the first
-                // one with none behind it.
-                auto cutEndsFrom = [&](std::size_t t) {
-                    return t <= tailStart ? cutEnds[t] : index.tailCutEnds[m - t];
-                };
-                std::size_t j = i + 1;
-                while (index.cutEndsOf(j).recent > sg.x || cutEndsFrom(j + 1).recent <= sg.x)
-                    ++j;
-                TEdgePoint* b = segments[j].point;
-                TEdgePoint* after = b->Next;
-                b->Next = nullptr;
-                FreeEdgeList(p->Next);
-                p->Next = after;
-                sg.chain = segments[j].chain;
-                for (std::size_t t = i + 1; t <= j; ++t)
-                    segments[t].removed = true;
-                firstRemoved = std::min(firstRemoved, i + 1);
-                lastRemoved = j;
-                chainOf = j;
-            }
-        } else if (cutEnds[i].chainTwoUp <= sg.x) {
-            fallBack(p, i);
-            return;
-        }
-        const OutlineChain& chain = index.chainOf(i);
-        if (chain.first && (chain.cutsWithin || chain.maxX >= cutEnds[chainOf + 1].chain)) {
-            fallBack(chain.first, i + 1);
-            return;
-        }
-        i = chainOf + 1;
-    }
-
-    // What is left of the checked tail behind the last cut.
-    std::size_t keptTail = tail;
-    if (firstRemoved < m) {
-        keptTail = std::min(tail, m - 1 - lastRemoved);
-        // The last right end stays the choice unless a cut took it.
-        if (previousRight) {
-            // It is last, or just before s when the run joined behind it.
-            const bool last = segments.back().point == previousRight;
-            const bool beforeS = !last && ie >= 2 && segments[ie - 2].point == previousRight;
-            if ((!last && !beforeS) || segments[last ? m - 1 : ie - 2].removed)
-                previousRight = nullptr;
-        }
-        std::size_t kept = firstRemoved;
-        for (std::size_t i = firstRemoved; i < m; ++i)
-            if (!segments[i].removed)
-                segments[kept++] = segments[i];
-        segments.resize(kept);
-        index.changedFrom(firstRemoved - 1);  // the pruned point took another chain
-    }
-
-    TEdgePoint* right = rightEndAfterRun(index, previousRight, ie);
-    closeBehind(dot, right);
-    if (right == dot->OpenOutline && index.leading.first)
-        return;  // an older first point ends the outline: built again at the next run
-    std::size_t r = segments.size() - 1;
-    while (segments[r].point != right)
-        --r;
-    const bool truncated = r + 1 < segments.size();
-    segments.resize(r + 1);
-    segments[r].chain = -1;
-    index.changedFrom(r);
-    index.checkedTail = keptTail;
-    index.checkedFrom(f, truncated);
-    index.lastIsRightEnd = true;
-    index.valid = true;
 }
 
 void mergeInto(TDotRec* d, TDotRec* e, int row, bool literal)
@@ -1132,10 +431,8 @@ void joinRunByWalk(TDotRec* d, int xe, int row, bool literal)
     }
 }
 
-// Adds a run; a run that cannot be allocated is reported and dropped.
 TDotRec* addRunReportingFailure(TDotRec* list, int xs, int xe, int core, Extended red, Extended redSquares,
-                                int row, bool literal, OutlineIndexes* indexes = nullptr,
-                                OpenDotOrder* order = nullptr)
+                                int row, bool literal, OutlineIndexes* indexes, OpenDotOrder* order)
 {
     try {
         return addRun(list, xs, xe, core, red, redSquares, row, literal, indexes, order);
@@ -1291,101 +588,7 @@ private:
     OpenDotOrder lowOrder;
 };
 
-}  // namespace
-
-// ---- the steps ---------------------------------------------------------------
-
-TDotRec* NewDot(int xs, int xe, int Row, int CoreCount, Extended RedSum, Extended RedSqSum)
-{
-    std::unique_ptr<TDotRec> dot(AllocateDot());
-    dot->RedMean = RedSum;
-    dot->RedVariance = RedSqSum;
-    dot->CoreCount = CoreCount;
-    dot->Left = xs;
-    dot->Right = xe;
-    dot->Top = dot->Bottom = Row;
-    TEdgePoint* start = NewEdgePoint(xs, Row);
-    try {
-        start->Next = NewEdgePoint(xe, Row);
-    } catch (const std::bad_alloc&) {
-        FreeEdgeList(start);
-        throw;
-    }
-    dot->OpenOutline = start;
-    dot->OpenRightEnd = start->Next;
-    dot->Open = true;
-    dot->OpenMinX = xs;
-    dot->OpenMaxX = xe;
-    return dot.release();
-}
-
-TEdgePoint* FindSpan(TEdgePoint* Outline, int xs, int xe, int Row)
-{
-    for (TEdgePoint* a = Outline; a && a->Next; a = a->Next) {
-        const TEdgePoint* b = a->Next;
-        if (a->X <= xe && a->Row >= Row - 1 && b->X >= xs && b->Row >= Row - 1)
-            return a;
-    }
-    return nullptr;
-}
-
-void PruneOutline(TEdgePoint* P)
-{
-    const int r = P->Row;
-    TEdgePoint* b = P->Next;
-    while (b && b->Next) {
-        if (b->Row == r - 1 && b->Next->Row >= r - 2 && b->X <= P->X) {
-            TEdgePoint* after = b->Next;
-            b->Next = nullptr;
-            FreeEdgeList(P->Next);
-            P->Next = after;
-            b = after;
-        } else {
-            b = b->Next;
-        }
-    }
-}
-
-void SetRightEnd(TDotRec* D, int Row)
-{
-    TEdgePoint* right = D->OpenOutline;
-    if (!right) {
-        D->OpenRightEnd = nullptr;
-        return;
-    }
-    for (TEdgePoint* p = right->Next; p; p = p->Next)
-        if (p->Row > Row - 2 && p->X > right->X)
-            right = p;
-    closeBehind(D, right);
-}
-
-TDotRec* AddRunToDots(TDotRec* List, int xs, int xe, int CoreCount, Extended RedSum, Extended RedSqSum, int Row)
-{
-    return addRunReportingFailure(List, xs, xe, CoreCount, RedSum, RedSqSum, Row, false);
-}
-
-namespace {
-
-// How the scan closes the dots of a row: with its outline index, and,
-// when `measure` is set, measuring each kept dot at once (on `canvas`).
-struct Closing {
-    OutlineIndexes* indexes = nullptr;
-    int row = 0;
-    bool measure = false;
-    AnalysisCanvas* canvas = nullptr;
-};
-
-TDotRec* closeDots(TDotRec* Result, TDotRec*& List, int Margin, int HB, int WB, const Closing& closing);
-void measureDot(AnalysisCanvas* canvas, TDotRec* d);
-
-}  // namespace
-
-TDotRec* CloseDots(TDotRec* Result, TDotRec*& List, int Margin, int HB, int WB)
-{
-    return closeDots(Result, List, Margin, HB, WB, {});
-}
-
-namespace {
+// ---- closing and measuring ---------------------------------------------------
 
 TDotRec* closeDots(TDotRec* Result, TDotRec*& List, int Margin, int HB, int WB, const Closing& closing)
 {
@@ -1479,22 +682,25 @@ void measureDot(AnalysisCanvas* canvas, TDotRec* d)
 
 }  // namespace
 
-void MeasureContour(AnalysisCanvas* Canvas, TDotRec* Chain)
-{
-    if (Canvas)
-        Canvas->setPenColor(qRgb(255, 0, 0));
-    for (TDotRec* d = Chain; d; d = d->Next)
-        measureDot(Canvas, d);
-}
-
-Extended SegmentDots(AnalysisCanvas* Canvas, const PictureView& Bitmap, int Threshold, int Margin,
-                     const ProgressCallback& Gauge, TDotRec*& DarkDots, TDotRec*& LightDots, int Channel, int Level)
-{
-    return segmentation_detail::SegmentDotsWith({}, Canvas, Bitmap, Threshold, Margin, Gauge, DarkDots, LightDots,
-                                                Channel, Level);
-}
-
 namespace segmentation_detail {
+
+namespace {
+
+// A picture whose columns or rows do not fit an outline point, or a margin
+// that puts the scan outside the picture, stops the analysis before the scan.
+void refuseUnsegmentable(const PictureView& bitmap, int margin)
+{
+    if (bitmap.width > kLargestSegmentedSide || bitmap.height > kLargestSegmentedSide)
+        throw AnalysisError(
+            QStringLiteral("Range check error: a picture of %1 x %2 pixels; the dot analysis takes at most %3 x %3.")
+                .arg(bitmap.width)
+                .arg(bitmap.height)
+                .arg(kLargestSegmentedSide));
+    if (margin < 0)
+        throw AnalysisError(QStringLiteral("Range check error: margin %1").arg(margin));
+}
+
+}  // namespace
 
 Extended SegmentDotsWith(const Options& options, AnalysisCanvas* Canvas, const PictureView& Bitmap, int Threshold,
                          int Margin, const ProgressCallback& Gauge, TDotRec*& DarkDots, TDotRec*& LightDots,
@@ -1502,6 +708,7 @@ Extended SegmentDotsWith(const Options& options, AnalysisCanvas* Canvas, const P
 {
     DarkDots = nullptr;
     LightDots = nullptr;
+    refuseUnsegmentable(Bitmap, Margin);
     std::unique_ptr<OverlayCanvas> overlay;
     if (Canvas && Bitmap.width > 0 && Bitmap.height > 0)
         overlay = std::make_unique<OverlayCanvas>(Bitmap.width, Bitmap.height);

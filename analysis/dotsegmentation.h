@@ -14,6 +14,8 @@ namespace corvala {
 
 // Segments the picture. Canvas may be null (no overlay is drawn then).
 // DarkDots and LightDots are set to null first and receive the kept dots.
+// A picture more than kLargestSegmentedSide pixels wide or tall, or a
+// negative margin, is an AnalysisError.
 Extended SegmentDots(AnalysisCanvas* Canvas, const PictureView& Bitmap, int Threshold, int Margin,
                      const ProgressCallback& Gauge, TDotRec*& DarkDots, TDotRec*& LightDots, int Channel,
                      int Level);

@@ -31,6 +31,21 @@ TEST(PictureKit, ScreensCarryTheirDotAreaAndSingleDotsTheirSize)
         EXPECT_NEAR(screen.inkShare, area, 0.02) << area;
         EXPECT_NEAR(inkShareOf(screen.image), screen.inkShare, 0.003) << area;
     }
+    // Round ink dots at every tone: apart below pi/4, the paper between
+    // them gone on the lattice axis above it.
+    for (double area : {0.6, 0.7, 0.8, 0.9}) {
+        ScreenSpec spec;
+        spec.width = 400;
+        spec.height = 300;
+        spec.lpi = 100;  // a period of 100 pixels
+        spec.dotArea = area;
+        spec.roundInkDots = true;
+        spec.originX = spec.originY = 0.5;
+        const RenderedScreen screen = renderScreen(spec);
+        EXPECT_NEAR(screen.inkShare, area, 0.01) << area;
+        const int between = screen.image.constScanLine(100)[3 * 150];
+        EXPECT_EQ(between, area < 0.785 ? kPaper.b : kInk.b) << area;
+    }
     SingleDotSpec dot;
     dot.radius = 12;
     const QImage single = singleDot(dot);

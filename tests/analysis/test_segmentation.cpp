@@ -504,10 +504,12 @@ TEST_F(Segmentation, FastAndLiteralScansFindTheSameDotsOnRenderedScreens)
 {
     struct Case {
         double area, angle, lpi, blur, noise;
+        bool roundInkDots = false;
     };
     for (const Case& c : {Case{0.05, 0, 150, 0, 0}, Case{0.3, 15, 150, 1.0, 4}, Case{0.5, 45, 200, 0.8, 3},
-                          Case{0.7, 75, 120, 1.2, 2}, Case{0.95, 30, 150, 0.5, 6}}) {
-        SCOPED_TRACE(c.area);
+                          Case{0.7, 75, 120, 1.2, 2}, Case{0.95, 30, 150, 0.5, 6}, Case{0.7, 45, 150, 1.0, 3, true},
+                          Case{0.8, 0, 200, 1.0, 3, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.area << (c.roundInkDots ? ", round" : ""));
         ScreenSpec spec;
         spec.width = 520;
         spec.height = 400;
@@ -516,6 +518,7 @@ TEST_F(Segmentation, FastAndLiteralScansFindTheSameDotsOnRenderedScreens)
         spec.lpi = c.lpi;
         spec.blurSigma = c.blur;
         spec.noiseSigma = c.noise;
+        spec.roundInkDots = c.roundInkDots;
         const RenderedScreen screen = renderScreen(spec);
         const PictureView view = viewOf(screen.image);
         const int threshold = 133;
@@ -575,19 +578,24 @@ TEST_F(Segmentation, OutlinesJoinedInOneWalkMatchThePointByPointWalksAcrossScree
     // The joining of runs to open outlines is checked on its own here, over
     // tones, rulings and angles, with the margin band and channel 3 as well:
     // wide frames give the regions around the dots long open outlines.
+    // Round ink dots above 50 % leave the paper one web across the frame,
+    // whose open outline runs around every dot the row passes.
     struct Case {
         double area, angle, lpi, blur, noise;
         int margin, channel;
+        bool roundInkDots = false;
     };
     const Case cases[] = {
         {0.05, 15, 150, 1.0, 3, 0, 0},  {0.15, 0, 60, 0.6, 2, 0, 0},   {0.3, 45, 100, 1.0, 3, 0, 0},
         {0.4, 75, 200, 0.8, 4, 0, 0},   {0.5, 15, 150, 1.0, 3, 0, 0},  {0.5, 0, 150, 0.0, 0, 0, 0},
         {0.5, 45, 100, 1.5, 5, 50, 0},   {0.6, 30, 175, 1.0, 3, 0, 3},  {0.7, 15, 150, 1.0, 3, 0, 0},
         {0.85, 75, 100, 0.5, 6, 50, 0}, {0.95, 15, 150, 1.0, 3, 0, 0}, {0.5, 15, 300, 1.0, 3, 0, 0},
+        {0.6, 45, 80, 1.0, 3, 0, 0, true},  {0.7, 45, 150, 1.0, 3, 0, 0, true}, {0.7, 0, 200, 1.0, 3, 0, 0, true},
+        {0.75, 45, 200, 0.8, 4, 50, 0, true}, {0.8, 45, 120, 1.0, 3, 0, 0, true}, {0.65, 0, 120, 1.2, 2, 0, 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.area << " at " << c.angle << " deg, " << c.lpi << " lpi, channel "
-                                          << c.channel << ", margin " << c.margin);
+                                          << c.channel << ", margin " << c.margin << (c.roundInkDots ? ", round" : ""));
         ScreenSpec spec;
         spec.width = 800;
         spec.height = 400;
@@ -597,6 +605,7 @@ TEST_F(Segmentation, OutlinesJoinedInOneWalkMatchThePointByPointWalksAcrossScree
         spec.blurSigma = c.blur;
         spec.noiseSigma = c.noise;
         spec.seed = static_cast<unsigned>(c.lpi + 100 * c.area);
+        spec.roundInkDots = c.roundInkDots;
         const RenderedScreen screen = renderScreen(spec);
         const PictureView view = viewOf(screen.image);
         const int threshold = c.channel == 3 ? 255 - 133 : 133;
@@ -754,4 +763,42 @@ TEST_F(Segmentation, IndexedAndWalkedJoinsAgreeOnCoarseRandomRegions)
         FreeDots(slowDark);
         FreeDots(slowLight);
     }
+}
+
+TEST_F(Segmentation, PicturesBeyondSixteenBitSidesAndNegativeMarginsAreRefusedBeforeTheScan)
+{
+    struct Case {
+        const char* what;
+        int width, height, margin;
+    };
+    const Case cases[] = {
+        {"one column too wide", kLargestSegmentedSide + 1, 40, 0},
+        {"one row too tall", 40, kLargestSegmentedSide + 1, 0},
+        {"negative margin", 60, 60, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage picture = uniformField(c.width, c.height, kLight);
+        paintRect(picture, 20, 17, 25, 22, kBlack);
+        QImage shown = picture.copy();
+        ImageCanvas canvas(shown);
+        TDotRec* dark = reinterpret_cast<TDotRec*>(1);
+        TDotRec* light = reinterpret_cast<TDotRec*>(1);
+        EXPECT_THROW(SegmentDots(&canvas, viewOf(picture), 128, c.margin, {}, dark, light, 0, 100), AnalysisError);
+        EXPECT_EQ(dark, nullptr);
+        EXPECT_EQ(light, nullptr);
+        EXPECT_TRUE(shown == picture);
+    }
+
+    // The widest picture taken: a dot at its right end keeps its columns.
+    QImage widest = uniformField(kLargestSegmentedSide, 40, kLight);
+    paintRect(widest, kLargestSegmentedSide - 30, 17, kLargestSegmentedSide - 25, 22, kBlack);
+    TDotRec* dark = nullptr;
+    TDotRec* light = nullptr;
+    SegmentDots(nullptr, viewOf(widest), 128, 0, {}, dark, light, 0, 100);
+    ASSERT_EQ(countDots(dark), 1);
+    EXPECT_EQ(dark->Left, kLargestSegmentedSide - 30);
+    EXPECT_EQ(dark->Area, 28);
+    FreeDots(dark);
+    FreeDots(light);
 }

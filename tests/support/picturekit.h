@@ -126,7 +126,10 @@ inline QImage singleDot(const SingleDotSpec& spec)
 }
 
 // An amplitude-modulated screen: round ink dots on the lattice up to 50 %
-// dot area, round paper holes between the lattice points above it.
+// dot area, round paper holes between the lattice points above it; or, with
+// `roundInkDots`, round ink dots at every tone as a plate carries them: apart
+// up to pi/4 (78.5 %) with the paper between them one connected web, and
+// overlapping above it.
 struct ScreenSpec {
     int width = 1280;
     int height = 1024;
@@ -142,9 +145,40 @@ struct ScreenSpec {
     double originX = 0.37;  // lattice origin, off the pixel grid
     double originY = 0.61;
     int supersample = 4;
+    bool roundInkDots = false;
 
     double period() const { return ppi / lpi; }
 };
+
+namespace detail {
+
+// The ink share of a lattice cell under a round dot of radius r (period 1):
+// above r = 1/2 the dot reaches into its four neighbours' cells.
+inline double roundDotShare(double r)
+{
+    const double whole = std::numbers::pi * r * r;
+    if (r <= 0.5)
+        return whole;
+    const double d = 0.5;
+    const double beyondOneSide = r * r * std::acos(d / r) - d * std::sqrt(r * r - d * d);
+    return std::min(1.0, whole - 4 * beyondOneSide);
+}
+
+// The radius (period 1) whose round dot covers `share` of its cell.
+inline double roundDotRadius(double share)
+{
+    if (share <= std::numbers::pi / 4)
+        return std::sqrt(share / std::numbers::pi);
+    double low = 0;
+    double high = std::numbers::sqrt2 / 2;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = (low + high) / 2;
+        (roundDotShare(mid) < share ? low : high) = mid;
+    }
+    return (low + high) / 2;
+}
+
+}  // namespace detail
 
 struct RenderedScreen {
     QImage image;
@@ -154,9 +188,9 @@ struct RenderedScreen {
 inline RenderedScreen renderScreen(const ScreenSpec& spec)
 {
     const double period = spec.period();
-    const bool holes = spec.dotArea > 0.5;
+    const bool holes = spec.dotArea > 0.5 && !spec.roundInkDots;
     const double share = holes ? 1.0 - spec.dotArea : spec.dotArea;
-    const double radius = period * std::sqrt(share / std::numbers::pi);
+    const double radius = period * detail::roundDotRadius(share);
     const double r2 = radius * radius;
     const double angle = spec.angleDegrees * std::numbers::pi / 180.0;
     const double c = std::cos(angle);
