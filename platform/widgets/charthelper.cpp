@@ -165,6 +165,12 @@ void ChartLineSeries::setPointerPenColor(const QColor& colour)
     emit lookChanged();
 }
 
+void ChartLineSeries::setPointerBrushStyle(Qt::BrushStyle s)
+{
+    brushStyle = s;
+    emit lookChanged();
+}
+
 void ChartLineSeries::setMarksVisible(bool on)
 {
     marks = on;
@@ -289,7 +295,7 @@ private:
                                    ? fill
                                    : series.pointerPenColor();
             painter.setPen(QPen(pen, 1));
-            painter.setBrush(fill);
+            painter.setBrush(QBrush(fill, series.pointerBrushStyle()));
             if (series.pointerStyle() == ChartLineSeries::PointerStyle::Circle)
                 painter.drawEllipse(*at, h, h);
             else

@@ -31,6 +31,7 @@ class ChartLineSeries : public QLineSeries {
     Q_PROPERTY(int pointerSize READ pointerSize WRITE setPointerSize)
     Q_PROPERTY(QColor pointerColor READ pointerColor WRITE setPointerColor)
     Q_PROPERTY(QColor pointerPenColor READ pointerPenColor WRITE setPointerPenColor)
+    Q_PROPERTY(Qt::BrushStyle pointerBrushStyle READ pointerBrushStyle WRITE setPointerBrushStyle)
     Q_PROPERTY(bool marksVisible READ marksVisible WRITE setMarksVisible)
     Q_PROPERTY(QColor marksColor READ marksColor WRITE setMarksColor)
     Q_PROPERTY(QColor marksFontColor READ marksFontColor WRITE setMarksFontColor)
@@ -53,6 +54,10 @@ public:
     void setPointerColor(const QColor& colour);
     QColor pointerPenColor() const { return outline; }
     void setPointerPenColor(const QColor& colour);
+    // The pattern the pointer is filled with in its colour (Qt::VerPattern:
+    // vertical lines over what lies beneath).
+    Qt::BrushStyle pointerBrushStyle() const { return brushStyle; }
+    void setPointerBrushStyle(Qt::BrushStyle style);
 
     // Value marks: the y value of every point in a box above it.
     bool marksVisible() const { return marks; }
@@ -81,6 +86,7 @@ private:
     QColor marksBack{255, 255, 128};
     QColor marksText{Qt::black};
     PointerStyle style = PointerStyle::Rectangle;
+    Qt::BrushStyle brushStyle = Qt::SolidPattern;
     int halfSize = 3;
     bool pointers = true;
     bool marks = false;

@@ -1,6 +1,7 @@
 #include "platform/widgets/gridadapter.h"
 
 #include "platform/widgets/columnwidthstore.h"
+#include "platform/widgets/gridadaptertable.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,15 +21,18 @@ namespace {
 // The grid pack's banding colour (cl3DLight).
 const QColor bandColour(227, 227, 227);
 
-int headerRowCount()
-{
-    return 1;
-}
-
 }  // namespace
 
-GridAdapter::GridAdapter(int columnCount, QWidget* parent) : QWidget(parent), view(new QTableWidget(this))
+GridAdapter::GridAdapter(int columnCount, QWidget* parent) : QWidget(parent), view(new GridTable(this))
 {
+    auto* delegate = new GridCellDelegate(view);
+    view->setItemDelegate(delegate);
+    connect(delegate, &GridCellDelegate::textEdited, this, [this](const QModelIndex& index, const QString& text) {
+        emit cellEdited(index.column(), index.row() + headerRows, text);
+    });
+    connect(delegate, &GridCellDelegate::checkToggled, this, [this](const QModelIndex& index, bool checked) {
+        emit checkBoxClicked(index.column(), index.row() + headerRows, checked);
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
@@ -52,10 +56,10 @@ GridAdapter::GridAdapter(int columnCount, QWidget* parent) : QWidget(parent), vi
 
     connect(view, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
         if (row != previousRow)
-            emit currentRowChanged(row + headerRowCount());
+            emit currentRowChanged(row + headerRows);
     });
     connect(view, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int column) { emit cellDoubleClicked(column, row + headerRowCount()); });
+            [this](int row, int column) { emit cellDoubleClicked(column, row + headerRows); });
     connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (sortOnHeaderClick)
             sortByHeaderClick(column);
@@ -64,17 +68,42 @@ GridAdapter::GridAdapter(int columnCount, QWidget* parent) : QWidget(parent), vi
 
 GridAdapter::~GridAdapter() = default;
 
+QTableWidget* GridAdapter::table() const
+{
+    return view;
+}
+
+void GridAdapter::setFixedRows(int rows)
+{
+    const int wanted = std::clamp(rows, 0, 1);
+    if (wanted == headerRows)
+        return;
+    headerRows = wanted;
+    view->horizontalHeader()->setVisible(headerRows > 0);
+}
+
+void GridAdapter::setRowChangeGuard(std::function<bool(int fromRow, int toRow)> guard)
+{
+    if (!guard) {
+        view->rowChangeGuard = nullptr;
+        return;
+    }
+    view->rowChangeGuard = [this, guard = std::move(guard)](int from, int to) {
+        return guard(from < 0 ? from : from + headerRows, to + headerRows);
+    };
+}
+
 int GridAdapter::rowCount() const
 {
-    return view->rowCount() + headerRowCount();
+    return view->rowCount() + headerRows;
 }
 
 void GridAdapter::setRowCount(int rows)
 {
-    const int dataRows = std::max(1, rows - headerRowCount());
+    const int dataRows = std::max(1, rows - headerRows);
     view->setRowCount(dataRows);
     if (view->currentRow() < 0)
-        setCurrentRow(1);
+        setCurrentRow(headerRows);
 }
 
 int GridAdapter::columnCount() const
@@ -104,9 +133,9 @@ QTableWidgetItem* GridAdapter::itemAt(int column, int row) const
 {
     if (!validCell(column, row))
         return nullptr;
-    if (row < headerRowCount())
+    if (row < headerRows)
         return view->horizontalHeaderItem(column);
-    return view->item(row - headerRowCount(), column);
+    return view->item(row - headerRows, column);
 }
 
 QTableWidgetItem* GridAdapter::ensureItem(int column, int row)
@@ -116,10 +145,10 @@ QTableWidgetItem* GridAdapter::ensureItem(int column, int row)
     if (QTableWidgetItem* item = itemAt(column, row))
         return item;
     auto* item = new QTableWidgetItem;
-    if (row < headerRowCount())
+    if (row < headerRows)
         view->setHorizontalHeaderItem(column, item);
     else
-        view->setItem(row - headerRowCount(), column, item);
+        view->setItem(row - headerRows, column, item);
     return item;
 }
 
@@ -137,8 +166,8 @@ void GridAdapter::setCell(int column, int row, const QString& text)
 
 void GridAdapter::insertRow(int row)
 {
-    const int at = std::clamp(row, headerRowCount(), rowCount());
-    view->insertRow(at - headerRowCount());
+    const int at = std::clamp(row, headerRows, rowCount());
+    view->insertRow(at - headerRows);
 }
 
 int GridAdapter::addRow()
@@ -149,21 +178,21 @@ int GridAdapter::addRow()
 
 void GridAdapter::removeRow(int row)
 {
-    if (row < headerRowCount() || row >= rowCount())
+    if (row < headerRows || row >= rowCount())
         return;
     if (view->rowCount() <= 1) {
         clearRow(row);
         return;
     }
-    view->removeRow(row - headerRowCount());
+    view->removeRow(row - headerRows);
 }
 
 void GridAdapter::clearRow(int row)
 {
-    if (row < headerRowCount() || row >= rowCount())
+    if (row < headerRows || row >= rowCount())
         return;
     for (int c = 0; c < columnCount(); ++c)
-        delete view->takeItem(row - headerRowCount(), c);
+        delete view->takeItem(row - headerRows, c);
 }
 
 void GridAdapter::clearData()
@@ -171,7 +200,7 @@ void GridAdapter::clearData()
     view->setRowCount(1);
     for (int c = 0; c < columnCount(); ++c)
         delete view->takeItem(0, c);
-    setCurrentRow(1);
+    setCurrentRow(headerRows);
 }
 
 void GridAdapter::hideColumn(int column)
@@ -281,6 +310,56 @@ void GridAdapter::setCellFont(int column, int row, const QFont& font)
         item->setFont(font);
 }
 
+void GridAdapter::setCheckBox(int column, int row, bool checked)
+{
+    if (QTableWidgetItem* item = ensureItem(column, row)) {
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void GridAdapter::removeCheckBox(int column, int row)
+{
+    if (QTableWidgetItem* item = itemAt(column, row)) {
+        item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+        item->setData(Qt::CheckStateRole, QVariant());
+    }
+}
+
+bool GridAdapter::hasCheckBox(int column, int row) const
+{
+    const QTableWidgetItem* item = itemAt(column, row);
+    return item && item->data(Qt::CheckStateRole).isValid();
+}
+
+bool GridAdapter::isChecked(int column, int row) const
+{
+    return hasCheckBox(column, row) && itemAt(column, row)->checkState() == Qt::Checked;
+}
+
+void GridAdapter::setChecked(int column, int row, bool checked)
+{
+    if (hasCheckBox(column, row))
+        itemAt(column, row)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void GridAdapter::setCellPicture(int column, int row, const QPixmap& picture)
+{
+    if (picture.isNull()) {
+        if (QTableWidgetItem* item = itemAt(column, row))
+            item->setData(kCellPictureRole, QVariant());
+        return;
+    }
+    if (QTableWidgetItem* item = ensureItem(column, row))
+        item->setData(kCellPictureRole, picture);
+}
+
+QPixmap GridAdapter::cellPicture(int column, int row) const
+{
+    const QTableWidgetItem* item = itemAt(column, row);
+    return item ? item->data(kCellPictureRole).value<QPixmap>() : QPixmap();
+}
+
 void GridAdapter::setBanding(bool on)
 {
     QPalette palette = view->palette();
@@ -300,12 +379,12 @@ void GridAdapter::setEditable(bool on)
 int GridAdapter::currentRow() const
 {
     const int row = view->currentRow();
-    return row < 0 ? 0 : row + headerRowCount();
+    return row < 0 ? headerRows - 1 : row + headerRows;
 }
 
 void GridAdapter::setCurrentRow(int row)
 {
-    if (row < headerRowCount() || row >= rowCount())
+    if (row < headerRows || row >= rowCount())
         return;
     int column = view->currentColumn();
     if (column < 0 || isColumnHidden(column)) {
@@ -313,7 +392,7 @@ void GridAdapter::setCurrentRow(int row)
         while (column < columnCount() - 1 && isColumnHidden(column))
             ++column;
     }
-    view->setCurrentCell(row - headerRowCount(), column, QItemSelectionModel::ClearAndSelect
+    view->setCurrentCell(row - headerRows, column, QItemSelectionModel::ClearAndSelect
                                                              | QItemSelectionModel::Rows);
 }
 
@@ -342,7 +421,7 @@ QList<int> GridAdapter::selectedRows() const
 {
     QList<int> rows;
     for (const QModelIndex& index : view->selectionModel()->selectedRows())
-        rows.append(index.row() + headerRowCount());
+        rows.append(index.row() + headerRows);
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -429,7 +508,7 @@ void GridAdapter::sortByColumn(int column, Qt::SortOrder order)
     lastSortOrder = order;
     view->horizontalHeader()->setSortIndicator(column, order);
     if (newCurrent >= 0)
-        setCurrentRow(newCurrent + headerRowCount());
+        setCurrentRow(newCurrent + headerRows);
     emit sorted(column, order);
 }
 

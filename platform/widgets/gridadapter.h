@@ -1,8 +1,9 @@
 #pragma once
 // The string grid the results, jobs, customer, curve and target windows are
 // built on. It keeps the model those windows were written against: cells are
-// addressed (column, row); row 0 is the header and counts in rowCount(); there
-// is always at least one data row; a hidden column keeps its own width; cells
+// addressed (column, row); row 0 is the header and counts in rowCount()
+// (unless the grid is made without a header row); there is always at least
+// one data row; a hidden column keeps its own width; cells
 // carry their own font and colours, which the reports read back; column widths
 // live in the registry under the section the grid names; a click on a header
 // sorts by the column's style; the selection copies as tab-separated text.
@@ -18,11 +19,17 @@
 #include <QString>
 #include <QWidget>
 
+#include <QPixmap>
+
+#include <functional>
+
 class QMenu;
 class QTableWidget;
 class QTableWidgetItem;
 
 namespace corvala {
+
+class GridTable;
 
 class GridAdapter : public QWidget {
     Q_OBJECT
@@ -33,9 +40,14 @@ public:
 
     // The table beneath, for what the windows set on it directly (font,
     // focus, event filters).
-    QTableWidget* table() const { return view; }
+    QTableWidget* table() const;
 
-    // Rows, the header row included (never below 2).
+    // With 0, row 0 is a data row and no header is shown; with 1 (the
+    // default), row 0 is the header. Data rows are kept.
+    void setFixedRows(int rows);
+    int fixedRows() const { return headerRows; }
+
+    // Rows, the header row included (never below fixedRows() + 1).
     int rowCount() const;
     void setRowCount(int rows);
     int columnCount() const;
@@ -44,7 +56,7 @@ public:
     QString cell(int column, int row) const;
     void setCell(int column, int row, const QString& text);
 
-    // Inserts an empty row before `row` (1 .. rowCount(); rowCount() appends).
+    // Inserts an empty row before `row` (fixedRows() .. rowCount(); rowCount() appends).
     void insertRow(int row);
     // Appends an empty row; returns its number.
     int addRow();
@@ -73,13 +85,29 @@ public:
     void setCellFontColor(int column, int row, const QColor& colour);
     QFont cellFont(int column, int row) const;
     void setCellFont(int column, int row, const QFont& font);
+    // A check box in a cell, before its text; the user's clicks toggle it.
+    void setCheckBox(int column, int row, bool checked);
+    void removeCheckBox(int column, int row);
+    bool hasCheckBox(int column, int row) const;
+    // False for a cell without a check box.
+    bool isChecked(int column, int row) const;
+    void setChecked(int column, int row, bool checked);
+    // A picture drawn at the cell's left edge, over the blanks the text
+    // starts with; a null picture removes it.
+    void setCellPicture(int column, int row, const QPixmap& picture);
+    QPixmap cellPicture(int column, int row) const;
+
     // Data rows alternately light grey and white.
     void setBanding(bool on);
     void setEditable(bool on);
 
-    // The current data row (1 ..); 0 when the grid has none.
+    // The current data row; fixedRows() - 1 when the grid has none.
     int currentRow() const;
+    // Moves the current row by code; the row-change guard is not asked.
     void setCurrentRow(int row);
+    // Asked before the user moves the current row (by mouse or key); false
+    // keeps the row where it is. Empty: every move is allowed.
+    void setRowChangeGuard(std::function<bool(int fromRow, int toRow)> guard);
     // Hides the selection (the new-record state of the editing windows)
     // without changing the current row.
     void setSelectionVisible(bool visible);
@@ -111,6 +139,11 @@ public:
 signals:
     void currentRowChanged(int row);
     void cellDoubleClicked(int column, int row);
+    // The user changed a cell's text: while typing (the editor's text) and
+    // once more when the edit ends with a changed text. Never for setCell.
+    void cellEdited(int column, int row, const QString& text);
+    // The user ticked or cleared a cell's check box (never for setChecked).
+    void checkBoxClicked(int column, int row, bool checked);
     void keyPressed(int key, Qt::KeyboardModifiers modifiers);
     void sorted(int column, Qt::SortOrder order);
 
@@ -125,7 +158,8 @@ private:
     void sortByHeaderClick(int column);
     void applySelectionLook();
 
-    QTableWidget* view;
+    GridTable* view;
+    int headerRows = 1;
     QHash<int, int> hiddenWidths;
     QHash<int, GridSortStyle> sortStyles;
     QHash<int, GridCellComparison> customSorts;

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPainter>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QValueAxis>
@@ -214,6 +215,33 @@ TEST_F(ShownChart, BackImageIsStretchedOverThePlotAreaAndPointsTakeTheirColours)
     series->setPointColor(0, QColor());  // back to the series colour
     series->setPointerColor(Qt::green);
     EXPECT_EQ(chart.toImage().pixelColor(at(20, 30)), QColor(Qt::green));
+}
+
+TEST_F(ShownChart, PointerBrushPatternFillsWithVerticalLines)
+{
+    ChartLineSeries* series = chart.addLineSeries();
+    series->setPointerStyle(ChartLineSeries::PointerStyle::Rectangle);
+    series->setPointerSize(6);
+    series->setPointerColor(Qt::red);
+    series->append(45, 45);  // clear of the grid lines
+    const auto rowColours = [&] {
+        const QImage image = chart.toImage();
+        const QPoint centre = at(45, 45);
+        QSet<QRgb> colours;
+        for (int dx = -4; dx <= 4; ++dx)
+            colours.insert(image.pixel(centre + QPoint(dx, -3)));
+        return colours;
+    };
+    EXPECT_EQ(rowColours(), QSet<QRgb>{QColor(Qt::red).rgb()});
+
+    series->setPointerBrushStyle(Qt::VerPattern);
+    EXPECT_EQ(rowColours(), (QSet<QRgb>{QColor(Qt::red).rgb(), QColor(Qt::white).rgb()}));
+
+    ChartWidget copy;
+    copyChart(copy, chart);
+    const auto* copied = qobject_cast<ChartLineSeries*>(copy.seriesList().value(0));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->pointerBrushStyle(), Qt::VerPattern);
 }
 
 TEST_F(ShownChart, CopyRendersTheSamePictureAsTheOriginal)

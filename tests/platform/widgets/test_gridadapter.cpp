@@ -12,6 +12,8 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTest>
 
@@ -287,4 +289,168 @@ TEST(GridAdapter, ReportsRowChangesDoubleClicksAndKeys)
     EXPECT_EQ(grid.currentRow(), 3);
     EXPECT_EQ(table->palette().color(QPalette::Active, QPalette::Highlight),
               table->palette().color(QPalette::Active, QPalette::Base));
+}
+
+namespace {
+
+// The plate-type dialog's name grid: one column, five rows, no header, editable.
+struct NameGrid {
+    GridAdapter grid{1};
+    NameGrid()
+    {
+        grid.setFixedRows(0);
+        grid.setRowCount(5);
+        grid.setEditable(true);
+        grid.setCell(0, 0, "Plate A");
+        grid.setCell(0, 1, "Plate B");
+        grid.resize(200, 200);
+        grid.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+    QPoint centreOf(int row) const
+    {
+        return grid.table()->visualRect(grid.table()->model()->index(row, 0)).center();
+    }
+};
+
+}  // namespace
+
+TEST(GridAdapter, GridWithoutHeaderRowHasItsRowsFromZero)
+{
+    NameGrid names;
+    GridAdapter& grid = names.grid;
+    EXPECT_EQ(grid.rowCount(), 5);
+    EXPECT_TRUE(grid.table()->horizontalHeader()->isHidden());
+    EXPECT_EQ(grid.cell(0, 0), "Plate A");
+    EXPECT_EQ(grid.table()->item(0, 0)->text(), "Plate A");
+    EXPECT_EQ(grid.gridText(), "Plate A\nPlate B\n\n\n\n");
+
+    grid.setCurrentRow(0);
+    EXPECT_EQ(grid.currentRow(), 0);
+    grid.removeRow(0);
+    EXPECT_EQ(grid.rowCount(), 4);
+    EXPECT_EQ(grid.cell(0, 0), "Plate B");
+    grid.setRowCount(0);  // one row always stays
+    EXPECT_EQ(grid.rowCount(), 1);
+    grid.clearData();
+    EXPECT_EQ(grid.cell(0, 0), "");
+    EXPECT_EQ(grid.currentRow(), 0);
+}
+
+TEST(GridAdapter, UserEditsAreReportedByCellAndCodeWritesAreNot)
+{
+    NameGrid names;
+    GridAdapter& grid = names.grid;
+    QSignalSpy edits(&grid, &GridAdapter::cellEdited);
+    grid.setCell(0, 2, "by code");
+    EXPECT_TRUE(edits.isEmpty());
+
+    QTableWidget* table = grid.table();
+    table->setFocus();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, names.centreOf(1));
+    ASSERT_EQ(grid.currentRow(), 1);
+    QTest::keyClick(table, Qt::Key_F2);  // opens the editor on the whole text
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, table);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, "2");
+    ASSERT_FALSE(edits.isEmpty());
+    EXPECT_EQ(edits.last().at(0).toInt(), 0);
+    EXPECT_EQ(edits.last().at(1).toInt(), 1);
+    EXPECT_EQ(edits.last().at(2).toString(), "Plate B2");
+
+    edits.clear();
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor commits on a queued call
+    EXPECT_EQ(grid.cell(0, 1), "Plate B2");
+    ASSERT_EQ(edits.size(), 1);
+    EXPECT_EQ(edits.last().at(1).toInt(), 1);
+}
+
+TEST(GridAdapter, RowChangeGuardKeepsTheRowForMouseAndKeys)
+{
+    NameGrid names;
+    GridAdapter& grid = names.grid;
+    grid.setCurrentRow(1);
+    QList<std::pair<int, int>> asked;
+    // As the plate-type dialog: an empty row below the first is refused.
+    grid.setRowChangeGuard([&](int from, int to) {
+        asked.append({from, to});
+        return to == 0 || !grid.cell(0, to).isEmpty();
+    });
+    QSignalSpy rows(&grid, &GridAdapter::currentRowChanged);
+    QTableWidget* table = grid.table();
+    table->setFocus();
+
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, names.centreOf(3));
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(grid.selectedRows(), QList<int>{1});
+    QTest::keyClick(table, Qt::Key_Down);
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_TRUE(rows.isEmpty());
+    EXPECT_EQ(asked, (QList<std::pair<int, int>>{{1, 3}, {1, 2}}));
+
+    QTest::keyClick(table, Qt::Key_Up);
+    EXPECT_EQ(grid.currentRow(), 0);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, names.centreOf(1));
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(rows.size(), 2);
+
+    grid.setCurrentRow(4);  // code is not asked
+    EXPECT_EQ(grid.currentRow(), 4);
+    EXPECT_EQ(asked.size(), 4);
+}
+
+TEST(GridAdapter, CheckBoxCellsAndCellPictures)
+{
+    GridAdapter grid(2);
+    grid.setRowCount(3);
+    grid.setCell(1, 1, "       Curve 1");
+    grid.setCheckBox(0, 1, true);
+    grid.setCheckBox(0, 2, false);
+    EXPECT_TRUE(grid.hasCheckBox(0, 1));
+    EXPECT_TRUE(grid.isChecked(0, 1));
+    EXPECT_FALSE(grid.isChecked(0, 2));
+    EXPECT_FALSE(grid.hasCheckBox(1, 1));
+    EXPECT_FALSE(grid.isChecked(1, 1));
+    grid.setChecked(1, 1, true);  // no check box there: nothing changes
+    EXPECT_FALSE(grid.hasCheckBox(1, 1));
+
+    QPixmap bitmap(16, 16);
+    bitmap.fill(Qt::red);
+    grid.setCellPicture(1, 1, bitmap);
+    EXPECT_EQ(grid.cellPicture(1, 1).size(), QSize(16, 16));
+    EXPECT_EQ(grid.cell(1, 1), "       Curve 1");
+
+    grid.resize(300, 150);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QTableWidget* table = grid.table();
+    QSignalSpy clicks(&grid, &GridAdapter::checkBoxClicked);
+    grid.setChecked(0, 2, true);
+    EXPECT_TRUE(clicks.isEmpty());
+
+    // A click on the box of row 1 clears it.
+    const QRect cell = table->visualRect(table->model()->index(0, 0));
+    QStyleOptionViewItem option;
+    option.rect = cell;
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, box.center());
+    EXPECT_FALSE(grid.isChecked(0, 1));
+    ASSERT_EQ(clicks.size(), 1);
+    EXPECT_EQ(clicks.first().at(0).toInt(), 0);
+    EXPECT_EQ(clicks.first().at(1).toInt(), 1);
+    EXPECT_FALSE(clicks.first().at(2).toBool());
+
+    // The picture sits at the cell's left edge, over the leading blanks.
+    const QImage shot = grid.grab().toImage();
+    const QRect pictureCell = table->visualRect(table->model()->index(0, 1));
+    const QPoint inside = table->viewport()->mapTo(&grid, pictureCell.topLeft() + QPoint(8, pictureCell.height() / 2));
+    EXPECT_EQ(shot.pixelColor(inside), QColor(Qt::red));
+
+    grid.setCellPicture(1, 1, QPixmap());
+    EXPECT_TRUE(grid.cellPicture(1, 1).isNull());
+    grid.removeCheckBox(0, 1);
+    EXPECT_FALSE(grid.hasCheckBox(0, 1));
 }
