@@ -8,7 +8,9 @@
 #include "app/windowstandins.h"
 #include "capture/frmdriver.h"
 #include "capture/frmformat.h"
+#include "measure/frmactsettings.h"
 #include "measure/frmmain.h"
+#include "measure/frmptsettings.h"
 #include "records/frmpreview.h"
 #include "records/frmprintselect.h"
 #include "records/reportframe.h"
@@ -47,6 +49,14 @@ public:
     std::unique_ptr<FormatChooser> createFormatChooser() override
     {
         return std::make_unique<FormatChooserWindow>();
+    }
+    std::unique_ptr<AdvancedSettings> createAdvancedSettings() override
+    {
+        return std::make_unique<TFrmActSettings>();
+    }
+    std::unique_ptr<PlateTypeSettingsDialog> createPlateTypeSettings() override
+    {
+        return std::make_unique<TfrmPTSettings>();
     }
     std::unique_ptr<ProgramWindow> createWindow(const QString& className) override
     {
