@@ -5,6 +5,7 @@
 #include "app/langtext.h"
 #include "app/qavdata_registry.h"
 #include "app/veskwdwstate.h"
+#include "measure/componentnaming.h"
 #include "measure/customplatetypes.h"
 #include "measure/frmmain.h"
 #include "measure/settingspages.h"
@@ -69,10 +70,8 @@ void commitOpenEdit(QTableWidget* table)
 template <class Button>
 Button* button(QWidget* parent, const char* name, const QString& caption, int tag, QRect geometry)
 {
-    auto* b = new Button(parent);
+    auto* b = named(new Button(parent), name, tag);
     b->setText(caption);
-    b->setObjectName(QString::fromLatin1(name));
-    SetTag(b, tag);
     b->setGeometry(geometry);
     return b;
 }

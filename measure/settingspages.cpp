@@ -1,7 +1,7 @@
 #include "measure/settingspages.h"
 
-#include "app/formbase.h"
 #include "app/langtext.h"
+#include "measure/componentnaming.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -26,15 +26,6 @@ const QStringList kCriteriaItems = {QStringLiteral("Circumference"), QStringLite
 // The colour items take these texts; item 1 is not text 261.
 constexpr int kColorTexts[] = {260, 265, 262, 263, 264};
 constexpr int kFirstCriteriaText = 140;
-
-template <class Widget>
-Widget* named(Widget* widget, const char* name, int tag = 0)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    if (tag)
-        SetTag(widget, tag);
-    return widget;
-}
 }  // namespace
 
 // ---- TRadioGroup ------------------------------------------------------------------
