@@ -7,6 +7,7 @@
 #include "app/pcheck.h"
 #include "app/veskwdwstate.h"
 #include "capture/videocapture.h"
+#include "measure/componentnaming.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -29,15 +30,6 @@ constexpr int kPictureHeight = 480;
 constexpr int kResultRow = 24;
 constexpr int kValueLeft = 144;
 constexpr int kValueWidth = 60;
-
-template <class Widget>
-Widget* named(Widget* widget, const char* name, int tag = 0)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    if (tag)
-        SetTag(widget, tag);
-    return widget;
-}
 
 QFrame* panel(QWidget* parent, const char* name)
 {

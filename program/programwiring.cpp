@@ -8,7 +8,9 @@
 #include "app/windowstandins.h"
 #include "capture/frmdriver.h"
 #include "capture/frmformat.h"
+#include "measure/frmactsettings.h"
 #include "measure/frmmain.h"
+#include "measure/frmptsettings.h"
 #include "records/frmedit.h"
 #include "records/frmgrid.h"
 #include "records/frmpreview.h"
@@ -70,6 +72,14 @@ public:
     std::unique_ptr<OperatorChooser> createOperatorChooser() override
     {
         return std::make_unique<TFrmUserSelect>();
+    }
+    std::unique_ptr<AdvancedSettings> createAdvancedSettings() override
+    {
+        return std::make_unique<TFrmActSettings>();
+    }
+    std::unique_ptr<PlateTypeSettingsDialog> createPlateTypeSettings() override
+    {
+        return std::make_unique<TfrmPTSettings>();
     }
     std::unique_ptr<ProgramWindow> createWindow(const QString& className) override
     {
