@@ -17,6 +17,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTimer>
 
@@ -81,20 +82,27 @@ void TfrmMain::CaptureFrame()
     ZoomLevel = 0;
     if (!IsVfW) {
         captureWaiting = true;
+        const auto waitEnded = qScopeGuard([this] { captureWaiting = false; });
         if (gCap->isHidden()) {
             PreviewOn();
             WaitForFirstRenderedFrame();
         }
         Image3->hide();
-        if (GrabFrame()) {
-            CorrectFrame();
-            ShowFrame();
-        } else {
-            corvala::dialogs().warning(gsLangText[99]);
+        bool captured = false;
+        try {
+            captured = GrabFrame();
+            if (captured) {
+                CorrectFrame();
+                ShowFrame();
+            }
+        } catch (...) {
+            frameRequested = false;
+            captured = false;
         }
+        if (!captured)
+            corvala::dialogs().warning(gsLangText[99]);
         gCap->hide();
         FitPictureArea();
-        captureWaiting = false;
     }
     InitMeas();
 }
