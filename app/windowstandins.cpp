@@ -3,6 +3,7 @@
 #include "app/frmconfirm.h"
 #include "app/frmordersselect.h"
 #include "app/logobj.h"
+#include "app/measuringglobals.h"
 #include "app/qavdata_registry.h"
 #include "app/startup.h"
 #include "platform/dialogs.h"
@@ -110,7 +111,8 @@ class StandInSettingsDialog : public StandInDialogOf<SettingsDialog> {
 public:
     StandInSettingsDialog() : StandInDialogOf(QStringLiteral("TFrmOptions")) {}
     void SetShareCustDB(bool, std::optional<bool>) override {}
-    QString DeviceSerial() const override { return {}; }
+    // What the real dialog's edit shows: the serial number read at start.
+    QString DeviceSerial() const override { return gsDeviceSerial; }
 };
 
 class StandInOperatorChooser : public StandInDialogOf<OperatorChooser> {

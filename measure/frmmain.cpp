@@ -14,10 +14,13 @@
 #include "app/startup.h"
 #include "app/veskwdwstate.h"
 #include "capture/capturetypes.h"
+#include "capture/frmdriver.h"
+#include "capture/frmformat.h"
 #include "capture/qm150registers.h"
 #include "capture/videocapture.h"
 #include "measure/frmpasscheck.h"
 #include "measure/measuresettings.h"
+#include "measure/picturecanvas.h"
 #include "measure/platetype.h"
 #include "measure/pumpwait.h"
 #include "platform/dialogs.h"
@@ -94,9 +97,9 @@ TfrmMain::~TfrmMain()
 
 void TfrmMain::FormCreate()
 {
-    BildPicture = QImage(Bild->size(), QImage::Format_BGR888);
-    BildPicture.fill(Qt::white);
-    Bild->setPixmap(QPixmap::fromImage(BildPicture));
+    Bild->SetPictureSize(Bild->size());
+    Bild->Fill(qRgb(255, 255, 255));
+    Bild->Changed();
     delete gGraphConfig;
     gGraphConfig = new TGraphConfig;
     ClearResults();
@@ -111,6 +114,11 @@ void TfrmMain::ConnectHandlers()
     connect(cbColor, &QComboBox::activated, this, [this] { cbColorChange(); });
     connect(FuzzyAlg, &QSlider::valueChanged, this, [this] { FuzzyAlgChange(); });
     connect(btnMore, &TkxButton::clicked, this, [this] { btnMoreClick(); });
+    connect(btnPreview, &TkxButton::clicked, this, [this] { btnPreviewClick(); });
+    connect(btnCapture, &TkxButton::clicked, this, [this] { btnCaptureClick(); });
+    connect(ZoomIn, &TkxButton::clicked, this, [this] { IncZoom(); });
+    connect(ZoomOut, &TkxButton::clicked, this, [this] { DecZoom(); });
+    ConnectCaptureEvents();
 }
 
 // ---- Start-up -------------------------------------------------------------------
@@ -325,8 +333,8 @@ void TfrmMain::ClearResults()
 
 void TfrmMain::FillPicture(QRgb colour)
 {
-    BildPicture.fill(QColor::fromRgb(colour));
-    Bild->setPixmap(QPixmap::fromImage(BildPicture));
+    Bild->Fill(colour);
+    Bild->Changed();
 }
 
 // ---- What the frame and the start-up call ------------------------------------------

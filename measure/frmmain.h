@@ -7,8 +7,10 @@
 //
 // The window is built in parts: frmmain.cpp (creation and start-up),
 // frmmain_layout.cpp (its components), frmmain_platetype.cpp (plate type,
-// colour and fuzzy controls, language texts); the camera, capture, analysis
-// and picture tools join as files of their own.
+// colour and fuzzy controls, language texts), frmmain_camera.cpp (camera
+// start and live picture), frmmain_capture.cpp (frame capture) and
+// frmmain_picture.cpp (picture drawing and zoom); the analysis and picture
+// tools join as files of their own.
 
 #include "app/formbase.h"
 #include "app/programwindows.h"
@@ -27,6 +29,10 @@ class QLineEdit;
 class QScrollArea;
 class QSlider;
 class QTimer;
+class TCapturedBitmap;
+class TFrmFormat;
+class TPictureCanvas;
+class TfrmDriver;
 class TkxButton;
 class TPCheck;
 class TVeskRegWdwState;
@@ -90,24 +96,24 @@ public:
     void SetHomeDir(const QString& homeDir, const QString& iniFile) override;
     QString IniFile() const override { return INIFILE; }
     void HideCaptureControl() override;
-    void InitCam() override {}
+    void InitCam() override;
     void ActivateMeasuringPanel() override;
     QString CameraName() const override { return gsCamera; }
     void ProgramCameraFromPlateType() override;
-    void btnPreviewClick() override {}
-    void btnCaptureClick() override {}
+    void btnPreviewClick() override;
+    void btnCaptureClick() override;
     void StopExposureTimer() override;
-    void SelectVideoDevice() override {}
+    void SelectVideoDevice() override;
     bool UsesVideoForWindows() const override { return IsVfW; }
     void ShowVideoFormatDlg() override {}
     void ShowVideoSourceDlg() override {}
-    void ShowCaptureSourceDialog() override {}
-    void SetImageFormat(int index) override { gImgFormat = index; }
+    void ShowCaptureSourceDialog() override;
+    void SetImageFormat(int index) override;
     void LoadImage1Click() override {}
     void SaveImageFile() override {}
     void CopyPictureToClipboard() override {}
-    void IncZoom() override {}
-    void DecZoom() override {}
+    void IncZoom() override;
+    void DecZoom() override;
     void btnAnalyseClick() override {}
     void btnAlternativeClick() override {}
     void SemiAutoDotArea() override {}
@@ -154,6 +160,32 @@ public:
     QString DeviceName() const override;
     QString DeviceSerial() const override;
     QString ImageFolder() const override;
+    // ---- Camera start and live picture (frmmain_camera.cpp).
+    void PreviewOn();
+    bool FillDeviceList();
+    int FindCaptureDevice();
+    void LoadImgFormat();
+    void SaveImgFormat();
+    bool IsUsableImgFormat(int index);
+    void gCapDeviceLost();
+    // The live picture runs (`gCap` shows it).
+    bool LivePictureShown() const;
+
+    // ---- Frame capture (frmmain_capture.cpp).
+    void gCapMouseDown();
+    void bildScrollboxMouseDown();
+    void CaptureFrame();
+    void gCapBitmapGrabbed(TCapturedBitmap& bitmap);
+    // Dispatches events until the requested frame is in `IBild`; false when
+    // none came in time.
+    bool WaitForFrame();
+    void InitMeas();
+    // A capture waits for its frame; capture commands are ignored meanwhile.
+    bool CaptureWaiting() const { return captureWaiting; }
+
+    // ---- Picture and zoom (frmmain_picture.cpp).
+    void DrawPicture();
+    void ClearPicture();
 
     // ---- PlateTypeView.
     void SetFuzzyPosition(int position) override;
@@ -244,7 +276,7 @@ public:
     TkxButton* barcodelineleftbtn = nullptr;
     TkxButton* barcodelinerightbtn = nullptr;
     QScrollArea* bildScrollbox = nullptr;
-    QLabel* Bild = nullptr;
+    TPictureCanvas* Bild = nullptr;
     TVideoCapture* gCap = nullptr;
     QLabel* Image3 = nullptr;
     QFrame* Panel1 = nullptr;
@@ -257,7 +289,6 @@ public:
 
     // ---- Fields.
     QImage IBild;
-    QImage BildPicture;  // what `Bild` shows
     QString homedir;
     QString INIFILE;
     int DeviceIndex = 0;
@@ -296,11 +327,31 @@ private:
     void CreateDiagnostics();
     void ConnectHandlers();
     void FillPicture(QRgb colour);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void ConnectCaptureEvents();
+    TfrmDriver& VideoDriverChooser();
+    TFrmFormat& VideoFormatChooser();
+    int CurrentPlateTypeRow() const;
+    bool IsQm150() const;
+    void StartCamera();
+    void WaitForFirstRenderedFrame();
+    bool GrabFrame();
+    void CorrectFrame();
+    void ShowFrame();
+    // The scroll box's area takes the size of what it shows.
+    void FitPictureArea();
     void SetComboItems(QComboBox* box, const QStringList& items);
     bool AskCalibration();
 
     PlateTypeSwitch plateTypes;
     bool curveMode = false;
+    bool captureWaiting = false;
+    // Set while the window waits for a frame it asked `gCap` for; a frame
+    // that comes later is dropped, never taken into `IBild`.
+    bool frameRequested = false;
+    int renderedFrames = 0;
+    std::unique_ptr<TfrmDriver> ownDriverChooser;
+    std::unique_ptr<TFrmFormat> ownFormatChooser;
 };
 
 // The measuring window of the running program (null before it is created).

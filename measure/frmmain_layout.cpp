@@ -8,6 +8,7 @@
 #include "app/veskwdwstate.h"
 #include "capture/videocapture.h"
 #include "measure/componentnaming.h"
+#include "measure/picturecanvas.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -346,9 +347,8 @@ void TfrmMain::CreatePicture()
 {
     auto* canvas = named(new QWidget, "bildCanvas");
     canvas->setFixedSize(kPictureWidth, kPictureHeight);
-    Bild = named(new QLabel(canvas), "Bild");
+    Bild = named(new TPictureCanvas(canvas), "Bild");
     Bild->setGeometry(0, 0, kPictureWidth, kPictureHeight);
-    Bild->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     gCap = named(new TVideoCapture(canvas), "gCap");
     gCap->setGeometry(0, 0, kPictureWidth, kPictureHeight);
     gCap->SetDVResolution(dvrDontWorry);

@@ -33,15 +33,31 @@ private:
 };
 }  // namespace
 
-void PumpWait(int milliseconds, const std::function<void()>& closeRequested)
+bool PumpWaitFor(int milliseconds, const std::function<bool()>& done, const std::function<void()>& closeRequested)
 {
+    const auto finished = [&done] { return done && done(); };
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app || milliseconds <= 0)
-        return;
+    if (!app || milliseconds <= 0 || finished())
+        return finished();
     CloseRequestFilter filter(closeRequested);
     app->installEventFilter(&filter);
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, [&loop] { loop.exit(); });
+    // What `done` waits for is set by an event handled in this loop.
+    QTimer poll;
+    if (done) {
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (finished())
+                loop.exit();
+        });
+        poll.start(2);
+    }
     loop.exec();
     app->removeEventFilter(&filter);
+    return finished();
+}
+
+void PumpWait(int milliseconds, const std::function<void()>& closeRequested)
+{
+    PumpWaitFor(milliseconds, {}, closeRequested);
 }

@@ -10,3 +10,7 @@
 // waiting caller: it is held back, `closeRequested` runs instead, and the
 // wait goes on. The program's own request to end is not held back.
 void PumpWait(int milliseconds, const std::function<void()>& closeRequested);
+
+// As PumpWait, but the wait also ends as soon as `done` answers true; the
+// answer of `done` at the end.
+bool PumpWaitFor(int milliseconds, const std::function<bool()>& done, const std::function<void()>& closeRequested);

@@ -33,13 +33,23 @@ private:
 };
 
 // The video-format chooser. It lists the formats of the measuring window's
-// capture control, which comes with the measuring window; until then the
-// list stays empty and OK chooses nothing.
+// capture control.
 class FormatChooserWindow : public FormatChooser {
 public:
     FormatChooserWindow() : chooser(std::make_unique<TFrmFormat>()) { FrmFormat = chooser.get(); }
+    ~FormatChooserWindow() override
+    {
+        if (FrmFormat == chooser.get())
+            FrmFormat = nullptr;
+    }
     QWidget* form() override { return chooser.get(); }
-    void FillVideoFormats() override { chooser->cbFormat->clear(); }
+    void FillVideoFormats() override
+    {
+        if (frmMain)
+            chooser->FillVideoFormats(*frmMain->gCap);
+        else
+            chooser->cbFormat->clear();
+    }
     int SelectedFormat() const override { return chooser->cbFormat->currentIndex(); }
 
 private:

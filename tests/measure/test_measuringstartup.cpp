@@ -14,6 +14,8 @@
 #include "platform/programend.h"
 #include "platform/programpaths.h"
 #include "platform/startuplog.h"
+#include "platform/v4l2fake.h"
+#include "capture/videocapture.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +71,9 @@ protected:
     }
 
     MeasuringWindowFactory factory;
+    // The start-up starts the camera: never a real one in a test.
+    v4l2::FakeDeviceSystem cameras;
+    v4l2::ScopedDeviceSystem cameraScope{cameras};
 };
 
 QString programEntry(const char* name)
@@ -81,6 +86,7 @@ QString programEntry(const char* name)
 
 TEST_F(MeasuringStartup, ScriptedFirstStartWritesTheProgramEntryAndCreatesTheMainDatabase)
 {
+    cameras.addCamera("QM150 Camera", {v4l2::bgrFormat({{640, 480}})});
     ASSERT_TRUE(run("[Flex]\nPixelperinch334=3000\n"));
     EXPECT_FALSE(programEndRequested());
     auto* window = dynamic_cast<TfrmMain*>(Windows().frmMain);
@@ -98,6 +104,11 @@ TEST_F(MeasuringStartup, ScriptedFirstStartWritesTheProgramEntryAndCreatesTheMai
         EXPECT_TRUE(tables.contains(table, Qt::CaseInsensitive)) << table.toStdString();
     EXPECT_FALSE(tables.contains("customer", Qt::CaseInsensitive));
     EXPECT_EQ(IniFile(QDir::current().filePath("Flex.ini")).readInteger("Flex", "Method", -1), 1);
+
+    // The start-up ends with the camera's live picture on.
+    EXPECT_EQ(IniFile(QDir::current().filePath("Flex.ini")).readString("Flex", "Camera", ""), "QM150 Camera");
+    EXPECT_TRUE(window->gCap->Previewing());
+    EXPECT_FALSE(window->gCap->isHidden());
 }
 
 TEST_F(MeasuringStartup, WithoutCalibrationAScriptedStartEndsSilently)

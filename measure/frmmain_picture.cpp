@@ -1,0 +1,73 @@
+// The measuring window's picture `Bild`: the working bitmap drawn at one of
+// three zoom levels, and the picture emptied to the window's grey.
+
+#include "measure/frmmain.h"
+
+#include "capture/videocapture.h"
+#include "measure/picturecanvas.h"
+
+#include <QScrollArea>
+
+namespace {
+// Zoom level 1 doubles the picture, -1 halves it.
+QSize ZoomedSize(QSize size, int zoomLevel)
+{
+    if (zoomLevel >= 1)
+        return size * 2;
+    if (zoomLevel <= -1)
+        return QSize(size.width() / 2, size.height() / 2);
+    return size;
+}
+}  // namespace
+
+void TfrmMain::ClearPicture()
+{
+    Bild->Fill(kPanelColour);
+    Bild->Changed();
+}
+
+void TfrmMain::DrawPicture()
+{
+    Bild->repaint();
+    ClearPicture();
+    if (IBild.isNull())
+        return;
+    const QSize size = ZoomedSize(IBild.size(), ZoomLevel);
+    // Nearest pixels, no smoothing: the picture's colours stay those of the frame.
+    Bild->Picture() = size == IBild.size() ? IBild.copy()
+                                           : IBild.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    Bild->Changed();
+    FitPictureArea();
+}
+
+void TfrmMain::ShowFrame()
+{
+    Bild->Picture() = IBild.copy();
+    Bild->Changed();
+    FitPictureArea();
+}
+
+void TfrmMain::IncZoom()
+{
+    if (ZoomLevel >= 1 || captureWaiting)
+        return;
+    if (LivePictureShown())
+        btnCaptureClick();
+    ++ZoomLevel;
+    DrawPicture();
+}
+
+void TfrmMain::DecZoom()
+{
+    if (ZoomLevel > -1)
+        --ZoomLevel;
+    DrawPicture();
+}
+
+void TfrmMain::FitPictureArea()
+{
+    QSize area = Bild->size();
+    if (!gCap->isHidden())
+        area = area.expandedTo(gCap->size());
+    bildScrollbox->widget()->setFixedSize(area);
+}
