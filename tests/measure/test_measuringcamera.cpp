@@ -367,6 +367,34 @@ TEST_F(MeasuringCamera, TheQm150CameraFrameIsCorrectedOnceAndItsRegistersProgram
     EXPECT_FALSE(sameBytes(window->IBild, picture));
 }
 
+TEST_F(MeasuringCamera, AVirtualCameraUnderAnotherNameFreezesTheChosenPictureUncorrected)
+{
+    const QImage first = patternPicture({640, 480}, 5);
+    const QImage second = patternPicture({640, 480}, 6);
+    const QString folder = test::scratchDir("virtual");
+    first.save(folder + "/a.png");
+    second.save(folder + "/b.png");
+    VirtualCameraSystem virtualCamera(folder, QStringLiteral("Bench Microscope"));
+    ScopedDeviceSystem scope(virtualCamera);
+    start();
+    ASSERT_TRUE(gCameraReady);
+    EXPECT_EQ(gsCamera, "Bench Microscope");
+
+    click(window->btnCapture);
+    EXPECT_TRUE(sameBytes(window->IBild, first));
+
+    // The picture named in `current` is served from the next frame on.
+    QFile current(folder + "/current");
+    ASSERT_TRUE(current.open(QIODevice::WriteOnly));
+    current.write("b.png\n");
+    current.close();
+    click(window->btnPreview);
+    QTest::qWait(300);
+    click(window->btnCapture);
+    EXPECT_TRUE(sameBytes(window->IBild, second));
+    EXPECT_TRUE(recorder.shown().empty()) << recorder.texts().join("|").toStdString();
+}
+
 TEST_F(MeasuringCamera, AFrameThatDoesNotComeEndsTheWaitAndLeavesTheBitmapAlone)
 {
     StreamingCamera camera = addCamera("Webcam", {{640, 480}}, false);
