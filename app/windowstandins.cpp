@@ -102,6 +102,13 @@ public:
     StandInSettingsDialog() : StandInDialogOf(QStringLiteral("TFrmOptions")) {}
     void SetShareCustDB(bool, std::optional<bool>) override {}
     QString DeviceSerial() const override { return {}; }
+    // The stored `Orderno` flag: "0" when the box was ticked.
+    bool OrderNoUsed() const override
+    {
+        QVariant value;
+        RegReadValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, QStringLiteral("Orderno"), value);
+        return value.toString() == QLatin1String("0");
+    }
 };
 
 class StandInOperatorChooser : public StandInDialogOf<OperatorChooser> {

@@ -10,6 +10,7 @@
 #include "capture/frmformat.h"
 #include "measure/frmmain.h"
 #include "records/frmedit.h"
+#include "records/frmorders.h"
 #include "records/frmpreview.h"
 #include "records/frmprintselect.h"
 #include "records/frmuserselect.h"
@@ -58,6 +59,8 @@ public:
     {
         if (className == QLatin1String("TFrmEdit"))
             return std::make_unique<TFrmEdit>();
+        if (className == QLatin1String("TFrmOrders"))
+            return std::make_unique<TFrmOrders>();
         if (className == QLatin1String("TFrmPrintSelect")) {
             auto dialog = std::make_unique<TFrmPrintSelect>();
             FrmPrintSelect = dialog.get();
