@@ -130,9 +130,7 @@ void TFrmOrders::ConnectChanges()
             connect(box->lineEdit(), &QLineEdit::textEdited, this, modified);
         box->OnDropDown = [this, column] { return gOrderEditMode && OpenListEditor(kListOfColumn + column); };
     }
-    connect(sgOrder, &corvala::GridAdapter::currentRowChanged, this, [this](int row) {
-        SetStatusText(0, QStringLiteral("%1/%2").arg(row).arg(sgOrder->rowCount() - 1));
-    });
+    connect(sgOrder, &corvala::GridAdapter::currentRowChanged, this, &TFrmOrders::ShowRowPosition);
     connect(sgOrder->table(), &QTableWidget::cellClicked, this, [this](int viewRow, int) {
         if (!gBusy)
             LoadDetail(viewRow + 1);
@@ -234,6 +232,12 @@ void TFrmOrders::LoadOrders()
     for (int i = 0; i < jobs->size(); ++i)
         ShowJobInRow(i + 1, jobs->at(i));
     sgOrder->setCurrentRow(1);
+    ShowRowPosition();
+}
+
+void TFrmOrders::ShowRowPosition()
+{
+    SetStatusText(0, QStringLiteral("%1/%2").arg(sgOrder->currentRow()).arg(sgOrder->rowCount() - 1));
 }
 
 void TFrmOrders::ShowJobInRow(int row, const JobRow& job)

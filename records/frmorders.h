@@ -161,6 +161,8 @@ private:
     JobRow RowOfPanel() const;
     void ShowJobInRow(int row, const JobRow& job);
     void ShowNewJob(qint64 id);
+    // "row/rows" in status panel 0.
+    void ShowRowPosition();
     bool SelectListEntry(QComboBox* box, const QString& text);
     bool OpenListEditor(int listNr);
     bool ConfirmationOpen() const;

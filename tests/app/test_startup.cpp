@@ -189,6 +189,9 @@ TEST_F(ProgramRun, SecondInstanceEndsAtOnceWithoutShowingAnything)
 TEST_F(ProgramRun, ScriptedRunWritesEveryStartupLineAndShutsDownInOrderOnSigterm)
 {
     test::installLanguageDatabase();
+    // The windows read the database while they are created; without its
+    // folder the program ends at start, as it must.
+    QDir().mkpath(test::homeDir() + "/data");
     RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "View0", "1", RegBinaryText);
     QProcess* program = start(test::homeDir());
     ASSERT_TRUE(program->waitForStarted());
