@@ -196,14 +196,7 @@ void TFrmOrders::FormShow()
     ApplyOrderNoVisibility();
     sgOrder->loadColumnWidths();
     UpdateCustomerCard();
-    ClearDetail();
-    SetStatusText(1, QString());
-    sgOrder->setSelectionVisible(true);
-    LoadOrders();
-    if (!eOrderNo->isHidden())
-        eOrderNo->setFocus();
-    if (!sgOrder->cell(0, 1).isEmpty())
-        LoadDetail(1);
+    ReloadList();
 }
 
 void TFrmOrders::ApplyOrderNoVisibility()
@@ -469,18 +462,27 @@ void TFrmOrders::btnCopyClick()
     Inform(217);
 }
 
-void TFrmOrders::btnSearchClick()
+bool TFrmOrders::LeaveJobForDialog(ProgramWindow* dialog)
 {
-    if (!CanLeaveJob())
-        return;
-    ProgramWindow* search = Windows().FrmFilterOrder;
-    if (!search || search->ShowModal() != mrOk)
-        return;
+    return CanLeaveJob() && dialog && dialog->ShowModal() == mrOk;
+}
+
+void TFrmOrders::ReloadList()
+{
     ClearDetail();
     SetStatusText(1, QString());
+    sgOrder->setSelectionVisible(true);
     LoadOrders();
+    if (!eOrderNo->isHidden())
+        eOrderNo->setFocus();
     if (!sgOrder->cell(0, 1).isEmpty())
         LoadDetail(1);
+}
+
+void TFrmOrders::btnSearchClick()
+{
+    if (LeaveJobForDialog(Windows().FrmFilterOrder))
+        ReloadList();
 }
 
 void TFrmOrders::btnPrintClick()
@@ -500,10 +502,7 @@ void TFrmOrders::btnCustomerClick()
 
 void TFrmOrders::btnCurveClick()
 {
-    if (!CanLeaveJob())
-        return;
-    ProgramWindow* curveSelect = Windows().FrmCurveSelect;
-    if (!curveSelect || curveSelect->ShowModal() != mrOk)
+    if (!LeaveJobForDialog(Windows().FrmCurveSelect))
         return;
     Done(mrOk);
     if (MeasuringWindow* measuring = Windows().frmMain)
@@ -559,11 +558,10 @@ bool TFrmOrders::OpenListEditor(int listNr)
 
 void TFrmOrders::RefillListBox(int listNr, const QStringList& entries)
 {
-    const int column = listNr - kListOfColumn;
-    if (column < kOperatorColumn || column > kLastListColumn)
+    TListBox* box = ListBoxOf(listNr);
+    if (!box)
         return;
     QScopedValueRollback guard(filling, true);
-    TListBox* box = listBoxes[column];
     // The job shown keeps its value: a refilled list must not blank it, or
     // the next save would store the blank.
     const QString shown = box->currentText();
@@ -577,10 +575,15 @@ void TFrmOrders::RefillListBox(int listNr, const QStringList& entries)
 
 QString TFrmOrders::ListDisplayName(int listNr) const
 {
-    const int column = listNr - kListOfColumn;
-    if (column < kOperatorColumn || column > kLastListColumn)
+    if (!ListBoxOf(listNr))
         return {};
-    return listLabels[column]->text().remove(QLatin1Char('&'));
+    return listLabels[listNr - kListOfColumn]->text().remove(QLatin1Char('&'));
+}
+
+TListBox* TFrmOrders::ListBoxOf(int listNr) const
+{
+    const int column = listNr - kListOfColumn;
+    return column >= kOperatorColumn && column <= kLastListColumn ? listBoxes[column] : nullptr;
 }
 
 void TFrmOrders::FillCombos(bool customersOnly)

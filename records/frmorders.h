@@ -161,6 +161,12 @@ private:
     JobRow RowOfPanel() const;
     void ShowJobInRow(int row, const JobRow& job);
     void ShowNewJob(qint64 id);
+    // Clears the panel and lists the jobs of the filter, the first loaded.
+    void ReloadList();
+    // Leaves the job and shows the dialog; true when it ended with OK.
+    bool LeaveJobForDialog(ProgramWindow* dialog);
+    // The box of a value list; null for a number that is none of them.
+    TListBox* ListBoxOf(int listNr) const;
     // "row/rows" in status panel 0.
     void ShowRowPosition();
     bool SelectListEntry(QComboBox* box, const QString& text);

@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QDateEdit>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -67,17 +66,16 @@ const char* const kListCaptions[] = {"Operator", "Press",      "Ink",       "Sub
                                      "LAMS",     "Ruling",     "Imager",    "Main exp.", "Back exp.",
                                      "Washout",  "Drying",     "Post exp.", "Developer", "Finishing"};
 
-class ClickFilter : public QObject {
+// The logo: a picture that answers a click.
+class TLogoLabel : public QLabel {
 public:
-    ClickFilter(QObject* parent, std::function<void()> onClick) : QObject(parent), onClick(std::move(onClick)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
+    TLogoLabel(QWidget* parent, std::function<void()> onClick) : QLabel(parent), onClick(std::move(onClick)) {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (event->button() == Qt::LeftButton)
             onClick();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
     }
 
 private:
@@ -175,10 +173,9 @@ void TFrmOrders::CreateToolPanel()
     btnHelp = button("btnHelp", 6, "Help", ButtonSign::Help, &TFrmOrders::FormHelp);
     btnClose = button("btnClose", 7, "Close", ButtonSign::Close, &TFrmOrders::btnCloseClick);
     layout->addStretch(1);
-    Image2 = named(new QLabel(PanelMenu), "Image2");
+    Image2 = named(new TLogoLabel(PanelMenu, [this] { Image2Click(); }), "Image2");
     Image2->setCursor(Qt::PointingHandCursor);
     Image2->setFixedHeight(40);
-    Image2->installEventFilter(new ClickFilter(Image2, [this] { Image2Click(); }));
     layout->addWidget(Image2);
 }
 

@@ -31,14 +31,6 @@
 using namespace corvala;
 
 namespace {
-QStringList items(const QComboBox* box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i);
-    return texts;
-}
-
 QString storedName(qint64 id)
 {
     return JobStore().LoadJob(id).value_or(EmptyJobRow())[kNameColumn];
@@ -156,7 +148,7 @@ TEST_F(JobsWindowTest, ShowingListsTheJobsAndLoadsTheFirst)
     EXPECT_FALSE(gOrderModified);
     EXPECT_TRUE(w.eOrderNo->isHidden());
     EXPECT_TRUE(w.sgOrder->isColumnHidden(1));
-    EXPECT_EQ(items(w.listBoxes[6]), (QStringList{"Press 1", "Press 2"}));
+    EXPECT_EQ(ComboItems(w.listBoxes[6]), (QStringList{"Press 1", "Press 2"}));
 }
 
 TEST_F(JobsWindowTest, LeavingAChangedJobFollowsTheAnswer)
@@ -185,8 +177,9 @@ TEST_F(JobsWindowTest, LeavingAChangedJobFollowsTheAnswer)
         EXPECT_FALSE(gOrderModified);
         EXPECT_EQ(asked, QStringList{"Save changes?"});
         asked.clear();
-        if (!c.leaves)
+        if (!c.leaves) {
             EXPECT_EQ(recorded.texts(), QStringList{"Exists"});
+        }
     }
 }
 
@@ -329,7 +322,7 @@ TEST_F(JobsWindowTest, ABoxInEditModeOpensTheEditorAndShowsTheNewEntries)
     TListBox* press = w.listBoxes[6];
     press->setFocus();
     QTest::keyClick(press, Qt::Key_F4);
-    EXPECT_EQ(items(press), (QStringList{"Press 1", "Press 3"}));
+    EXPECT_EQ(ComboItems(press), (QStringList{"Press 1", "Press 3"}));
     EXPECT_EQ(ValueListStore().LoadList(2006), (QStringList{"Press 1", "Press 3"}));
 
     // Leaving the job ends the edit mode; the box then simply drops down.
@@ -349,9 +342,10 @@ TEST_F(JobsWindowTest, RendersOffscreen)
     EXPECT_EQ(picture.size(), QSize(800, 580));
     // Every caption fits its label.
     for (QLabel* label : w.findChildren<QLabel*>())
-        if (label->isVisibleTo(&w) && !label->text().isEmpty() && label->wordWrap() == false)
+        if (label->isVisibleTo(&w) && !label->text().isEmpty() && !label->wordWrap()) {
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
                 << label->objectName().toStdString();
+        }
     if (const QByteArray folder = qgetenv("CORVALA_RENDER_DIR"); !folder.isEmpty()) {
         picture.save(QString::fromLocal8Bit(folder) + "/frmorders.png");
         w.PageControl->setCurrentIndex(1);
@@ -380,7 +374,7 @@ TEST_F(JobsWindowTest, TheCustomerBoxListsTheCompaniesAndItsHintIsTheCard)
                                    " ('Acme O%1Neil','Ann','','','','Land','')")
                                .arg(QChar(1))));
     TFrmOrders& w = show();
-    EXPECT_EQ(items(w.cbCustomer), (QStringList{"Acme O'Neil", "Zeta"}));
+    EXPECT_EQ(ComboItems(w.cbCustomer), (QStringList{"Acme O'Neil", "Zeta"}));
     w.cbCustomer->setCurrentIndex(0);
     EXPECT_EQ(w.cbCustomer->toolTip(), "Acme O'Neil\nAnn\nLand\n");
     w.cbCustomer->setCurrentIndex(1);
