@@ -107,6 +107,13 @@ TFrmOrders::~TFrmOrders()
         FrmOrders = nullptr;
 }
 
+void TFrmOrders::ApplyLanguageTexts()
+{
+    sgOrder->setCell(0, 0, QStringLiteral("Id"));
+    for (int column = 1; column <= 6; ++column)
+        sgOrder->setCell(column, 0, LangText(279 + column));
+}
+
 void TFrmOrders::ConnectChanges()
 {
     auto modified = [this] { MarkModified(); };
@@ -132,7 +139,7 @@ void TFrmOrders::ConnectChanges()
     }
     connect(sgOrder, &corvala::GridAdapter::currentRowChanged, this, &TFrmOrders::ShowRowPosition);
     connect(sgOrder->table(), &QTableWidget::cellClicked, this, [this](int viewRow, int) {
-        if (!gBusy)
+        if (!gBusy && sgOrder->cell(0, viewRow + 1) != gLoadedOrderId)
             LoadDetail(viewRow + 1);
     });
     connect(sgOrder, &corvala::GridAdapter::cellDoubleClicked, this, [this](int, int row) {
@@ -285,6 +292,12 @@ void TFrmOrders::LoadDetail(int row)
                 SelectListEntry(box, job->value(column));
         }
         mComment->setPlainText(job->value(kCommentColumn));
+        // A job clicked while a new one was begun ends the new one: the
+        // marker would otherwise keep the timer from following the grid.
+        if (StatusText(1) == LangText(kNewJobMarker)) {
+            SetStatusText(1, QString());
+            sgOrder->setSelectionVisible(true);
+        }
     }
     gOrderModified = false;
 }

@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -379,4 +380,29 @@ TEST_F(JobsWindowTest, TheCustomerBoxListsTheCompaniesAndItsHintIsTheCard)
     EXPECT_EQ(w.cbCustomer->toolTip(), "Acme O'Neil\nAnn\nLand\n");
     w.cbCustomer->setCurrentIndex(1);
     EXPECT_EQ(w.cbCustomer->toolTip(), "Zeta\nRoad 1\n1000\nTown\n");
+}
+
+TEST_F(JobsWindowTest, AJobClickedAfterANewOneWasBegunIsLoadedAndEndsTheMarker)
+{
+    TFrmOrders& w = show();
+    QTest::mouseClick(w.btnNew, Qt::LeftButton);
+    ASSERT_EQ(w.StatusText(1), "New record");
+    QTableWidget* table = w.sgOrder->table();
+    const QRect rowB = table->visualRect(table->model()->index(1, 2));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowB.center());
+    EXPECT_EQ(gLoadedOrderId, QString::number(idB));
+    EXPECT_EQ(w.eOrder->text(), "Job B");
+    EXPECT_EQ(w.StatusText(1), "");
+    EXPECT_TRUE(w.sgOrder->isSelectionVisible());
+}
+
+TEST_F(JobsWindowTest, TheGridHeadersFollowTheLanguage)
+{
+    for (int nr = 280; nr <= 285; ++nr)
+        gsLangText.set(nr, QString("Column %1").arg(nr - 279));
+    TFrmOrders& w = show();
+    w.ApplyLanguageTexts();
+    EXPECT_EQ(w.sgOrder->cell(0, 0), "Id");
+    EXPECT_EQ(w.sgOrder->cell(1, 0), "Column 1");
+    EXPECT_EQ(w.sgOrder->cell(6, 0), "Column 6");
 }
