@@ -255,6 +255,8 @@ public:
     virtual void SetShareCustDB(bool ticked, std::optional<bool> enabled) = 0;
     // The device serial number in the edit `eDeviceSerial`.
     virtual QString DeviceSerial() const = 0;
+    // The box `CheckOrderNo`: jobs carry an external order number.
+    virtual bool OrderNoUsed() const { return false; }
 };
 
 // The result search dialog `FrmSearch`.
@@ -275,6 +277,18 @@ public:
 class CurveMeasurementWindow : public ProgramWindow {
 public:
     virtual void ShowNoJob(const QString& text) = 0;
+};
+
+// The jobs window `FrmOrders` (held in the variable as a ProgramWindow):
+// what the customers window, the settings dialog and the curve-select
+// dialog call on it.
+class JobsWindow : public ProgramWindow {
+public:
+    // Refills the customer box, and unless `customersOnly` every value-list box.
+    virtual void FillCombos(bool customersOnly) = 0;
+    // The job name and the customer of the detail panel.
+    virtual QString JobNameShown() const = 0;
+    virtual QString CustomerShown() const = 0;
 };
 
 // The operator chooser `FrmUserSelect`.

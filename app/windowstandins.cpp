@@ -113,6 +113,13 @@ public:
     void SetShareCustDB(bool, std::optional<bool>) override {}
     // What the real dialog's edit shows: the serial number read at start.
     QString DeviceSerial() const override { return gsDeviceSerial; }
+    // The stored `Orderno` flag: "0" when the box was ticked.
+    bool OrderNoUsed() const override
+    {
+        QVariant value;
+        RegReadValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, QStringLiteral("Orderno"), value);
+        return value.toString() == QLatin1String("0");
+    }
 };
 
 class StandInOperatorChooser : public StandInDialogOf<OperatorChooser> {

@@ -13,6 +13,7 @@
 #include "measure/frmptsettings.h"
 #include "records/frmedit.h"
 #include "records/frmgrid.h"
+#include "records/frmorders.h"
 #include "records/frmpreview.h"
 #include "records/frmprintselect.h"
 #include "records/frmuserselect.h"
@@ -95,6 +96,8 @@ public:
     {
         if (className == QLatin1String("TFrmEdit"))
             return std::make_unique<TFrmEdit>();
+        if (className == QLatin1String("TFrmOrders"))
+            return std::make_unique<TFrmOrders>();
         if (className == QLatin1String("TFrmPrintSelect")) {
             auto dialog = std::make_unique<TFrmPrintSelect>();
             FrmPrintSelect = dialog.get();

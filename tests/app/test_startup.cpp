@@ -224,6 +224,7 @@ TEST_F(ProgramRun, ALostDisplayEndsTheProgramWithItsShutdownAndASecondStartWorks
     if (QStandardPaths::findExecutable("Xvfb").isEmpty())
         GTEST_SKIP() << "Xvfb is not installed";
     test::installLanguageDatabase();
+    QDir().mkpath(test::homeDir() + "/data");
     RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "View0", "1", RegBinaryText);
     PrivateXServer x;
     ASSERT_TRUE(x.start());
@@ -265,6 +266,9 @@ TEST_F(ProgramRun, ALostDisplayEndsTheProgramWithItsShutdownAndASecondStartWorks
 TEST_F(ProgramRun, ScriptedRunWritesEveryStartupLineAndShutsDownInOrderOnSigterm)
 {
     test::installLanguageDatabase();
+    // The windows read the database while they are created; without its
+    // folder the program ends at start, as it must.
+    QDir().mkpath(test::homeDir() + "/data");
     RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "View0", "1", RegBinaryText);
     QProcess* program = start(test::homeDir());
     ASSERT_TRUE(program->waitForStarted());

@@ -29,14 +29,6 @@
 using namespace corvala;
 
 namespace {
-QStringList items(const QComboBox* box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i);
-    return texts;
-}
-
 class OperatorChooserTest : public ValueListsTest {
 protected:
     void SetUp() override
@@ -78,7 +70,7 @@ TEST_F(OperatorChooserTest, AnEmptyOperatorListGetsTheLoginNameAsOperatorZeroAnd
     chooser.InitOperator();
     EXPECT_EQ(ValueListStore().LoadList(kOperatorList), QStringList{loginName()});
     EXPECT_EQ(measuring.OperatorName(), loginName());
-    EXPECT_EQ(items(chooser.cbUser), QStringList{loginName()});
+    EXPECT_EQ(ComboItems(chooser.cbUser), QStringList{loginName()});
     EXPECT_EQ(jobsLists.boxes[kOperatorList], QStringList{loginName()});
 
     // With operators stored, nothing is added and a label that shows one keeps it.
@@ -95,7 +87,7 @@ TEST_F(OperatorChooserTest, ListsTheOperatorsInTheLocalesOrderAndSelectsTheOneSh
     measuring.SetOperatorName("bert");
     chooser.show();
     const QStringList sorted = {"Anna", "bert", "o'Brien", "Zoe"};
-    EXPECT_EQ(items(chooser.cbUser), sorted);
+    EXPECT_EQ(ComboItems(chooser.cbUser), sorted);
     EXPECT_EQ(jobsLists.boxes[kOperatorList], sorted);
     EXPECT_EQ(chooser.cbUser->currentText(), "bert");
 
@@ -167,7 +159,7 @@ TEST_F(OperatorChooserTest, AnOperatorRemovedWhileCurrentLeavesTheLabelAndTheBox
     QTest::mouseClick(chooser.btnEdit, Qt::LeftButton);
     EXPECT_EQ(gCurrentListNr, kOperatorList);
     EXPECT_EQ(ValueListStore().LoadList(kOperatorList), (QStringList{"Carl", "Anna"}));
-    EXPECT_EQ(items(chooser.cbUser), (QStringList{"Anna", "Carl"}));
+    EXPECT_EQ(ComboItems(chooser.cbUser), (QStringList{"Anna", "Carl"}));
     EXPECT_EQ(chooser.cbUser->currentIndex(), 0);
     EXPECT_EQ(measuring.OperatorName(), "Bob");
     EXPECT_EQ(jobsLists.boxes[kOperatorList], (QStringList{"Anna", "Carl"}));

@@ -11,9 +11,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 
 #include <map>
+
+// The entries of a box, in order.
+inline QStringList ComboItems(const QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
 
 // The jobs window's boxes, as the editor and the operator chooser see them.
 class RecordingJobsLists : public JobsWindowLists {
