@@ -255,6 +255,17 @@ public:
     virtual void SetShareCustDB(bool ticked, std::optional<bool> enabled) = 0;
     // The device serial number in the edit `eDeviceSerial`.
     virtual QString DeviceSerial() const = 0;
+    // The control-wedge boxes: `CheckZero` "Measure 0%" and `CheckHundred`
+    // "Measure 100%" (the 0 % and 100 % patches are measured, not fixed).
+    virtual bool CheckZeroTicked() const { return false; }
+    virtual bool CheckHundredTicked() const { return false; }
+};
+
+// The jobs window `FrmOrders`: what the curve windows read of it.
+class JobsWindow : public ProgramWindow {
+public:
+    // The job name in the edit `eOrder`.
+    virtual QString ShownJobName() const = 0;
 };
 
 // The result search dialog `FrmSearch`.

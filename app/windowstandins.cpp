@@ -113,6 +113,13 @@ public:
     QString DeviceSerial() const override { return {}; }
 };
 
+// Shows no job until the jobs window lands.
+class StandInJobsWindow : public StandInDialogOf<JobsWindow> {
+public:
+    StandInJobsWindow() : StandInDialogOf(QStringLiteral("TFrmOrders")) {}
+    QString ShownJobName() const override { return {}; }
+};
+
 class StandInOperatorChooser : public StandInDialogOf<OperatorChooser> {
 public:
     StandInOperatorChooser() : StandInDialogOf(QStringLiteral("TFrmUserSelect")) {}
@@ -212,6 +219,8 @@ std::unique_ptr<ProgramWindow> StandInWindowFactory::createWindow(const QString&
         FrmOrdersSelect = dialog.get();
         return dialog;
     }
+    if (className == QLatin1String("TFrmOrders"))
+        return std::make_unique<StandInJobsWindow>();
     if (kMdiChildren.contains(className))
         return std::make_unique<StandInChildOf<ProgramWindow>>(className);
     return std::make_unique<StandInDialogOf<ProgramWindow>>(className);
