@@ -458,7 +458,9 @@ void TFrmCurve::showEvent(QShowEvent* event)
 void TFrmCurve::closeEvent(QCloseEvent* event)
 {
     TimerUpdate->stop();
-    if (!CanLeaveCurve()) {
+    // A hidden editor has no curve open to leave; the shutdown closes it
+    // that way, perhaps without a display, where no pending message may run.
+    if (isVisible() && !CanLeaveCurve()) {
         TimerUpdate->start();
         event->ignore();
         return;

@@ -83,13 +83,19 @@ void TFrmCurve::CreateComponents()
     Chart->setAxisRange(Qt::Vertical, 0, 100);
     Chart->setAxisIncrement(Qt::Horizontal, 10);
     Chart->setAxisIncrement(Qt::Vertical, 10);
+    // Small labels, so that "100" still fits between the bottom axis' ticks.
+    for (QValueAxis* axis : {Chart->bottomAxis(), Chart->leftAxis()}) {
+        QFont small = axis->labelsFont();
+        small.setPointSize(7);
+        axis->setLabelsFont(small);
+    }
     Series1 = Chart->addLineSeries(QStringLiteral("Series1"));
     Series1->setObjectName(QStringLiteral("Series1"));
     SeriesNull = Chart->addLineSeries(QStringLiteral("SeriesNull"));
     SeriesNull->setObjectName(QStringLiteral("SeriesNull"));
     work->addWidget(Chart);
     work->setStretchFactor(2, 1);
-    work->setSizes({230, 250, 320});
+    work->setSizes({190, 226, 384});
     layout->addWidget(work, 1);
 
     StatusBar = new QStatusBar(this);
@@ -159,8 +165,13 @@ QWidget* TFrmCurve::CreateToolPanel()
     btnView->Toggle = true;
     btnAddValue = AddToolButton(panel, "btnAddValue", sign(ButtonSign::Plain), 8008, &TFrmCurve::btnAddValueClick);
     btnAddValue->SetCaption(QStringLiteral("+"));
+    QFont large = btnAddValue->font();
+    large.setPointSize(16);
+    large.setBold(true);
+    btnAddValue->setFont(large);
     btnDelValue = AddToolButton(panel, "btnDelValue", sign(ButtonSign::Plain), 8009, nullptr);
     btnDelValue->SetCaption(QStringLiteral("\u2212"));
+    btnDelValue->setFont(large);
     btnPrint = AddToolButton(panel, "btnPrint", sign(ButtonSign::Print), 5, nullptr);
     btnHelp = AddToolButton(panel, "btnHelp", sign(ButtonSign::Help), 6, &TForm::FormHelp);
     btnClose = AddToolButton(panel, "btnClose", sign(ButtonSign::Close), 7, &TFrmCurve::btnCloseClick);
@@ -188,7 +199,7 @@ void TFrmCurve::CreateGrids()
     setHeaders(sgCurve, {QStringLiteral("Id"), QStringLiteral("Control wedge"), QString()});
     sgCurve->hideColumn(lcOrderId);
     sgCurve->setColumnWidth(lcId, 40);
-    sgCurve->setColumnWidth(lcName, 180);
+    sgCurve->setColumnWidth(lcName, 146);
     sgCurve->setEditable(false);
     sgCurve->setRowChangeGuard([this](int from, int to) { return AllowListMove(from, to); });
 

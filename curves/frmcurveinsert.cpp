@@ -91,7 +91,7 @@ TFrmCurveInsert::TFrmCurveInsert(QWidget* parent) : TModalForm(parent)
     layout->addStretch(1);
     AddOkCancelRow(layout, btnOK, btnCancel);
     connect(btnOK, &QPushButton::clicked, this, &TFrmCurveInsert::btnOKClick);
-    resize(330, 190);
+    setFixedSize(330, 170);
 }
 
 TFrmCurveInsert::~TFrmCurveInsert()

@@ -94,7 +94,7 @@ TFrmCurveSelect::TFrmCurveSelect(QWidget* parent) : TModalForm(parent)
     VeskRegWdwState1->setObjectName(QStringLiteral("VeskRegWdwState1"));
     VeskRegWdwState1->AutoSaveRestore = true;
     VeskRegWdwState1->Options = woIgnoreSize;
-    resize(320, 210);
+    setFixedSize(320, 210);
 }
 
 TFrmCurveSelect::~TFrmCurveSelect()
