@@ -192,11 +192,16 @@ void TFrmCurve::LoadCurvePoints(int row)
     if (!number)
         orderId = gCurrentJobId;
     const int curveId = sgCurve->cell(lcId, row).toInt(&number);
-    if (!number || curveId < 1) {
-        CurvePointRows rows = number ? CurvePointRows{} : RowsFromStored({});
-        if (!number)
-            ApplyFixedPoints(rows, zeroMeasured(), hundredMeasured());
+    if (!number) {
+        // The empty entry of a job without curves: two open rows and the fixed points.
+        CurvePointRows rows = RowsFromStored({});
+        ApplyFixedPoints(rows, zeroMeasured(), hundredMeasured());
         ShowPoints(rows);
+        gBusy = false;
+        return;
+    }
+    sgCurveD->clearData();
+    if (curveId < 1) {
         gBusy = false;
         return;
     }
