@@ -17,3 +17,7 @@ extern qint32 gCurrentJobId;
 // True when values are shown in metric units; written only by the settings
 // dialog.
 extern bool gMetric;
+
+// Set while a list loader of the jobs, customers or curve windows runs, so
+// their timers and selection handlers start no second load meanwhile.
+extern bool gBusy;

@@ -257,6 +257,10 @@ public:
     virtual QString DeviceSerial() const = 0;
     // The box `CheckOrderNo`: jobs carry an external order number.
     virtual bool OrderNoUsed() const { return false; }
+    // The control-wedge boxes: `CheckZero` "Measure 0%" and `CheckHundred`
+    // "Measure 100%" (the 0 % and 100 % patches are measured, not fixed).
+    virtual bool CheckZeroTicked() const { return false; }
+    virtual bool CheckHundredTicked() const { return false; }
 };
 
 // The result search dialog `FrmSearch`.

@@ -122,6 +122,15 @@ public:
     }
 };
 
+// Shows no job until the jobs window lands.
+class StandInJobsWindow : public StandInDialogOf<JobsWindow> {
+public:
+    StandInJobsWindow() : StandInDialogOf(QStringLiteral("TFrmOrders")) {}
+    void FillCombos(bool) override {}
+    QString JobNameShown() const override { return {}; }
+    QString CustomerShown() const override { return {}; }
+};
+
 class StandInOperatorChooser : public StandInDialogOf<OperatorChooser> {
 public:
     StandInOperatorChooser() : StandInDialogOf(QStringLiteral("TFrmUserSelect")) {}
@@ -221,6 +230,8 @@ std::unique_ptr<ProgramWindow> StandInWindowFactory::createWindow(const QString&
         FrmOrdersSelect = dialog.get();
         return dialog;
     }
+    if (className == QLatin1String("TFrmOrders"))
+        return std::make_unique<StandInJobsWindow>();
     if (kMdiChildren.contains(className))
         return std::make_unique<StandInChildOf<ProgramWindow>>(className);
     return std::make_unique<StandInDialogOf<ProgramWindow>>(className);

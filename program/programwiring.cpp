@@ -7,6 +7,9 @@
 #include "app/startup.h"
 #include "app/windowstandins.h"
 #include "capture/frmdriver.h"
+#include "curves/frmcurve.h"
+#include "curves/frmcurveinsert.h"
+#include "curves/frmcurveselect.h"
 #include "capture/frmformat.h"
 #include "measure/frmactsettings.h"
 #include "measure/frmmain.h"
@@ -108,6 +111,12 @@ public:
             frmDriver = dialog.get();
             return std::make_unique<DialogWindow>(std::move(dialog));
         }
+        if (className == QLatin1String("TFrmCurveInsert"))
+            return std::make_unique<TFrmCurveInsert>();
+        if (className == QLatin1String("TFrmCurveSelect"))
+            return std::make_unique<TFrmCurveSelect>();
+        if (className == QLatin1String("TFrmCurve"))
+            return std::make_unique<TFrmCurve>();
         return StandInWindowFactory::createWindow(className);
     }
 };

@@ -1,5 +1,7 @@
 #include "records/frmorders.h"
 
+#include "app/globals.h"
+
 #include "app/frmconfirm.h"
 #include "app/kxbutton.h"
 #include "app/langtext.h"
@@ -24,7 +26,6 @@
 #include <QTimer>
 
 TFrmOrders* FrmOrders = nullptr;
-bool gBusy = false;
 QString gLoadedOrderId;
 bool gOrderModified = false;
 bool gOrderEditMode = false;

@@ -33,9 +33,6 @@ namespace corvala {
 class GridAdapter;
 }
 
-// Set while a window loads a record into its detail panel: the timers and
-// row clicks of the editing windows then load nothing.
-extern bool gBusy;
 // The id of the job in the detail panel; empty while a new job is typed.
 extern QString gLoadedOrderId;
 extern bool gOrderModified;

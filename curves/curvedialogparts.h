@@ -1,0 +1,10 @@
+#pragma once
+// What the curve dialogs build their fields from.
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// A translated caption named after its component.
+QLabel* CreateCaption(QWidget* parent, const char* name, const QString& text, int tag);

@@ -1,0 +1,142 @@
+#pragma once
+// The curve editor `FrmCurve`: lists the reference curves of the current job
+// (or the standard curves), shows a curve's points, and creates, saves and
+// deletes curves. A stay-on-top window that the curve-select dialog shows
+// modally. The tables are reached through CurveStore, the point rules
+// through curvepoints.h; the handlers here only move texts between the grids
+// and those.
+
+#include "app/modalform.h"
+#include "app/programwindows.h"
+#include "curves/curvestore.h"
+
+#include <functional>
+
+class QLabel;
+class QAction;
+class QMenu;
+class QStatusBar;
+class QTimer;
+class TkxButton;
+class TVeskRegWdwState;
+namespace corvala {
+class ChartLineSeries;
+class ChartWidget;
+class GridAdapter;
+}  // namespace corvala
+
+// The editor's state for the whole run.
+// False: the absolute view; true: the deviation view.
+extern bool gEditorViewDeviation;
+// The points differ from what is stored.
+extern bool gEditorModified;
+// The list row whose points the point grid shows.
+extern int gEditorLoadedRow;
+
+class TFrmCurve : public TModalForm, public ProgramWindow {
+    Q_OBJECT
+public:
+    // Columns of the curve list and of the point grid.
+    enum ListColumn { lcId = 0, lcName = 1, lcOrderId = 2 };
+    enum PointColumn { pcNo = 0, pcPos = 1, pcRef = 2, pcTolp = 3, pcToln = 4, pcDev = 5 };
+
+    explicit TFrmCurve(QWidget* parent = nullptr);
+    ~TFrmCurve() override;
+
+    QWidget* form() override { return this; }
+    int ShowModal() override { return RunModal(); }
+    void ApplyLanguageTexts() override;
+
+    // The largest id of a table (the results table's `GetMaxId`); tests give their own.
+    std::function<int(const QString& table)> MaxIdSource;
+
+    void OpenForSelectedJob();
+    void ReloadCurveList();
+    void LoadCurveList(int jobId);
+    void LoadCurvePoints(int row);
+    bool CanLeaveCurve();
+    void SaveCurve();
+    // Asks for a new curve and creates it.
+    void NewCurve();
+    // Creates, shows and stores a new curve with `step` values.
+    void CreateCurve(int id, const QString& name, int step, const QString& tolp, const QString& toln);
+    void DeleteCurve();
+    int GetCurveId(const QString& jobId, const QString& name) const;
+    bool HasMeasuredValues(const QString& curveId) const;
+    // True when some position does not rise; those Pos. cells turn red, the others white.
+    bool CheckAscending();
+    // An entry of the curve-select dialog's curve list equals the trimmed
+    // name, without regard to case.
+    static bool CurveNameExists(const QString& name);
+
+    // The selected list row's curve name, without its leading blanks.
+    bool HasSelectedCurveRow() const;
+    QString SelectedCurveName() const;
+
+    void btnOpenClick();
+    void btnSaveClick();
+    void btnDeleteClick();
+    void btnAddValueClick();
+    void btnCloseClick() { close(); }
+    void TimerUpdateTimer();
+    void CopyChart();
+    void CopyPoints();
+
+    // Status panel 0 (messages) and 1 (the operator).
+    QString StatusText(int panel) const;
+    void SetStatusText(int panel, const QString& text);
+
+    // The point rows shown and their replacement.
+    CurvePointRows ShownPoints() const;
+    void ShowPoints(const CurvePointRows& rows);
+
+    corvala::GridAdapter* sgCurve = nullptr;
+    corvala::GridAdapter* sgCurveD = nullptr;
+    corvala::ChartWidget* Chart = nullptr;
+    corvala::ChartLineSeries* Series1 = nullptr;
+    corvala::ChartLineSeries* SeriesNull = nullptr;
+    QLabel* lOrder = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    TkxButton* btnOpen = nullptr;
+    TkxButton* btnNew = nullptr;
+    TkxButton* btnSave = nullptr;
+    TkxButton* btnDelete = nullptr;
+    TkxButton* btnImport = nullptr;
+    TkxButton* btnCopy = nullptr;
+    TkxButton* btnView = nullptr;
+    TkxButton* btnAddValue = nullptr;
+    TkxButton* btnDelValue = nullptr;
+    TkxButton* btnPrint = nullptr;
+    TkxButton* btnHelp = nullptr;
+    TkxButton* btnClose = nullptr;
+    QMenu* PopupList = nullptr;
+    QMenu* PopupPoints = nullptr;
+    QMenu* PopupChart = nullptr;
+    QAction* Rename1 = nullptr;
+    QAction* Copy1 = nullptr;
+    QAction* MenuItem1 = nullptr;
+    QTimer* TimerUpdate = nullptr;
+    QLabel* ImgLogo = nullptr;
+    TVeskRegWdwState* VeskRegWdwState1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateComponents();
+    QWidget* CreateToolPanel();
+    TkxButton* AddToolButton(QWidget* panel, const char* name, int sign, int tag, void (TFrmCurve::*handler)());
+    void CreateGrids();
+    void CreatePopups();
+    bool AllowListMove(int fromRow, int toRow);
+    void ShowListRow(int row, const CurveListEntry& entry);
+    void SelectPointRow();
+    void RefillCurveSelect(const QString& jobName);
+    bool RowHasCurveId(int row) const;
+
+    CurveStore store;
+    QLabel* statusPanels[2] = {};
+};
+
+extern TFrmCurve* FrmCurve;

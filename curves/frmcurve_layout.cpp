@@ -1,0 +1,236 @@
+// The curve editor's components: the tool panel, the curve list, the point
+// grid, the chart, the pop-up menus and the status bar.
+
+#include "curves/frmcurve.h"
+
+#include "app/kxbutton.h"
+#include "app/makerwebpage.h"
+#include "app/veskwdwstate.h"
+#include "platform/widgets/charthelper.h"
+#include "platform/widgets/gridadapter.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+using corvala::ChartWidget;
+using corvala::GridAdapter;
+
+namespace {
+const QColor kPanelColour(201, 201, 201);
+
+void colourPanel(QWidget* panel)
+{
+    panel->setAutoFillBackground(true);
+    QPalette grey = panel->palette();
+    grey.setColor(QPalette::Window, kPanelColour);
+    panel->setPalette(grey);
+}
+
+// A click on the logo opens the maker's page.
+class LogoClick : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            OpenMakerWebPage();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void setHeaders(GridAdapter* grid, const QStringList& headers)
+{
+    for (int column = 0; column < headers.size(); ++column)
+        grid->setCell(column, 0, headers[column]);
+}
+
+QAction* menuItem(QMenu* menu, const char* name, const QString& text, int tag)
+{
+    QAction* item = menu->addAction(text);
+    item->setObjectName(QString::fromLatin1(name));
+    SetTag(item, tag);
+    return item;
+}
+}  // namespace
+
+void TFrmCurve::CreateComponents()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CreateToolPanel());
+    CreateGrids();
+    auto* work = new QSplitter(Qt::Horizontal, this);
+    work->setObjectName(QStringLiteral("PanelWork"));
+    work->addWidget(sgCurve);
+    work->addWidget(sgCurveD);
+    Chart = new ChartWidget(work);
+    Chart->setObjectName(QStringLiteral("Chart"));
+    Chart->setAxisRange(Qt::Horizontal, 0, 100);
+    Chart->setAxisRange(Qt::Vertical, 0, 100);
+    Chart->setAxisIncrement(Qt::Horizontal, 10);
+    Chart->setAxisIncrement(Qt::Vertical, 10);
+    // Small labels, so that "100" still fits between the bottom axis' ticks.
+    for (QValueAxis* axis : {Chart->bottomAxis(), Chart->leftAxis()}) {
+        QFont small = axis->labelsFont();
+        small.setPointSize(7);
+        axis->setLabelsFont(small);
+    }
+    Series1 = Chart->addLineSeries(QStringLiteral("Series1"));
+    Series1->setObjectName(QStringLiteral("Series1"));
+    SeriesNull = Chart->addLineSeries(QStringLiteral("SeriesNull"));
+    SeriesNull->setObjectName(QStringLiteral("SeriesNull"));
+    work->addWidget(Chart);
+    work->setStretchFactor(2, 1);
+    work->setSizes({190, 226, 384});
+    layout->addWidget(work, 1);
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+    colourPanel(StatusBar);
+    for (int i = 0; i < 2; ++i) {
+        statusPanels[i] = new QLabel(StatusBar);
+        statusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        statusPanels[i]->setFrameShape(QFrame::StyledPanel);
+        statusPanels[i]->setMinimumWidth(i == 0 ? 400 : 200);
+        StatusBar->addWidget(statusPanels[i], i == 0 ? 1 : 0);
+    }
+    layout->addWidget(StatusBar);
+    CreatePopups();
+
+    TimerUpdate = new QTimer(this);
+    TimerUpdate->setObjectName(QStringLiteral("TimerUpdate"));
+    TimerUpdate->setInterval(400);
+    connect(TimerUpdate, &QTimer::timeout, this, &TFrmCurve::TimerUpdateTimer);
+
+    auto* copyChart = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), this);
+    copyChart->setContext(Qt::WindowShortcut);
+    connect(copyChart, &QShortcut::activated, this, &TFrmCurve::CopyChart);
+
+    VeskRegWdwState1 = new TVeskRegWdwState(this);
+    VeskRegWdwState1->setObjectName(QStringLiteral("VeskRegWdwState1"));
+    VeskRegWdwState1->AutoSaveRestore = true;
+}
+
+TkxButton* TFrmCurve::AddToolButton(QWidget* panel, const char* name, int sign, int tag,
+                                    void (TFrmCurve::*handler)())
+{
+    auto* button = new TkxButton(panel);
+    button->setObjectName(QString::fromLatin1(name));
+    SetButtonPictures(button, static_cast<ButtonSign>(sign));
+    QPalette captionColour = button->palette();
+    captionColour.setColor(QPalette::WindowText, Qt::white);
+    button->setPalette(captionColour);
+    button->Tag = tag;
+    if (handler)
+        connect(button, &TkxButton::clicked, this, handler);
+    else
+        button->setEnabled(false);
+    panel->layout()->addWidget(button);
+    return button;
+}
+
+QWidget* TFrmCurve::CreateToolPanel()
+{
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("PanelTop"));
+    colourPanel(panel);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(2);
+    auto sign = [](ButtonSign s) { return static_cast<int>(s); };
+    // Import, copy, the deviation view, removing points and printing come
+    // with the chart's editing; until then their buttons stay disabled.
+    btnOpen = AddToolButton(panel, "btnOpen", sign(ButtonSign::Order), 8001, &TFrmCurve::btnOpenClick);
+    btnNew = AddToolButton(panel, "btnNew", sign(ButtonSign::New), 8002, &TFrmCurve::NewCurve);
+    btnSave = AddToolButton(panel, "btnSave", sign(ButtonSign::Save), 8003, &TFrmCurve::btnSaveClick);
+    btnDelete = AddToolButton(panel, "btnDelete", sign(ButtonSign::Delete), 8004, &TFrmCurve::btnDeleteClick);
+    btnImport = AddToolButton(panel, "btnImport", sign(ButtonSign::Search), 8005, nullptr);
+    btnCopy = AddToolButton(panel, "btnCopy", sign(ButtonSign::Copy), 8006, nullptr);
+    btnView = AddToolButton(panel, "btnView", sign(ButtonSign::Toggle), 8007, nullptr);
+    btnView->Toggle = true;
+    btnAddValue = AddToolButton(panel, "btnAddValue", sign(ButtonSign::Plain), 8008, &TFrmCurve::btnAddValueClick);
+    btnAddValue->SetCaption(QStringLiteral("+"));
+    QFont large = btnAddValue->font();
+    large.setPointSize(16);
+    large.setBold(true);
+    btnAddValue->setFont(large);
+    btnDelValue = AddToolButton(panel, "btnDelValue", sign(ButtonSign::Plain), 8009, nullptr);
+    btnDelValue->SetCaption(QStringLiteral("\u2212"));
+    btnDelValue->setFont(large);
+    btnPrint = AddToolButton(panel, "btnPrint", sign(ButtonSign::Print), 5, nullptr);
+    btnHelp = AddToolButton(panel, "btnHelp", sign(ButtonSign::Help), 6, &TForm::FormHelp);
+    btnClose = AddToolButton(panel, "btnClose", sign(ButtonSign::Close), 7, &TFrmCurve::btnCloseClick);
+    row->addSpacing(12);
+    lOrder = new QLabel(QStringLiteral("Standard"), panel);
+    lOrder->setObjectName(QStringLiteral("lOrder"));
+    QFont bold = lOrder->font();
+    bold.setBold(true);
+    lOrder->setFont(bold);
+    lOrder->setMinimumWidth(120);
+    row->addWidget(lOrder);
+    row->addStretch(1);
+    ImgLogo = new QLabel(panel);
+    ImgLogo->setObjectName(QStringLiteral("ImgLogo"));
+    ImgLogo->setCursor(Qt::PointingHandCursor);
+    ImgLogo->installEventFilter(new LogoClick(ImgLogo));
+    row->addWidget(ImgLogo);
+    return panel;
+}
+
+void TFrmCurve::CreateGrids()
+{
+    sgCurve = new GridAdapter(3, this);
+    sgCurve->setObjectName(QStringLiteral("sgCurve"));
+    setHeaders(sgCurve, {QStringLiteral("Id"), QStringLiteral("Control wedge"), QString()});
+    sgCurve->hideColumn(lcOrderId);
+    sgCurve->setColumnWidth(lcId, 40);
+    sgCurve->setColumnWidth(lcName, 146);
+    sgCurve->setEditable(false);
+    sgCurve->setRowChangeGuard([this](int from, int to) { return AllowListMove(from, to); });
+
+    sgCurveD = new GridAdapter(6, this);
+    sgCurveD->setObjectName(QStringLiteral("sgCurveD"));
+    setHeaders(sgCurveD, {QStringLiteral("No."), QStringLiteral("Pos."), QStringLiteral("Ref."), QStringLiteral("+Tol"),
+                          QStringLiteral("-Tol"), QString()});
+    for (int column = pcNo; column <= pcToln; ++column)
+        sgCurveD->setColumnWidth(column, 42);
+    sgCurveD->hideColumn(pcDev);
+    sgCurveD->setRowCount(3);
+    sgCurveD->setEditable(false);
+}
+
+void TFrmCurve::CreatePopups()
+{
+    PopupList = new QMenu(this);
+    Rename1 = menuItem(PopupList, "Rename1", QStringLiteral("Rename"), 8020);
+    // Renaming comes with copying and importing curves.
+    Rename1->setEnabled(false);
+    sgCurve->setPopupMenu(PopupList);
+
+    PopupPoints = new QMenu(this);
+    Copy1 = menuItem(PopupPoints, "Copy1", QStringLiteral("Copy"), 8030);
+    connect(Copy1, &QAction::triggered, this, &TFrmCurve::CopyPoints);
+    sgCurveD->setPopupMenu(PopupPoints);
+
+    PopupChart = new QMenu(this);
+    MenuItem1 = menuItem(PopupChart, "MenuItem1", QStringLiteral("Copy chart"), 8040);
+    connect(MenuItem1, &QAction::triggered, this, &TFrmCurve::CopyChart);
+    Chart->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Chart, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupChart->popup(Chart->mapToGlobal(at)); });
+}

@@ -1,0 +1,78 @@
+#pragma once
+// What the curve tests share: the main database and the error log in the
+// test's program folder, recorded dialogs (a script's answers), and a
+// settings dialog whose control-wedge boxes the test ticks.
+
+#include "app/logobj.h"
+#include "app/programwindows.h"
+#include "app/qavdata.h"
+#include "app/qavdatadm.h"
+#include "platform/dialogs.h"
+#include "platform/programpaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSqlQuery>
+#include <QVariant>
+
+class TickedSettings : public SettingsDialog {
+public:
+    QWidget* form() override { return nullptr; }
+    void SetShareCustDB(bool, std::optional<bool>) override {}
+    QString DeviceSerial() const override { return {}; }
+    bool CheckZeroTicked() const override { return zero; }
+    bool CheckHundredTicked() const override { return hundred; }
+    bool zero = false;
+    bool hundred = false;
+};
+
+class CurvesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(corvala::paths::dataDir());
+        QDir().mkpath(corvala::paths::logDir());
+        QavDataDm = new TQavDataDm;
+        Errlog = new TLog("ERRLOG");
+        Windows().FrmOptions = &settings;
+    }
+    void TearDown() override
+    {
+        Windows().FrmOptions = nullptr;
+        delete QavDataDm;
+        QavDataDm = nullptr;
+        delete Errlog;
+        Errlog = nullptr;
+    }
+
+    static QSqlQuery run(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery query(QavDataDm->db());
+        EXPECT_TRUE(query.prepare(sql)) << sql.toStdString();
+        for (const QVariant& v : values)
+            query.addBindValue(v);
+        EXPECT_TRUE(query.exec()) << sql.toStdString();
+        return query;
+    }
+    static int count(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery query = run(sql, values);
+        return query.next() ? query.value(0).toInt() : -1;
+    }
+    static void addJob(int id, const QString& name)
+    {
+        run("insert into orders (Id, name) values (?, ?)", {id, EscapeQuotes(name)});
+    }
+    static void addCurve(int id, const QString& name, int job, const QList<int>& positions)
+    {
+        run("insert into curve (id, name, orderid) values (?, ?, ?)", {id, EscapeQuotes(name), job});
+        int nr = 0;
+        for (int pos : positions)
+            run("insert into curved values (?, ?, ?, ?, 2, 2, ?)", {id, ++nr, pos, pos, job});
+    }
+
+    TickedSettings settings;
+    corvala::RecordingDialogs recorded;
+    corvala::ScopedDialogs scoped{recorded};
+};

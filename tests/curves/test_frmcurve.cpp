@@ -1,0 +1,308 @@
+// The curve editor and the curve-select dialog offscreen: saving refused for
+// falling positions, leaving a changed curve by a click on the list, deleting
+// a curve in use, a new curve stored at once, names that exist, and the
+// curve-select dialog's lists and its Cancel.
+
+#include "app/frmconfirm.h"
+#include "app/globals.h"
+#include "app/kxbutton.h"
+#include "app/langtext.h"
+#include "app/measuringglobals.h"
+#include "app/qavregedit.h"
+#include "curves/frmcurve.h"
+#include "curves/frmcurveinsert.h"
+#include "curves/frmcurveselect.h"
+#include "platform/widgets/gridadapter.h"
+#include "tests/curves/curvesfixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+
+using corvala::DialogButton;
+
+namespace {
+QStringList items(const QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+QStringList column(const corvala::GridAdapter* grid, int col)
+{
+    QStringList texts;
+    for (int r = 1; r < grid->rowCount(); ++r)
+        texts << grid->cell(col, r);
+    return texts;
+}
+
+// Runs `act` once the window shows in its own modal loop; a zero timer could
+// run inside the pending messages of the window's showing, before that loop.
+void whenModal(QWidget* window, std::function<void()> act)
+{
+    auto* poll = new QTimer(window);
+    const int level = QThread::currentThread()->loopLevel();
+    QObject::connect(poll, &QTimer::timeout, window, [=] {
+        if (!window->isVisible() || QThread::currentThread()->loopLevel() <= level)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act();
+    });
+    poll->start(5);
+}
+
+void clickRow(corvala::GridAdapter* grid, int row)
+{
+    QTableWidget* table = grid->table();
+    const QRect cell = table->visualRect(table->model()->index(row - grid->fixedRows(), 1));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+class CurveEditorTest : public CurvesTest {
+protected:
+    void SetUp() override
+    {
+        CurvesTest::SetUp();
+        for (int n : {30, 87, 88, 101, 103, 132, 134, 135, 136, 172, 552})
+            gsLangText.set(n, QStringLiteral("text %1").arg(n));
+        gCurrentJobId = 0;
+        gBusy = false;
+        gEditorModified = false;
+        gEditorLoadedRow = 0;
+        editor.MaxIdSource = [this](const QString&) { return count("select coalesce(max(id), 0) from curve"); };
+        editor.resize(900, 600);
+    }
+    void TearDown() override
+    {
+        gsLangText.clear();
+        CurvesTest::TearDown();
+    }
+    // Opens the editor for the job chosen in the curve-select dialog.
+    void open(const QString& job = {})
+    {
+        select.FillJobs(job);
+        editor.OpenForSelectedJob();
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    }
+
+    TFrmConfirm confirm;
+    TFrmCurveInsert insert;
+    TFrmCurveSelect select;
+    TFrmCurve editor;
+};
+}  // namespace
+
+TEST_F(CurveEditorTest, AJobWithoutCurvesShowsTheFixedZeroPoint)
+{
+    addJob(4, "Empty job");
+    open("Empty job");
+    EXPECT_EQ(gCurrentJobId, 4);
+    EXPECT_EQ(editor.sgCurve->rowCount(), 2);
+    EXPECT_EQ(editor.sgCurve->cell(TFrmCurve::lcName, 1), "");
+    EXPECT_EQ(column(editor.sgCurveD, TFrmCurve::pcPos), (QStringList{"0", ""}));
+    EXPECT_EQ(column(editor.sgCurveD, TFrmCurve::pcRef), (QStringList{OneDecimalText(0), ""}));
+    EXPECT_EQ(editor.StatusText(1), "");
+}
+
+TEST_F(CurveEditorTest, ANewCurveIsStoredAtOnceAndOffered)
+{
+    addCurve(3, "Standard wedge", 0, {0, 50, 100});
+    open();
+    editor.CreateCurve(4, "Fine", 10, "2", "3");
+    EXPECT_EQ(count("select count(*) from curve where id=4 and orderid=0 and name='Fine'"), 1);
+    EXPECT_EQ(count("select count(*) from curved where curveid=4"), 11);
+    EXPECT_EQ(count("select count(*) from curved where curveid=4 and pos=100 and tolp=0 and toln=0"), 1);
+    EXPECT_EQ(count("select count(*) from curved where curveid=4 and pos=40 and tolp=2 and toln=3"), 1);
+    EXPECT_FALSE(gEditorModified);
+    EXPECT_EQ(editor.StatusText(0), "text 103");
+    EXPECT_EQ(editor.sgCurve->currentRow(), 2);
+    EXPECT_EQ(items(select.cbCurve), (QStringList{"Fine", "Standard wedge"}));
+    EXPECT_FALSE(editor.sgCurve->cellPicture(TFrmCurve::lcName, 2).isNull());
+}
+
+TEST_F(CurveEditorTest, SavingFallingPositionsIsRefusedAndMarksThem)
+{
+    addCurve(3, "Wedge", 0, {0, 10, 20, 30});
+    open();
+    editor.sgCurveD->setCell(TFrmCurve::pcPos, 3, "10");
+    gEditorModified = true;
+    editor.btnSaveClick();
+    EXPECT_EQ(recorded.texts(), QStringList{"text 136"});
+    EXPECT_EQ(editor.sgCurveD->cellColor(TFrmCurve::pcPos, 2), QColor(Qt::red));
+    EXPECT_EQ(editor.sgCurveD->cellColor(TFrmCurve::pcPos, 3), QColor(Qt::white));
+    EXPECT_EQ(count("select count(*) from curved where curveid=3 and pos=20"), 1);
+    EXPECT_TRUE(gEditorModified);
+}
+
+TEST_F(CurveEditorTest, NoToTheSaveQuestionLoadsTheClickedCurve)
+{
+    addCurve(1, "A", 0, {0, 50, 100});
+    addCurve(2, "B", 0, {0, 30, 60, 100});
+    open();
+    ASSERT_EQ(column(editor.sgCurveD, TFrmCurve::pcPos), (QStringList{"0", "50", "100"}));
+    gEditorModified = true;
+    recorded.answerNext(DialogButton::No);
+    clickRow(editor.sgCurve, 2);
+    EXPECT_EQ(recorded.texts(), QStringList{"text 101"});
+    EXPECT_EQ(editor.sgCurve->currentRow(), 2);
+    EXPECT_EQ(column(editor.sgCurveD, TFrmCurve::pcPos), (QStringList{"0", "30", "60", "100"}));
+    EXPECT_FALSE(gEditorModified);
+}
+
+TEST_F(CurveEditorTest, YesWithFallingPositionsKeepsTheSelection)
+{
+    addCurve(1, "A", 0, {0, 50, 100});
+    addCurve(2, "B", 0, {0, 30, 60, 100});
+    open();
+    editor.sgCurveD->setCell(TFrmCurve::pcPos, 2, "0");
+    gEditorModified = true;
+    recorded.answerNext(DialogButton::Yes);
+    clickRow(editor.sgCurve, 2);
+    EXPECT_EQ(editor.sgCurve->currentRow(), 1);
+    EXPECT_EQ(gEditorLoadedRow, 1);
+    EXPECT_EQ(editor.sgCurveD->cell(TFrmCurve::pcPos, 2), "0");
+    EXPECT_EQ(editor.sgCurveD->cellColor(TFrmCurve::pcPos, 1), QColor(Qt::red));
+    EXPECT_EQ(count("select count(*) from curved where curveid=1 and pos=50"), 1);
+}
+
+TEST_F(CurveEditorTest, ACurveWithMeasuredValuesIsNotDeleted)
+{
+    addCurve(1, "Used", 0, {0, 100});
+    run("insert into curvem (curveid, nr, measid, orderid) values (1, 1, 1, 0)");
+    open();
+    editor.btnDeleteClick();
+    EXPECT_EQ(recorded.texts(), QStringList{"text 132"});
+    EXPECT_EQ(count("select count(*) from curve where id=1"), 1);
+    EXPECT_EQ(count("select count(*) from curved where curveid=1"), 2);
+
+    run("delete from curvem");
+    recorded.answerNext(DialogButton::Yes);
+    editor.btnDeleteClick();
+    EXPECT_EQ(count("select count(*) from curve where id=1"), 0);
+    EXPECT_EQ(count("select count(*) from curved where curveid=1"), 0);
+    EXPECT_EQ(items(select.cbCurve), QStringList{""});
+}
+
+TEST_F(CurveEditorTest, AnExistingNameInAnyCaseIsRefusedByTheInsertDialog)
+{
+    addJob(5, "Job");
+    addCurve(1, "O'Neil wedge", 5, {0, 100});
+    addCurve(2, "Standard", 0, {0, 100});
+    open("Job");
+    EXPECT_EQ(editor.GetCurveId("5", "O'Neil wedge"), 1);
+    EXPECT_TRUE(TFrmCurve::CurveNameExists("  o'neil WEDGE "));
+    EXPECT_TRUE(TFrmCurve::CurveNameExists("STANDARD"));
+    EXPECT_FALSE(TFrmCurve::CurveNameExists("Other"));
+
+    qunsetenv("CORVALAFLEXO_NONINTERACTIVE");
+    int result = 0;
+    whenModal(&insert, [&] {
+        insert.eCurve->setText("o'neil Wedge");
+        QTest::mouseClick(insert.btnOK, Qt::LeftButton);
+        EXPECT_TRUE(insert.isVisible());
+        insert.eCurve->setText("Fresh");
+        insert.eTolp->setText("-2");
+        QTest::mouseClick(insert.btnOK, Qt::LeftButton);
+    });
+    result = insert.ShowModal();
+    qputenv("CORVALAFLEXO_NONINTERACTIVE", "1");
+    EXPECT_EQ(result, TModalForm::mrOk);
+    EXPECT_EQ(recorded.texts(), QStringList{"text 134"});
+    EXPECT_EQ(insert.eTolp->text(), OneDecimalText(2));
+    EXPECT_EQ(insert.ChosenValues(), 10);
+}
+
+TEST_F(CurveEditorTest, CopyingShowsItsMessages)
+{
+    addCurve(1, "A", 0, {0, 50, 100});
+    open();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    editor.Copy1->trigger();
+    EXPECT_EQ(editor.StatusText(0), "text 88");
+    EXPECT_TRUE(QApplication::clipboard()->text().contains("50"));
+    QTest::keyClick(&editor, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(editor.StatusText(0), "text 87");
+}
+
+TEST_F(CurveEditorTest, TheSelectDialogWithoutJobsOffersTheStandardCurvesAndJobZerosSeries)
+{
+    addCurve(2, "Std B", 0, {0, 100});
+    addCurve(1, "Std A", 0, {0, 100});
+    addCurve(3, "Other job's", 9, {0, 100});
+    run("insert into measure (id, qavdate, qavtime, orderid) values (1, '01.02.2026', '09:15:00', 0)");
+    run("insert into measure (id, qavdate, qavtime, orderid) values (2, '02.02.2026', '', 0)");
+    run("insert into measure (id, qavdate, qavtime, orderid) values (3, '03.02.2026', '10:00', 9)");
+    select.FillJobs(QString());
+    EXPECT_EQ(items(select.cbOrder), QStringList{"text 552"});
+    EXPECT_EQ(items(select.cbOrderid), QStringList{"0"});
+    EXPECT_EQ(items(select.cbCurve), (QStringList{"Std A", "Std B"}));
+    EXPECT_EQ(gslCurveId, (QStringList{"1", "2"}));
+    EXPECT_EQ(gslJobId, (QStringList{"0", "0"}));
+    EXPECT_EQ(items(select.cbId), (QStringList{"text 30", "1 - 01.02.2026 09:15", "2 - 02.02.2026"}));
+    EXPECT_EQ(select.cbId->currentIndex(), 0);
+}
+
+TEST_F(CurveEditorTest, OkWithoutACurveKeepsTheDialogOpen)
+{
+    select.FillJobs(QString());
+    ASSERT_EQ(items(select.cbCurve), QStringList{""});
+    qunsetenv("CORVALAFLEXO_NONINTERACTIVE");
+    whenModal(&select, [&] {
+        QTest::mouseClick(select.btnOK, Qt::LeftButton);
+        EXPECT_TRUE(select.isVisible());
+        QTest::mouseClick(select.btnCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(select.ShowModal(), TModalForm::mrCancel);
+    qputenv("CORVALAFLEXO_NONINTERACTIVE", "1");
+    EXPECT_EQ(recorded.texts(), QStringList{"text 172"});
+}
+
+TEST_F(CurveEditorTest, CancelAfterEditKeepsTheJobFoundAtShowing)
+{
+    addJob(6, "Print run");
+    addCurve(1, "Run wedge", 6, {0, 100});
+    gCurrentJobId = 0;
+    qunsetenv("CORVALAFLEXO_NONINTERACTIVE");
+    int jobWhileEditing = -1;
+    whenModal(&select, [&] {
+        select.cbOrder->setCurrentIndex(1);
+        select.cbOrder->activated(1);
+        whenModal(&editor, [&] {
+            jobWhileEditing = gCurrentJobId;
+            EXPECT_EQ(editor.lOrder->text(), "Print run");
+            EXPECT_EQ(editor.SelectedCurveName(), "Run wedge");
+            QTest::mouseClick(editor.btnClose, Qt::LeftButton);
+        });
+        QTest::mouseClick(select.btnEdit, Qt::LeftButton);
+        QTest::mouseClick(select.btnCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(select.ShowModal(), TModalForm::mrCancel);
+    qputenv("CORVALAFLEXO_NONINTERACTIVE", "1");
+    EXPECT_EQ(jobWhileEditing, 6);
+    EXPECT_EQ(gCurrentJobId, 0);
+
+    // OK takes the chosen job.
+    qunsetenv("CORVALAFLEXO_NONINTERACTIVE");
+    whenModal(&select, [&] {
+        select.cbOrder->setCurrentIndex(1);
+        select.cbOrder->activated(1);
+        QTest::mouseClick(select.btnOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(select.ShowModal(), TModalForm::mrOk);
+    qputenv("CORVALAFLEXO_NONINTERACTIVE", "1");
+    EXPECT_EQ(gCurrentJobId, 6);
+    EXPECT_EQ(editor.lOrder->text(), "Print run");
+}
