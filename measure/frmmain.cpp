@@ -111,6 +111,7 @@ void TfrmMain::ConnectHandlers()
     connect(cbColor, &QComboBox::activated, this, [this] { cbColorChange(); });
     connect(FuzzyAlg, &QSlider::valueChanged, this, [this] { FuzzyAlgChange(); });
     connect(btnMore, &TkxButton::clicked, this, [this] { btnMoreClick(); });
+    connect(btnAnalyse, &TkxButton::clicked, this, [this] { btnAnalyseClick(); });
 }
 
 // ---- Start-up -------------------------------------------------------------------

@@ -108,7 +108,7 @@ public:
     void CopyPictureToClipboard() override {}
     void IncZoom() override {}
     void DecZoom() override {}
-    void btnAnalyseClick() override {}
+    void btnAnalyseClick() override;
     void btnAlternativeClick() override {}
     void SemiAutoDotArea() override {}
     void EstimateDotArea() override {}
@@ -154,6 +154,14 @@ public:
     QString DeviceName() const override;
     QString DeviceSerial() const override;
     QString ImageFolder() const override;
+
+    // ---- Automatic analysis and result display (frmmain_analysis.cpp).
+    void RunAnalysis();
+    void ShowResults();
+    // Forgets the last analysis: its groups and area share.
+    void DiscardAnalysis();
+    // Shows a picture in `Bild` at its own size.
+    void ShowAnalysedPicture(const QImage& picture);
 
     // ---- PlateTypeView.
     void SetFuzzyPosition(int position) override;

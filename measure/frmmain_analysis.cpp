@@ -1,0 +1,174 @@
+// The measuring window's automatic analysis and result display: the command,
+// the hand-over of the frozen frame and the window's settings to the plain
+// analysis, and the result labels and picture filled from what it found.
+
+#include "measure/frmmain.h"
+
+#include "analysis/analysisrecords.h"
+#include "analysis/picture.h"
+#include "app/containerform.h"
+#include "app/globals.h"
+#include "app/kxbutton.h"
+#include "app/langtext.h"
+#include "app/measuringglobals.h"
+#include "measure/automaticanalysis.h"
+#include "measure/platetype.h"
+#include "measure/resultdisplay.h"
+#include "platform/dialogs.h"
+#include "platform/eventguard.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+
+namespace {
+
+constexpr int kNot24BitText = 91;
+const QString kQm150CameraName = QStringLiteral("QM150 Camera");
+
+// The target check as the analysis reads it: off while its window does not
+// provide the patch grid.
+const TargetPatchGrid* targetPatches()
+{
+    return dynamic_cast<const TargetPatchGrid*>(Windows().FrmTarget);
+}
+
+bool targetModeOn()
+{
+    const TargetPatchGrid* target = targetPatches();
+    return target && target->TargetMode();
+}
+
+int selectedTargetRow()
+{
+    const TargetPatchGrid* target = targetPatches();
+    return target && target->TargetMode() ? target->SelectedPatchRow() : 0;
+}
+
+corvala::ProgressCallback frameGauge()
+{
+    return [](int percent) {
+        if (FrmContainer && FrmContainer->gaugeProgress)
+            FrmContainer->gaugeProgress->setValue(percent);
+    };
+}
+
+}  // namespace
+
+void TfrmMain::btnAnalyseClick()
+{
+    corvala::runGuarded([this] {
+        ClearResults();
+        Brightnesstimer->stop();
+        RunAnalysis();
+    });
+}
+
+void TfrmMain::DiscardAnalysis()
+{
+    AreaFraction = 0;
+    gLastDistance = 0;
+    gLastLineWidth = 0;
+    corvala::FreeDotGroups(LightGroups);
+    LightGroups = nullptr;
+    corvala::FreeDotGroups(Groups);
+    Groups = nullptr;
+    CurrentGroup = nullptr;
+}
+
+void TfrmMain::ShowAnalysedPicture(const QImage& picture)
+{
+    BildPicture = picture;
+    Bild->resize(picture.size());
+    Bild->setPixmap(QPixmap::fromImage(BildPicture));
+}
+
+void TfrmMain::RunAnalysis()
+{
+    ZoomLevel = 0;
+    if (IBild.isNull() || IBild.format() != QImage::Format_BGR888) {
+        corvala::dialogs().warning(gsLangText[kNot24BitText]);
+        return;
+    }
+    if (IBild.width() < kNarrowestAnalysedWidth) {
+        IBild = WithAnalysedSize(IBild);
+        ShowAnalysedPicture(IBild);
+    }
+    DiscardAnalysis();
+
+    AnalysisRequest request;
+    request.plateRow = corvala::gPlateTypeIdx;
+    request.plate = gActPlateType;
+    request.targetMode = targetModeOn();
+    request.targetRow = selectedTargetRow();
+    request.targetAreaCell = [] { return targetPatches()->PatchCell(1, kTargetAreaPatchRow); };
+    request.qm150Camera = gsCamera == kQm150CameraName;
+    request.fixScreen = FixScreen->isChecked();
+    request.lines = gsLines;
+    request.metric = gMetric;
+    request.ppi = Ppi;
+
+    // The segmentation draws the dots' outlines on the picture as it finds them.
+    QImage outlines = IBild.copy();
+    corvala::ImageCanvas canvas(outlines);
+    try {
+        AnalysisOutcome outcome = RunAutomaticAnalysis(IBild, &canvas, request, frameGauge());
+        gActPlateType.Channel = outcome.channel;
+        ShowAutoChannel(outcome.channel);
+        AreaFraction = outcome.areaFraction;
+        Groups = outcome.groups;
+        CurrentGroup = Groups;
+        Label[1]->setText(outcome.label1);
+        if (request.targetMode && request.targetRow != kTargetAreaPatchRow && CurrentGroup) {
+            Label[2]->setText(outcome.label2);
+            Label[3]->setText(outcome.label3);
+        }
+    } catch (...) {
+        ShowAnalysedPicture(outlines);
+        throw;
+    }
+    ShowResults();
+    if (btnMottle->Down())
+        MeasureMottle();
+}
+
+void TfrmMain::ShowResults()
+{
+    gMeasTime = QDateTime::currentDateTime();
+    gMeasPlateType = corvala::gPlateTypeIdx;
+
+    ResultDisplayInput input;
+    if (CurrentGroup)
+        input.group = ShownGroupOf(*CurrentGroup);
+    input.areaFraction = AreaFraction;
+    input.channel = gActPlateType.Channel;
+    input.ppi = Ppi;
+    input.metric = gMetric;
+    input.plateRow = corvala::gPlateTypeIdx;
+    input.targetMode = targetModeOn();
+    input.targetRow = selectedTargetRow();
+    const ResultTexts texts = FormatResults(input);
+
+    QImage picture = IBild.isNull() ? BildPicture : IBild.copy();
+    if (CurrentGroup && !picture.isNull())
+        PaintResultOverlay(picture, *CurrentGroup);
+    ShowAnalysedPicture(picture);
+
+    lODotA->setText(texts.dotArea);
+    lOlines->setText(texts.lines);
+    lODotSize->setText(texts.dotSize);
+    lODotDiam->setText(texts.dotDiameter);
+    if (CurrentGroup) {
+        lOVoid->setText(texts.voidFactor);
+        lOEdge->setText(texts.edge);
+        gsLines = lOlines->text();
+        for (int i = 0; i < int(texts.diagnostics.size()); ++i)
+            Label[6 + i]->setText(texts.diagnostics[size_t(i)]);
+    } else if (!FixScreen->isChecked()) {
+        gsLines = QStringLiteral("-");
+    }
+    lOMottle->clear();
+    lOWidth->clear();
+    raise();
+}
