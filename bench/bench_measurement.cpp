@@ -1,10 +1,9 @@
-// From the frozen frame to the values shown: the automatic analysis with the
-// outlines drawn as it segments, the result texts, and the picture repainted
-// with the dots' outlines and raster cells, as the measuring window runs them
+// From the frozen frame to the values shown: the automatic analysis, the
+// result texts, and the picture repainted with the dots' outlines and raster
+// cells, as the measuring window runs them
 // after F3. Every screen of the picture kit at 1280 x 1024, on one core.
 
 #include "analysis/analysisrecords.h"
-#include "analysis/picture.h"
 #include "measure/automaticanalysis.h"
 #include "measure/resultdisplay.h"
 #include "tests/support/picturekit.h"
@@ -60,9 +59,7 @@ void BM_FrameToShownValues1280x1024(benchmark::State& state)
     gPlateTypeIdx = 1;
     ResultTexts texts;
     for (auto _ : state) {
-        QImage outlines = picture.copy();
-        ImageCanvas canvas(outlines);
-        const AnalysisOutcome outcome = RunAutomaticAnalysis(picture, &canvas, request, {});
+        const AnalysisOutcome outcome = RunAutomaticAnalysis(picture, nullptr, request, {});
         ResultDisplayInput input;
         if (outcome.groups)
             input.group = ShownGroupOf(*outcome.groups);

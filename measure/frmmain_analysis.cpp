@@ -5,7 +5,6 @@
 #include "measure/frmmain.h"
 
 #include "analysis/analysisrecords.h"
-#include "analysis/picture.h"
 #include "app/containerform.h"
 #include "app/globals.h"
 #include "app/kxbutton.h"
@@ -109,24 +108,18 @@ void TfrmMain::RunAnalysis()
     request.metric = gMetric;
     request.ppi = Ppi;
 
-    // The segmentation draws the dots' outlines on the picture as it finds them.
-    QImage outlines = IBild.copy();
-    corvala::ImageCanvas canvas(outlines);
-    try {
-        AnalysisOutcome outcome = RunAutomaticAnalysis(IBild, &canvas, request, frameGauge());
-        gActPlateType.Channel = outcome.channel;
-        ShowAutoChannel(outcome.channel);
-        AreaFraction = outcome.areaFraction;
-        Groups = outcome.groups;
-        CurrentGroup = Groups;
-        Label[1]->setText(outcome.label1);
-        if (request.targetMode && request.targetRow != kTargetAreaPatchRow && CurrentGroup) {
-            Label[2]->setText(outcome.label2);
-            Label[3]->setText(outcome.label3);
-        }
-    } catch (...) {
-        ShowAnalysedPicture(outlines);
-        throw;
+    // The segmentation is given no canvas: the outlines it could draw are
+    // painted over by the result display straight after.
+    const AnalysisOutcome outcome = RunAutomaticAnalysis(IBild, nullptr, request, frameGauge());
+    gActPlateType.Channel = outcome.channel;
+    ShowAutoChannel(outcome.channel);
+    AreaFraction = outcome.areaFraction;
+    Groups = outcome.groups;
+    CurrentGroup = Groups;
+    Label[1]->setText(outcome.label1);
+    if (request.targetMode && request.targetRow != kTargetAreaPatchRow && CurrentGroup) {
+        Label[2]->setText(outcome.label2);
+        Label[3]->setText(outcome.label3);
     }
     ShowResults();
     if (btnMottle->Down())

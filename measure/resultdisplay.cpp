@@ -6,6 +6,7 @@
 #include "measure/automaticanalysis.h"
 #include "platform/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -111,6 +112,43 @@ std::array<QString, 5> diagnosticTexts(const ShownGroup& g)
             QStringLiteral("s=") + rounded(g.count * 100.0 / g.meanBoxFill)};
 }
 
+// The result overlay's canvas: the picture's rows are fetched once, not for
+// every pixel, since a screen's outlines and cells set a hundred thousand.
+class OverlayCanvas : public AnalysisCanvas {
+public:
+    explicit OverlayCanvas(QImage& picture) : view(viewOf(picture)) {}
+    int width() const override { return view.width; }
+    int height() const override { return view.height; }
+    QRgb pixel(int x, int y) const override
+    {
+        if (!view.contains(x, y))
+            return qRgb(0, 0, 0);
+        const std::uint8_t* p = view.row(y) + 3 * x;
+        return qRgb(p[2], p[1], p[0]);
+    }
+    void setPixel(int x, int y, QRgb colour) override
+    {
+        if (!view.contains(x, y))
+            return;
+        std::uint8_t* p = view.row(y) + 3 * x;
+        p[0] = static_cast<std::uint8_t>(qBlue(colour));
+        p[1] = static_cast<std::uint8_t>(qGreen(colour));
+        p[2] = static_cast<std::uint8_t>(qRed(colour));
+    }
+    void drawIndexed(const std::uint8_t* values, int w, int h, qsizetype stride, const QRgb* palette) override
+    {
+        for (int y = 0; y < std::min(h, view.height); ++y)
+            for (int x = 0; x < std::min(w, view.width); ++x)
+                setPixel(x, y, palette[values[y * stride + x]]);
+    }
+
+protected:
+    void plot(int x, int y) override { setPixel(x, y, penColor()); }
+
+private:
+    PictureView view;
+};
+
 QPoint cellPoint(const TDotRec& dot, double radius, double angle)
 {
     return QPoint(roundHalfEvenInt(dot.CentreX + radius * std::cos(angle)),
@@ -187,7 +225,7 @@ ResultTexts FormatResults(const ResultDisplayInput& input)
 
 void PaintResultOverlay(QImage& picture, const TDotGroup& group)
 {
-    ImageCanvas canvas(picture);
+    OverlayCanvas canvas(picture);
     const double period = static_cast<double>(group.Period);
     const double a = (static_cast<double>(group.Angle) + (group.Dark ? 0 : 45)) * kPi / 180;
     const double r = group.Dark ? period / 2 : std::numbers::sqrt2 * period / 2;
