@@ -76,6 +76,7 @@ void TfrmMain::DiscardAnalysis()
     CurrentGroup = nullptr;
 }
 
+// The one place the analysis puts a picture into `Bild`.
 void TfrmMain::ShowAnalysedPicture(const QImage& picture)
 {
     BildPicture = picture;
@@ -143,10 +144,12 @@ void TfrmMain::ShowResults()
     input.targetRow = selectedTargetRow();
     const ResultTexts texts = FormatResults(input);
 
-    QImage picture = IBild.isNull() ? BildPicture : IBild.copy();
-    if (CurrentGroup && !picture.isNull())
-        PaintResultOverlay(picture, *CurrentGroup);
-    ShowAnalysedPicture(picture);
+    if (!IBild.isNull()) {
+        QImage picture = IBild.copy();
+        if (CurrentGroup)
+            PaintResultOverlay(picture, *CurrentGroup);
+        ShowAnalysedPicture(picture);
+    }
 
     lODotA->setText(texts.dotArea);
     lOlines->setText(texts.lines);

@@ -162,7 +162,7 @@ TEST_F(MeasuringAnalysis, ThePictureShowsTheDotsOutlinesAndCells)
 {
     start(1);
     analyse(screen(0.3, 640, 480).image);
-    const QImage picture = window->BildPicture;
+    const QImage picture = window->Bild->grab().toImage();
     ASSERT_EQ(picture.size(), QSize(640, 480));
     int red = 0;
     int blue = 0;
