@@ -9,6 +9,7 @@ ReportForm::~ReportForm() = default;
 ProgramWindowFactory::~ProgramWindowFactory() = default;
 ShownResultSource::~ShownResultSource() = default;
 CurveStepSource::~CurveStepSource() = default;
+TargetPatchGrid::~TargetPatchGrid() = default;
 
 int ProgramWindow::ShowModal()
 {

@@ -232,6 +232,18 @@ public:
     virtual corvala::GridAdapter* StepGrid() = 0;
 };
 
+// What the automatic analysis reads of the target check `FrmTarget`: target
+// mode (`gTargetMode`) and the patch grid `sgCurveD`. The target window
+// provides it; until it does, its stand-in reports target mode off.
+class TargetPatchGrid {
+public:
+    virtual ~TargetPatchGrid();
+    virtual bool TargetMode() const = 0;
+    // The selected row of `sgCurveD` (the patches start at row 1).
+    virtual int SelectedPatchRow() const = 0;
+    virtual QString PatchCell(int column, int row) const = 0;
+};
+
 // The advanced settings window `FrmActSettings`.
 class AdvancedSettings : public PlacedWindow {
 public:

@@ -6,6 +6,8 @@
 
 #include <QLocale>
 
+#include <stdexcept>
+
 std::optional<double> ParseShownNumber(const QString& text)
 {
     QLocale locale;
@@ -75,4 +77,20 @@ QString ColorCodeText(const QString& code)
     if (code.size() > 1 && code[1].isDigit() && code[1].digitValue() <= 3)
         return LangText(kAutoText) + QStringLiteral(" - ") + LangText(kFirstColourText + code[1].digitValue());
     return QStringLiteral("Auto");
+}
+
+QDateTime DMYToDate(const QString& text)
+{
+    if (text.size() != 10)
+        return QDateTime::currentDateTime();
+    auto part = [&text](int from, int length) { return text.mid(from, length).toInt(); };
+    const int day = part(0, 2);
+    const int month = part(3, 2);
+    const int year = part(6, 4);
+    if (day == 0 || month == 0 || year == 0)
+        return QDateTime::currentDateTime();
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        throw std::invalid_argument("Invalid argument to date encode");
+    return QDateTime(date, QTime(0, 0));
 }

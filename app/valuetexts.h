@@ -4,6 +4,7 @@
 // the texts shown in labels, with the locale's decimal separator, so every
 // conversion parses and formats such texts. None of them needs a window.
 
+#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
@@ -34,3 +35,7 @@ QString InchToMetric(const QString& text, std::uint8_t mode, bool rounded, const
 // 4 is Auto, followed by the channel Auto chose when the second digit names
 // one; empty for anything else.
 QString ColorCodeText(const QString& code);
+// The date of a text "dd.mm.yyyy" (a part that is no number counts as 0).
+// Any other length, or a part that is 0, gives the current date and time; an
+// impossible date (month 13) throws std::invalid_argument.
+QDateTime DMYToDate(const QString& text);

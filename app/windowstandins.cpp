@@ -218,6 +218,17 @@ std::unique_ptr<CurveMeasurementWindow> StandInWindowFactory::createCurveMeasure
     return std::make_unique<StandInCurveMeasurement>();
 }
 
+namespace {
+// The target check never runs: target mode stays off and no patch is chosen.
+class StandInTargetWindow : public StandInChildOf<ProgramWindow>, public TargetPatchGrid {
+public:
+    StandInTargetWindow() : StandInChildOf(QStringLiteral("TFrmTarget")) {}
+    bool TargetMode() const override { return false; }
+    int SelectedPatchRow() const override { return 0; }
+    QString PatchCell(int, int) const override { return {}; }
+};
+}  // namespace
+
 std::unique_ptr<ProgramWindow> StandInWindowFactory::createWindow(const QString& className)
 {
     if (className == QLatin1String("TFrmConfirm")) {
@@ -232,6 +243,8 @@ std::unique_ptr<ProgramWindow> StandInWindowFactory::createWindow(const QString&
     }
     if (className == QLatin1String("TFrmOrders"))
         return std::make_unique<StandInJobsWindow>();
+    if (className == QLatin1String("TFrmTarget"))
+        return std::make_unique<StandInTargetWindow>();
     if (kMdiChildren.contains(className))
         return std::make_unique<StandInChildOf<ProgramWindow>>(className);
     return std::make_unique<StandInDialogOf<ProgramWindow>>(className);

@@ -119,6 +119,7 @@ void TfrmMain::ConnectHandlers()
     connect(ZoomIn, &TkxButton::clicked, this, [this] { IncZoom(); });
     connect(ZoomOut, &TkxButton::clicked, this, [this] { DecZoom(); });
     ConnectCaptureEvents();
+    connect(btnAnalyse, &TkxButton::clicked, this, [this] { btnAnalyseClick(); });
 }
 
 // ---- Start-up -------------------------------------------------------------------

@@ -114,7 +114,7 @@ public:
     void CopyPictureToClipboard() override {}
     void IncZoom() override;
     void DecZoom() override;
-    void btnAnalyseClick() override {}
+    void btnAnalyseClick() override;
     void btnAlternativeClick() override {}
     void SemiAutoDotArea() override {}
     void EstimateDotArea() override {}
@@ -186,6 +186,12 @@ public:
     // ---- Picture and zoom (frmmain_picture.cpp).
     void DrawPicture();
     void ClearPicture();
+
+    // ---- Automatic analysis and result display (frmmain_analysis.cpp).
+    void RunAnalysis();
+    void ShowResults();
+    // Shows a picture in `Bild` at its own size.
+    void ShowAnalysedPicture(const QImage& picture);
 
     // ---- PlateTypeView.
     void SetFuzzyPosition(int position) override;

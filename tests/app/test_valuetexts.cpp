@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QLocale>
+
+#include <stdexcept>
 
 namespace {
 
@@ -45,6 +48,21 @@ TEST(ValueTexts, ColourNameOfTheSettingsCode)
     EXPECT_EQ(ColorCodeText("3x"), "text 263");
     EXPECT_EQ(ColorCodeText("9"), "");
     EXPECT_EQ(ColorCodeText(""), "");
+}
+
+TEST(ValueTexts, DayMonthYearTextToDate)
+{
+    EXPECT_EQ(DMYToDate("07.03.2024"), QDateTime(QDate(2024, 3, 7), QTime(0, 0)));
+    EXPECT_EQ(DMYToDate("29/02/2024"), QDateTime(QDate(2024, 2, 29), QTime(0, 0))) << "any separator";
+    // A wrong length or a part that is 0 (or no number) gives now.
+    for (const char* now : {"7.3.2024", "00.03.2024", "07.xx.2024", "07.03.0000", ""}) {
+        const QDateTime before = QDateTime::currentDateTime();
+        const QDateTime date = DMYToDate(QString::fromLatin1(now));
+        EXPECT_GE(date, before) << now;
+        EXPECT_LE(date, QDateTime::currentDateTime()) << now;
+    }
+    for (const char* impossible : {"07.13.2024", "30.02.2023", "32.01.2024"})
+        EXPECT_THROW(DMYToDate(QString::fromLatin1(impossible)), std::invalid_argument) << impossible;
 }
 
 }  // namespace

@@ -1,0 +1,161 @@
+// The measuring window's automatic analysis and result display: the command,
+// the hand-over of the frozen frame and the window's settings to the plain
+// analysis, and the result labels and picture filled from what it found.
+
+#include "measure/frmmain.h"
+
+#include "analysis/analysisrecords.h"
+#include "app/containerform.h"
+#include "app/globals.h"
+#include "app/kxbutton.h"
+#include "app/langtext.h"
+#include "app/measuringglobals.h"
+#include "measure/automaticanalysis.h"
+#include "measure/platetype.h"
+#include "measure/resultdisplay.h"
+#include "platform/dialogs.h"
+#include "platform/eventguard.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+
+namespace {
+
+constexpr int kNot24BitText = 91;
+const QString kQm150CameraName = QStringLiteral("QM150 Camera");
+
+// The target check as the analysis reads it: off while its window does not
+// provide the patch grid.
+const TargetPatchGrid* targetPatches()
+{
+    return dynamic_cast<const TargetPatchGrid*>(Windows().FrmTarget);
+}
+
+bool targetModeOn()
+{
+    const TargetPatchGrid* target = targetPatches();
+    return target && target->TargetMode();
+}
+
+int selectedTargetRow()
+{
+    const TargetPatchGrid* target = targetPatches();
+    return target && target->TargetMode() ? target->SelectedPatchRow() : 0;
+}
+
+corvala::ProgressCallback frameGauge()
+{
+    return [](int percent) {
+        if (FrmContainer && FrmContainer->gaugeProgress)
+            FrmContainer->gaugeProgress->setValue(percent);
+    };
+}
+
+}  // namespace
+
+void TfrmMain::btnAnalyseClick()
+{
+    corvala::runGuarded([this] {
+        // The live picture is frozen first, as F5 would.
+        if (LivePictureShown())
+            CaptureFrame();
+        ClearResults();
+        Brightnesstimer->stop();
+        RunAnalysis();
+    });
+}
+
+// The one place the analysis puts a picture into `Bild`.
+void TfrmMain::ShowAnalysedPicture(const QImage& picture)
+{
+    Bild->Picture() = picture;
+    Bild->Changed();
+    FitPictureArea();
+}
+
+void TfrmMain::RunAnalysis()
+{
+    ZoomLevel = 0;
+    if (IBild.isNull() || IBild.format() != QImage::Format_BGR888) {
+        corvala::dialogs().warning(gsLangText[kNot24BitText]);
+        return;
+    }
+    if (IBild.width() < kNarrowestAnalysedWidth) {
+        IBild = WithAnalysedSize(IBild);
+        ShowAnalysedPicture(IBild);
+    }
+    InitMeas();
+
+    AnalysisRequest request;
+    request.plateRow = corvala::gPlateTypeIdx;
+    request.plate = gActPlateType;
+    request.targetMode = targetModeOn();
+    request.targetRow = selectedTargetRow();
+    request.targetAreaCell = [] { return targetPatches()->PatchCell(1, kTargetAreaPatchRow); };
+    request.qm150Camera = gsCamera == kQm150CameraName;
+    request.fixScreen = FixScreen->isChecked();
+    request.lines = gsLines;
+    request.metric = gMetric;
+    request.ppi = Ppi;
+
+    // The segmentation is given no canvas: the outlines it could draw are
+    // painted over by the result display straight after.
+    const AnalysisOutcome outcome = RunAutomaticAnalysis(IBild, nullptr, request, frameGauge());
+    gActPlateType.Channel = outcome.channel;
+    ShowAutoChannel(outcome.channel);
+    AreaFraction = outcome.areaFraction;
+    Groups = outcome.groups;
+    CurrentGroup = Groups;
+    Label[1]->setText(outcome.label1);
+    if (request.targetMode && request.targetRow != kTargetAreaPatchRow && CurrentGroup) {
+        Label[2]->setText(outcome.label2);
+        Label[3]->setText(outcome.label3);
+    }
+    ShowResults();
+    if (btnMottle->Down())
+        MeasureMottle();
+}
+
+void TfrmMain::ShowResults()
+{
+    gMeasTime = QDateTime::currentDateTime();
+    gMeasPlateType = corvala::gPlateTypeIdx;
+
+    ResultDisplayInput input;
+    if (CurrentGroup)
+        input.group = ShownGroupOf(*CurrentGroup);
+    input.areaFraction = AreaFraction;
+    input.channel = gActPlateType.Channel;
+    input.ppi = Ppi;
+    input.metric = gMetric;
+    input.plateRow = corvala::gPlateTypeIdx;
+    input.targetMode = targetModeOn();
+    input.targetRow = selectedTargetRow();
+    const ResultTexts texts = FormatResults(input);
+
+    if (!IBild.isNull()) {
+        QImage picture = IBild.copy();
+        if (CurrentGroup)
+            PaintResultOverlay(picture, *CurrentGroup);
+        ShowAnalysedPicture(picture);
+    }
+
+    lODotA->setText(texts.dotArea);
+    lOlines->setText(texts.lines);
+    lODotSize->setText(texts.dotSize);
+    lODotDiam->setText(texts.dotDiameter);
+    if (CurrentGroup) {
+        lOVoid->setText(texts.voidFactor);
+        lOEdge->setText(texts.edge);
+        gsLines = lOlines->text();
+        for (int i = 0; i < int(texts.diagnostics.size()); ++i)
+            Label[6 + i]->setText(texts.diagnostics[size_t(i)]);
+    } else if (!FixScreen->isChecked()) {
+        gsLines = QStringLiteral("-");
+    }
+    lOMottle->clear();
+    lOWidth->clear();
+    raise();
+}

@@ -1,0 +1,60 @@
+#pragma once
+// What the measuring window shows of an analysed screen: the texts of its
+// result labels (dot area with the tone correction, ruling, dot size and
+// diameter, edge and void factors, the diagnostics) and the picture with
+// the dots' outlines and raster cells. Plain rules: no widgets.
+
+#include "analysis/analysisrecords.h"
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// The candidate screen shown (the fields of `CurrentGroup` the texts use).
+struct ShownGroup {
+    bool dark = false;
+    double meanArea = 0;       // A, square pixels
+    double meanPerimeter = 0;
+    double period = 0;         // P, pixels
+    double meanRedVariance = 0;
+    double meanCoreCount = 0;
+    double meanBoxFill = 0;
+    int count = 0;
+};
+ShownGroup ShownGroupOf(const corvala::TDotGroup& group);
+
+struct ResultDisplayInput {
+    std::optional<ShownGroup> group;
+    double areaFraction = 0;   // AreaFraction, 0..1
+    int channel = 0;           // the analysed channel
+    int ppi = 10000;
+    bool metric = true;
+    int plateRow = 1;          // gPlateTypeIdx
+    bool targetMode = false;
+    int targetRow = 0;         // the selected row of the target grid
+};
+
+struct ResultTexts {
+    QString dotArea;           // lODotA
+    QString lines;             // lOlines
+    QString dotSize;           // lODotSize
+    QString dotDiameter;       // lODotDiam
+    QString edge;              // lOEdge (empty without a group)
+    QString voidFactor;        // lOVoid (empty without a group)
+    // Label6 .. Label10; empty without a group.
+    std::array<QString, 5> diagnostics;
+};
+
+// A number with the given field width and decimals, the locale's separator,
+// trimmed; "-" for a value that is not finite.
+QString ShownNumber(double value, int width, int decimals);
+
+// The dot area in percent before it is rounded for display.
+double ShownDotArea(const ResultDisplayInput& input);
+ResultTexts FormatResults(const ResultDisplayInput& input);
+
+// Draws every dot's outline in red and its raster cell in blue (a cross for
+// dark dots, a square for light ones) onto a Format_BGR888 picture.
+void PaintResultOverlay(QImage& picture, const corvala::TDotGroup& group);

@@ -1,0 +1,191 @@
+// The result texts of an analysed screen: units, the blend with the area
+// share near 50 %, rounding, values that cannot be shown, and the overlay.
+
+#include "analysis/analysisrecords.h"
+#include "measure/automaticanalysis.h"
+#include "measure/resultdisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include <cmath>
+#include <numbers>
+
+using namespace corvala;
+
+namespace {
+
+class ResultDisplay : public ::testing::Test {
+protected:
+    void SetUp() override { ResetAnalysisState(); }
+    void TearDown() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    // Ppi 2540, P = 10, A = 20, round dots, plate type 1, target mode off.
+    static ResultDisplayInput sample(bool dark, bool metric)
+    {
+        ShownGroup g;
+        g.dark = dark;
+        g.period = 10;
+        g.meanArea = 20;
+        g.meanPerimeter = 2 * std::sqrt(20 * std::numbers::pi);
+        g.meanRedVariance = 3.4;
+        g.meanCoreCount = 15;
+        g.meanBoxFill = 80;
+        g.count = 40;
+        ResultDisplayInput input;
+        input.group = g;
+        input.areaFraction = 0.2;
+        input.ppi = 2540;
+        input.metric = metric;
+        input.plateRow = 1;
+        return input;
+    }
+};
+
+TEST_F(ResultDisplay, UnitsOfEveryValueInMetricAndInch)
+{
+    struct Case {
+        bool dark, metric;
+        const char *area, *lines, *size, *diameter;
+    };
+    for (const Case& c : {Case{false, true, "20.0", "100.00", "2000", "50"},
+                          Case{true, true, "80.0", "100.00", "8000", "101"},
+                          Case{false, false, "20.0", "254.00", "3.10", "1.99"},
+                          Case{true, false, "80.0", "254.00", "12.40", "3.97"}}) {
+        SCOPED_TRACE(::testing::Message() << (c.dark ? "dark" : "light") << (c.metric ? " metric" : " inch"));
+        const ResultTexts t = FormatResults(sample(c.dark, c.metric));
+        EXPECT_EQ(t.dotArea, c.area);
+        EXPECT_EQ(t.lines, c.lines);
+        EXPECT_EQ(t.dotSize, c.size);
+        EXPECT_EQ(t.dotDiameter, c.diameter);
+        EXPECT_EQ(t.edge, "100");
+        EXPECT_EQ(t.voidFactor, "-") << "plate type 1 has no void factor";
+        EXPECT_EQ(t.diagnostics, (std::array<QString, 5>{"n=40", "a=20", "u=16", "g=3", "s=50"}));
+    }
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const ResultTexts t = FormatResults(sample(false, false));
+    EXPECT_EQ(t.dotArea, "20,0");
+    EXPECT_EQ(t.lines, "254,00");
+    EXPECT_EQ(t.dotSize, "3,10");
+}
+
+TEST_F(ResultDisplay, NearFiftyPercentTheShareIsBlendedInTheSenseOfTheDotArea)
+{
+    ResultDisplayInput input = sample(false, true);
+    input.group->meanArea = 45;
+    input.plateRow = 0;
+    input.areaFraction = 0.40;
+    const double blended = std::sqrt(0.5) * 45 + (1 - std::sqrt(0.5)) * 40;
+    EXPECT_NEAR(ShownDotArea(input), blended, 1e-9);
+    // The black channel's share counts the other side of the screen.
+    input.channel = 3;
+    input.areaFraction = 0.60;
+    EXPECT_NEAR(ShownDotArea(input), blended, 1e-9);
+    // No blend on plate type 1, on the user types, and outside 40..60.
+    for (int row : {1, 8, 12}) {
+        input.plateRow = row;
+        EXPECT_DOUBLE_EQ(ShownDotArea(input), 45) << row;
+    }
+    input.plateRow = 0;
+    input.group->meanArea = 39;
+    EXPECT_DOUBLE_EQ(ShownDotArea(input), 39);
+}
+
+TEST_F(ResultDisplay, TheToneCorrectionAppliesOutsideTargetModeAndRoundsHalfToEven)
+{
+    ResultDisplayInput input = sample(false, true);
+    for (auto [area, shown] : {std::pair{12.25, "12.2"}, std::pair{12.75, "12.8"}}) {
+        input.group->meanArea = area;
+        EXPECT_EQ(FormatResults(input).dotArea, shown);
+    }
+    LookupY.fill(50);
+    EXPECT_EQ(FormatResults(input).dotArea, "50.0");
+    input.targetMode = true;
+    EXPECT_EQ(FormatResults(input).dotArea, "12.8");
+    input.targetRow = kTargetAreaPatchRow;
+    EXPECT_EQ(FormatResults(input).dotArea, "20.0") << "the area patch shows the area share";
+}
+
+TEST_F(ResultDisplay, ValuesThatCannotBeComputedShowADash)
+{
+    ResultDisplayInput input = sample(false, true);
+    input.group->period = 0;
+    input.group->meanArea = 0;
+    input.group->meanBoxFill = 0;
+    ResultTexts t = FormatResults(input);
+    EXPECT_EQ(t.dotArea, "100.0");
+    EXPECT_EQ(t.lines, "-");
+    EXPECT_EQ(t.edge, "-");
+    EXPECT_EQ(t.diagnostics[4], "s=-");
+    EXPECT_EQ(t.dotDiameter, "0");
+
+    input = sample(true, true);
+    input.group->meanArea = 120;  // more than the cell: no paper left
+    t = FormatResults(input);
+    EXPECT_EQ(t.dotSize, "-");
+    EXPECT_EQ(t.dotDiameter, "100") << "the period stands in for the diameter";
+
+    input.group.reset();
+    input.areaFraction = 0.437;
+    t = FormatResults(input);
+    EXPECT_EQ(t.dotArea, "43.7");
+    EXPECT_EQ(t.lines, "-");
+    EXPECT_EQ(t.dotSize, "-");
+    EXPECT_EQ(t.dotDiameter, "-");
+    EXPECT_EQ(t.edge, "");
+    EXPECT_EQ(t.diagnostics[0], "");
+}
+
+TEST_F(ResultDisplay, VoidFactorOnlyForPaperAndFilm)
+{
+    ResultDisplayInput input = sample(false, true);
+    for (auto [row, shown] : {std::pair{4, "25.00"}, std::pair{5, "25.00"}, std::pair{2, "-"}, std::pair{0, "-"}}) {
+        input.plateRow = row;
+        EXPECT_EQ(FormatResults(input).voidFactor, shown) << row;
+    }
+    input.plateRow = 4;
+    input.group->meanCoreCount = 30;  // more core than area: never below 0
+    EXPECT_EQ(FormatResults(input).voidFactor, "0.00");
+}
+
+TEST(FixedRuling, BoundsOfTheTypedRuling)
+{
+    EXPECT_NEAR(FixedRulingPeriod("60", true, 3000), 3000 / 152.4, 1e-9);
+    EXPECT_EQ(FixedRulingPeriod("200", true, 3000), 0);
+    EXPECT_EQ(FixedRulingPeriod("17.9", true, 3000), 0);
+    EXPECT_NEAR(FixedRulingPeriod("200", false, 3000), 15, 1e-9);
+    EXPECT_EQ(FixedRulingPeriod("401", false, 3000), 0);
+    EXPECT_EQ(FixedRulingPeriod("-", true, 3000), 0);
+}
+
+TEST(ResultOverlay, OutlinesInRedAndCellsInBlue)
+{
+    ResetAnalysisState();
+    QImage picture(80, 60, QImage::Format_BGR888);
+    picture.fill(Qt::white);
+    TDotRec dot;
+    dot.CentreX = 40;
+    dot.CentreY = 30;
+    dot.ClosedOutline = NewEdgePoint(36, 26);
+    dot.ClosedOutline->Next = NewEdgePoint(44, 26);
+    dot.ClosedOutline->Next->Next = NewEdgePoint(44, 34);
+    TDotGroup group;
+    group.Dots = &dot;
+    group.Period = 20;
+    group.Dark = true;
+    PaintResultOverlay(picture, group);
+    EXPECT_EQ(picture.pixel(38, 26), qRgb(255, 0, 0));
+    EXPECT_EQ(picture.pixel(50, 30), qRgb(0, 0, 255)) << "the cross reaches half a period";
+    EXPECT_EQ(picture.pixel(40, 40), qRgb(0, 0, 255));
+    EXPECT_EQ(picture.pixel(50, 20), qRgb(255, 255, 255));
+
+    picture.fill(Qt::white);
+    group.Dark = false;  // a square turned by 45 degrees through the cell corners
+    PaintResultOverlay(picture, group);
+    EXPECT_EQ(picture.pixel(30, 20), qRgb(0, 0, 255));
+    EXPECT_EQ(picture.pixel(40, 20), qRgb(0, 0, 255));
+    FreeEdgeList(dot.ClosedOutline);
+}
+
+}  // namespace
