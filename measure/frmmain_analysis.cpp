@@ -11,6 +11,7 @@
 #include "app/langtext.h"
 #include "app/measuringglobals.h"
 #include "measure/automaticanalysis.h"
+#include "measure/picturecanvas.h"
 #include "measure/platetype.h"
 #include "measure/resultdisplay.h"
 #include "platform/dialogs.h"

@@ -12,6 +12,7 @@
 #include "app/programwindows.h"
 #include "measure/automaticanalysis.h"
 #include "measure/frmmain.h"
+#include "measure/picturecanvas.h"
 #include "measure/platetype.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"

@@ -10,6 +10,7 @@
 #include "app/kxbutton.h"
 #include "app/langtext.h"
 #include "app/logobj.h"
+#include "app/globals.h"
 #include "app/measuringglobals.h"
 #include "app/programwindows.h"
 #include "app/qavdata_registry.h"
@@ -27,6 +28,7 @@
 #include "platform/programpaths.h"
 #include "platform/v4l2fake.h"
 #include "platform/virtualcamera.h"
+#include "tests/support/picturekit.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +157,8 @@ protected:
     void start(const QByteArray& flexIni = "[Flex]\nPixelperinch334=3000\n")
     {
         test::writeFile(flexPath(), flexIni);
+        // The program has one measuring window: the one before goes first.
+        window.reset();
         window = std::make_unique<TfrmMain>();
         window->SetHomeDir(QDir::currentPath(), flexPath());
         ASSERT_TRUE(window->InitMainWindow());
@@ -392,6 +396,51 @@ TEST_F(MeasuringCamera, AVirtualCameraUnderAnotherNameFreezesTheChosenPictureUnc
     QTest::qWait(300);
     click(window->btnCapture);
     EXPECT_TRUE(sameBytes(window->IBild, second));
+    EXPECT_TRUE(recorder.shown().empty()) << recorder.texts().join("|").toStdString();
+}
+
+// The whole path a measurement takes: a rendered screen served by the camera,
+// frozen (F5) and analysed (F3), its values shown in either unit system. The
+// camera has another name than the QM150's, whose lens correction would move
+// the ruling.
+TEST_F(MeasuringCamera, AServedScreenIsFrozenAnalysedAndShownInBothUnitSystems)
+{
+    test::ScreenSpec spec;
+    spec.dotArea = 0.3;
+    spec.angleDegrees = 15;
+    spec.blurSigma = 1.0;
+    spec.noiseSigma = 3;
+    const test::RenderedScreen rendered = test::renderScreen(spec);
+    const QString folder = test::scratchDir("virtual");
+    ASSERT_TRUE(rendered.image.save(folder + "/screen.png"));
+    VirtualCameraSystem virtualCamera(folder, QStringLiteral("Bench Microscope"));
+    ScopedDeviceSystem scope(virtualCamera);
+    gsLangText.set(91, "Not 24 bit");
+
+    struct Case {
+        int plateRow;  // 4 "Coated Paper" shows the ink, 0 "Masked Plates" the paper
+        double shownShare;
+    };
+    for (const Case& c : {Case{4, rendered.inkShare}, Case{0, 1 - rendered.inkShare}}) {
+        start(QStringLiteral("[Flex]\nPixelperinch334=%1\nMethod=%2\n").arg(spec.ppi).arg(c.plateRow).toLatin1());
+        ASSERT_TRUE(gCameraReady);
+        for (bool metric : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "plate type " << c.plateRow << (metric ? " metric" : " inch"));
+            gMetric = metric;
+            click(window->btnCapture);
+            ASSERT_TRUE(sameBytes(window->IBild, rendered.image));
+            click(window->btnAnalyse);
+            const auto value = [](const QLabel* label) { return QLocale().toDouble(label->text()); };
+            EXPECT_NEAR(value(window->lODotA), 100 * c.shownShare, 1.5);
+            const double perUnit = metric ? spec.lpi / 2.54 : spec.lpi;
+            EXPECT_NEAR(value(window->lOlines), perUnit, perUnit * 0.015);
+            EXPECT_GT(value(window->lODotSize), 0);
+            EXPECT_GT(value(window->lODotDiam), 0);
+            EXPECT_FALSE(window->lOEdge->text().isEmpty());
+            EXPECT_FALSE(window->lOVoid->text().isEmpty());
+        }
+    }
+    gMetric = true;
     EXPECT_TRUE(recorder.shown().empty()) << recorder.texts().join("|").toStdString();
 }
 
