@@ -3,6 +3,8 @@
 #include "app/veskwdwstate.h"
 #include "platform/widgets/gridadapter.h"
 #include "records/pngwriter.h"
+#include "app/measuringglobals.h"
+#include "records/resultgridrules.h"
 #include "records/resultrowlayout.h"
 
 #include <QTableWidget>
@@ -61,13 +63,16 @@ TFrmGrid::TFrmGrid(Peers peers, ResultRowStore store, QWidget* parent)
     QPalette palette = PanelMenuTable->palette();
     palette.setColor(QPalette::Window, kPanelColour);
     PanelMenuTable->setPalette(palette);
-    PanelMenuTable->setFixedHeight(30);
+    PanelMenuTable->setFixedHeight(34);
     layout->addWidget(PanelMenuTable);
 
     wndSize = new TVeskRegWdwState(this);
     wndSize->setObjectName(QStringLiteral("wndSize"));
 
     pictures.setFailureHandler([this](const QString&, int) { ReportPictureFailure(); });
+    CreateCommands();
+    CreateButtons();
+    ConnectGrid();
     InitColumns();
 }
 
@@ -95,6 +100,16 @@ void TFrmGrid::InitColumns()
     for (int c = ResultColumn::SettingsId; c < ResultColumn::Count; ++c)
         sgValue->hideColumn(c);
     ShowCurveColumns(false);
+}
+
+void TFrmGrid::ApplyColumnVisibility()
+{
+    for (size_t k = 0; k < kColumnOfVisibilityFlag.size(); ++k) {
+        if (gColumnVis[k])
+            sgValue->unhideColumn(kColumnOfVisibilityFlag[k]);
+        else
+            sgValue->hideColumn(kColumnOfVisibilityFlag[k]);
+    }
 }
 
 void TFrmGrid::ShowCurveColumns(bool show)
