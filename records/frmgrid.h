@@ -69,6 +69,8 @@ public:
     // Column 1 narrow; the id, reserved and hidden value columns hidden; the
     // job and curve columns hidden until a row needs them.
     void InitColumns() override;
+    // The headers of columns 2 to 25 in the current language.
+    void ApplyLanguageTexts() override;
     // Each optional column follows its flag of `gColumnVis`.
     void ApplyColumnVisibility() override;
 

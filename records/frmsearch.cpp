@@ -91,12 +91,17 @@ TFrmSearch::~TFrmSearch()
         FrmSearch = nullptr;
 }
 
+QGridLayout* TFrmSearch::AddPage(QWidget*& page, const char* name, const char* caption, int tag)
+{
+    page = Named(new QWidget(PageControl), name);
+    PageControl->addTab(page, QString::fromLatin1(caption));
+    SetTag(page, tag);
+    return new QGridLayout(page);
+}
+
 void TFrmSearch::CreateGeneralPage()
 {
-    tsGeneral = Named(new QWidget(PageControl), "tsGeneral");
-    PageControl->addTab(tsGeneral, QStringLiteral("General"));
-    SetTag(tsGeneral, 40005);
-    auto* grid = new QGridLayout(tsGeneral);
+    QGridLayout* grid = AddPage(tsGeneral, "tsGeneral", "General", 40005);
     grid->addWidget(TaggedLabel("Label1", "Date", 19002, tsGeneral), 0, 0);
     grid->addWidget(TaggedLabel("Label2", "From", 19003, tsGeneral), 1, 0);
     grid->addWidget(TaggedLabel("Label3", "To", 19004, tsGeneral), 2, 0);
@@ -129,10 +134,7 @@ void TFrmSearch::CreateGeneralPage()
 
 void TFrmSearch::CreateAdvancedPage()
 {
-    tsAdvanced = Named(new QWidget(PageControl), "tsAdvanced");
-    PageControl->addTab(tsAdvanced, QStringLiteral("Advanced"));
-    SetTag(tsAdvanced, 40010);
-    auto* grid = new QGridLayout(tsAdvanced);
+    QGridLayout* grid = AddPage(tsAdvanced, "tsAdvanced", "Advanced", 40010);
     grid->addWidget(TaggedLabel("Label6", "Field", 40007, tsAdvanced), 0, 0);
     grid->addWidget(TaggedLabel("Label7", "Text", 40008, tsAdvanced), 0, 1);
     cbSearch1 = Named(new QComboBox(tsAdvanced), "cbSearch1");

@@ -14,6 +14,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -69,6 +70,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QGridLayout* AddPage(QWidget*& page, const char* name, const char* caption, int tag);
     void CreateGeneralPage();
     void CreateAdvancedPage();
     void FillFieldLists();
