@@ -374,4 +374,37 @@ TEST_F(ResultsWindow, SearchRefusesABadSeriesNumberAndLoadsWhatItFinds)
     Windows().FrmSearch = nullptr;
 }
 
+TEST_F(ResultsWindow, SearchTakesThePlateTypeListOfTheMeasuringWindow)
+{
+    const QStringList items = {"Masked Plates", "Vovur Plates", "--------------------", "Film Neg"};
+    std::vector<std::pair<int, int>> separatorPicks;
+    TFrmSearch::PlateTypeList list;
+    list.items = [&] { return items; };
+    list.plateTypeId = [](int entry) { return entry == 3 ? 2 : entry; };
+    list.pastSeparator = [&](int entry, int from, const QStringList&) {
+        separatorPicks.emplace_back(entry, from);
+        return entry == 2 ? (entry < from ? 1 : 3) : entry;
+    };
+    TFrmSearch search(list);
+    search.ResetSearch();
+    search.show();
+    ASSERT_EQ(search.cbPlateType->count(), 4) << "the list is taken when the dialog shows";
+
+    gTargetCmdPlateType = 0;
+    search.cbPlateType->setCurrentIndex(2);
+    search.cbPlateTypeChange(2);
+    EXPECT_EQ(search.cbPlateType->currentIndex(), 3) << "coming from above, the pick moves on";
+    gTargetCmdPlateType = 3;
+    search.cbPlateTypeChange(2);
+    EXPECT_EQ(search.cbPlateType->currentIndex(), 1);
+    EXPECT_EQ(separatorPicks, (std::vector<std::pair<int, int>>{{2, 0}, {2, 3}}));
+    gTargetCmdPlateType = 0;
+
+    search.cbPlateType->setCurrentIndex(3);
+    search.btnSearchClick();
+    EXPECT_EQ(search.cbPlateType->currentText(), "\"Film Neg\"");
+    EXPECT_EQ(search.SearchSQL,
+              "select * from data  WHERE ((LOWER(PlateType) = 'film neg') OR (PlateTypeId=2))");
+}
+
 }  // namespace
