@@ -13,4 +13,5 @@ std::array<bool, 16> gColumnVis{};
 bool gDontAsk = false;
 double gLastDistance = 0.0;
 double gLastLineWidth = 0.0;
+int gTargetCmdPlateType = 0;
 int gSavedPlateType = 0;

@@ -34,3 +34,6 @@ extern double gLastDistance;
 extern double gLastLineWidth;
 // The combo index of the plate type that target mode restores.
 extern int gSavedPlateType;
+// The plate-type list index the frame's target command saved when it was
+// last used (0 before any use); the result search steps past separators by it.
+extern int gTargetCmdPlateType;

@@ -10,11 +10,13 @@
 // window as it lands.
 
 #include <QDateTime>
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -137,12 +139,20 @@ public:
     virtual int SelectedFormat() const = 0;
 };
 
+// A SELECT of every column of table `data` and the values bound to its
+// placeholders, in order (what a search hands the results table).
+struct ResultCondition {
+    QString statement;
+    QVariantList values;
+};
+
 // The results table `FrmGrid`.
 class ResultsTable : public PlacedWindow {
 public:
     // Replaces the grid's rows with those a SELECT of every column of table
     // `data` returns; `values` are bound to its placeholders in order.
     virtual void LoadRows(const QString& statement, const QVariantList& values = {}) = 0;
+    void LoadRows(const ResultCondition& condition) { LoadRows(condition.statement, condition.values); }
     // Keeps only the first data row, empty and selected (language change).
     virtual void ClearRows() = 0;
     // Restores the saved column widths and hides the fixed hidden columns.
@@ -279,15 +289,59 @@ public:
 class SearchDialog : public ProgramWindow {
 public:
     virtual void ResetSearch() = 0;
-    // The condition of the last search accepted with OK.
-    virtual QString SearchCondition() const = 0;
+    // The condition of the last search accepted with OK, with its values.
+    virtual ResultCondition SearchCondition() const = 0;
 };
 
-// The image window `FrmImg`.
-class ImageWindow : public ProgramWindow {
+// What an image window shows of a stored result besides its picture.
+struct ImageWindowValues {
+    // Label texts by label name: the value names and units as the measuring
+    // window shows them (`lDotA`, `lLines`, `lDotSize`, `lDotSizeUnit`,
+    // `lDotDiam`, `lDotDiamUnit`, `lEdge`, `lVoid`, `lMottle`, `lWidth`,
+    // `lWidthUnit`), the values (`lODotA`, `lOLines`, `lODotSize`,
+    // `lODotDiam`, `lOEdge`, `lOVoid`, `lOMottle`, `lOWidth`) and the hidden
+    // labels the reports read (`lDate`, `lUser`, `lComment`, `lPlateType`,
+    // `lColor`, `lSeries`, `lDevice`). The window places each unit right
+    // behind its value name.
+    QHash<QString, QString> labels;
+    // A line width: only the line-width labels are shown; otherwise only the
+    // dot, edge, void and mottle labels.
+    bool lineWidthOnly = false;
+};
+
+// The image window `FrmImg` and the further image windows of the results
+// table: what the results table fills and runs on them.
+class ImageWindow : public PlacedWindow {
 public:
     virtual void HideImgWindow() = 0;
+    // 0 for `FrmImg`, 1 to 10 for a further window (its place in `gImgWindows`).
+    virtual int Slot() const = 0;
+    // Makes the window further window `slot`, with the texts of `first`
+    // (`FrmImg`): its menu entries, its button hints and unit-label fonts.
+    virtual void TakeSlot(int slot, ImageWindow& first) = 0;
+    virtual QString Caption() const = 0;
+    virtual void SetCaption(const QString& caption) = 0;
+    // Before another result is shown: unrotated, no target patch any more
+    // (the target flag reset), the serial-number labels empty.
+    virtual void ResetView() = 0;
+    // The result shown: its record id, its job id (0: none) and the job id
+    // of its series (0 when it belongs to none).
+    virtual void SetRecord(qint64 recordId, int jobId, int seriesJobId) = 0;
+    virtual void ShowValues(const ImageWindowValues& values) = 0;
+    // No picture: the picture area and both bitmaps white, the analysis
+    // button disabled.
+    virtual void ClearPicture() = 0;
+    // The stored picture, kept for undoing a rotation; analysis enabled.
+    virtual void ShowPicture(const QImage& picture) = 0;
+    virtual bool PictureLoaded() const = 0;
+    // Shows or hides the edge, void and mottle rows (`ShowExpertValues`).
+    virtual void ShowExpertValues() = 0;
+    // The analysis command on the loaded picture (`AnalyseImage1Click`).
+    virtual void AnalyseImage1Click() = 0;
 };
+
+// The number of further image windows.
+inline constexpr int kImgWindowSlots = 10;
 
 // The curve measurement window `frmCurveMeas`.
 class CurveMeasurementWindow : public ProgramWindow {
@@ -345,6 +399,10 @@ struct ProgramWindowVariables {
     ImageWindow* FrmImg = nullptr;
     SearchDialog* FrmSearch = nullptr;
     ProgramWindow* FrmCurveCompare = nullptr;
+    // The further image windows of the results table, slots 1 to 10 (entry 0
+    // unused); null until a slot is first needed. They are created late and
+    // kept with the windows created at start.
+    std::array<ImageWindow*, kImgWindowSlots + 1> gImgWindows{};
     ProgramWindow* FrmTree = nullptr;
 
     ReportForm* FrmPrintList = nullptr;

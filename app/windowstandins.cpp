@@ -74,7 +74,7 @@ class StandInSearchDialog : public StandInDialogOf<SearchDialog> {
 public:
     StandInSearchDialog() : StandInDialogOf(QStringLiteral("TFrmSearch")) {}
     void ResetSearch() override {}
-    QString SearchCondition() const override { return {}; }
+    ResultCondition SearchCondition() const override { return {}; }
 };
 
 class StandInResultsTable : public StandInPlacedChildOf<ResultsTable> {
@@ -138,12 +138,6 @@ public:
     void FillOperators() override {}
 };
 
-class StandInImageWindow : public StandInChildOf<ImageWindow> {
-public:
-    StandInImageWindow() : StandInChildOf(QStringLiteral("TFrmImg")) {}
-    void HideImgWindow() override { CloseProgramForm(this); }
-};
-
 class StandInCurveMeasurement : public StandInChildOf<CurveMeasurementWindow> {
 public:
     StandInCurveMeasurement() : StandInChildOf(QStringLiteral("TfrmCurveMeas")) {}
@@ -159,6 +153,50 @@ public:
 const QStringList kMdiChildren = {"TfrmMain", "TFrmGrid", "TFrmTarget", "TFrmActSettings",
                                   "TfrmCurveMeas", "TFrmImg", "TFrmCurveCompare"};
 }  // namespace
+
+StandInImageWindow::StandInImageWindow() : StandInPlacedChildOf(QStringLiteral("TFrmImg"))
+{
+    windowCaption = windowTitle();
+}
+
+void StandInImageWindow::TakeSlot(int n, ImageWindow&)
+{
+    slot = n;
+    ActiveView = 49 + n;
+}
+
+void StandInImageWindow::SetCaption(const QString& caption)
+{
+    windowCaption = caption;
+    setWindowTitle(caption);
+}
+
+void StandInImageWindow::ResetView()
+{
+    targetPatch = false;
+    values.labels.remove(QStringLiteral("lTargetSerial"));
+    values.labels.remove(QStringLiteral("lDeviceSerial"));
+}
+
+void StandInImageWindow::SetRecord(qint64 id, int job, int seriesJob)
+{
+    recordId = id;
+    jobId = job;
+    seriesJobId = seriesJob;
+}
+
+void StandInImageWindow::ClearPicture()
+{
+    picture = QImage(640, 480, QImage::Format_BGR888);
+    picture.fill(Qt::white);
+    loaded = false;
+}
+
+void StandInImageWindow::ShowPicture(const QImage& shown)
+{
+    picture = shown.convertToFormat(QImage::Format_BGR888);
+    loaded = true;
+}
 
 int ActiveViewOfClass(const QString& className)
 {

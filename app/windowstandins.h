@@ -132,3 +132,34 @@ public:
     QString operatorName;
     int plateTypeMethod = -1;
 };
+
+// The image window until the measuring folder provides it: it keeps what the
+// results table gives it, shows only its caption and analyses nothing.
+class StandInImageWindow : public StandInPlacedChildOf<ImageWindow> {
+public:
+    StandInImageWindow();
+    void HideImgWindow() override { CloseProgramForm(this); }
+    int Slot() const override { return slot; }
+    void TakeSlot(int n, ImageWindow& first) override;
+    QString Caption() const override { return windowCaption; }
+    void SetCaption(const QString& caption) override;
+    void ResetView() override;
+    void SetRecord(qint64 id, int job, int seriesJob) override;
+    void ShowValues(const ImageWindowValues& shown) override { values = shown; }
+    void ClearPicture() override;
+    void ShowPicture(const QImage& shown) override;
+    bool PictureLoaded() const override { return loaded; }
+    void ShowExpertValues() override {}
+    void AnalyseImage1Click() override { ++analyses; }
+
+    int slot = 0;
+    QString windowCaption;
+    bool targetPatch = false;
+    qint64 recordId = 0;
+    int jobId = 0;
+    int seriesJobId = 0;
+    ImageWindowValues values;
+    QImage picture;
+    bool loaded = false;
+    int analyses = 0;
+};

@@ -14,16 +14,20 @@
 #include "measure/frmactsettings.h"
 #include "measure/frmmain.h"
 #include "measure/frmptsettings.h"
+#include "measure/platetype.h"
+#include "records/frmcomment.h"
 #include "records/frmedit.h"
 #include "records/frmgrid.h"
 #include "records/frmorders.h"
 #include "records/frmpreview.h"
 #include "records/frmprintselect.h"
+#include "records/frmsearch.h"
 #include "records/frmuserselect.h"
 #include "records/reportframe.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 
 namespace {
 // A dialog of another folder as a window created at start.
@@ -72,12 +76,58 @@ CurveStepSource* StepsOfCurveMeasurement()
     return dynamic_cast<CurveStepSource*>(Windows().frmCurveMeas);
 }
 
+TfrmMain* MeasuringWindowItself()
+{
+    return dynamic_cast<TfrmMain*>(Windows().frmMain);
+}
+
+// The value names and units an image window copies from the measuring window.
+QHash<QString, QString> ValueNamesOfMeasuringWindow()
+{
+    QHash<QString, QString> names;
+    const TfrmMain* main = MeasuringWindowItself();
+    if (!main)
+        return names;
+    for (const QLabel* label : {main->lDotA, main->lLines, main->lDotSize, main->lDotSizeUnit, main->lDotDiam,
+                                main->lDotDiamUnit, main->lEdge, main->lVoid, main->lMottle, main->lWidth,
+                                main->lWidthUnit})
+        if (label)
+            names.insert(label->objectName(), label->text());
+    return names;
+}
+
+// The result search reads the measuring window's plate-type list.
+TFrmSearch::PlateTypeList PlateTypesOfMeasuringWindow()
+{
+    TFrmSearch::PlateTypeList list;
+    list.items = [] {
+        QStringList items;
+        if (const TfrmMain* main = MeasuringWindowItself(); main && main->cbPlateType)
+            for (int i = 0; i < main->cbPlateType->count(); ++i)
+                items << main->cbPlateType->itemText(i);
+        return items;
+    };
+    list.plateTypeId = [](int entry) {
+        const int row = PlateTypeRowOfComboIndex(entry);
+        return row >= 0 && row < kFirstCustomRow ? row : -1;
+    };
+    list.pastSeparator = StepPastSeparator;
+    return list;
+}
+
 class ProgramWindowFactoryWithFolders : public StandInWindowFactory {
 public:
     std::unique_ptr<MeasuringWindow> createMeasuringWindow() override { return std::make_unique<TfrmMain>(); }
     std::unique_ptr<ResultsTable> createResultsTable() override
     {
-        return std::make_unique<TFrmGrid>(TFrmGrid::Peers{ShownResultOfMeasuringWindow, StepsOfCurveMeasurement});
+        TFrmGrid::Peers peers{ShownResultOfMeasuringWindow, StepsOfCurveMeasurement};
+        peers.newImageWindow = [this] { return createImageWindow(); };
+        peers.valueNames = ValueNamesOfMeasuringWindow;
+        return std::make_unique<TFrmGrid>(std::move(peers));
+    }
+    std::unique_ptr<SearchDialog> createSearchDialog() override
+    {
+        return std::make_unique<TFrmSearch>(PlateTypesOfMeasuringWindow());
     }
     std::unique_ptr<FormatChooser> createFormatChooser() override
     {
@@ -101,6 +151,8 @@ public:
             return std::make_unique<TFrmEdit>();
         if (className == QLatin1String("TFrmOrders"))
             return std::make_unique<TFrmOrders>();
+        if (className == QLatin1String("TFrmComment"))
+            return std::make_unique<TFrmComment>();
         if (className == QLatin1String("TFrmPrintSelect")) {
             auto dialog = std::make_unique<TFrmPrintSelect>();
             FrmPrintSelect = dialog.get();

@@ -3,6 +3,9 @@
 #include "app/veskwdwstate.h"
 #include "platform/widgets/gridadapter.h"
 #include "records/pngwriter.h"
+#include "app/langtext.h"
+#include "app/measuringglobals.h"
+#include "records/resultgridrules.h"
 #include "records/resultrowlayout.h"
 
 #include <QTableWidget>
@@ -14,6 +17,8 @@ constexpr int kResultsActiveView = 3;
 constexpr int kHelpContext = 1040;
 constexpr int kPictureColumnWidth = 20;
 constexpr int kDefaultRowHeight = 21;
+// Column c takes text 450 + c as its header.
+constexpr int kFirstHeaderText = 450;
 const QColor kPanelColour(201, 201, 201);
 
 const int kCurveColumns[] = {ResultColumn::Job, ResultColumn::Series, ResultColumn::Curve, ResultColumn::Nr};
@@ -61,13 +66,16 @@ TFrmGrid::TFrmGrid(Peers peers, ResultRowStore store, QWidget* parent)
     QPalette palette = PanelMenuTable->palette();
     palette.setColor(QPalette::Window, kPanelColour);
     PanelMenuTable->setPalette(palette);
-    PanelMenuTable->setFixedHeight(30);
+    PanelMenuTable->setFixedHeight(34);
     layout->addWidget(PanelMenuTable);
 
     wndSize = new TVeskRegWdwState(this);
     wndSize->setObjectName(QStringLiteral("wndSize"));
 
     pictures.setFailureHandler([this](const QString&, int) { ReportPictureFailure(); });
+    CreateCommands();
+    CreateButtons();
+    ConnectGrid();
     InitColumns();
 }
 
@@ -95,6 +103,24 @@ void TFrmGrid::InitColumns()
     for (int c = ResultColumn::SettingsId; c < ResultColumn::Count; ++c)
         sgValue->hideColumn(c);
     ShowCurveColumns(false);
+}
+
+void TFrmGrid::ApplyLanguageTexts()
+{
+    sgValue->setCell(ResultColumn::Id, 0, QStringLiteral("Id"));
+    for (int c = ResultColumn::Job; c <= ResultColumn::Version; ++c)
+        if (const QString text = LangText(kFirstHeaderText + c); !text.isEmpty())
+            sgValue->setCell(c, 0, text);
+}
+
+void TFrmGrid::ApplyColumnVisibility()
+{
+    for (size_t k = 0; k < kColumnOfVisibilityFlag.size(); ++k) {
+        if (gColumnVis[k])
+            sgValue->unhideColumn(kColumnOfVisibilityFlag[k]);
+        else
+            sgValue->hideColumn(kColumnOfVisibilityFlag[k]);
+    }
 }
 
 void TFrmGrid::ShowCurveColumns(bool show)

@@ -1,18 +1,24 @@
 #pragma once
 // The results table `FrmGrid`: an MDI child listing result rows of table
-// `data` in the 37-column grid `sgValue`. This unit holds the window and the
-// data routines other windows call (storing a result, loading rows, the
-// picture ids); the commands of its menu, buttons and keys come with the
-// window's own work.
+// `data` in the 37-column grid `sgValue`. The window (frmgrid.cpp), the data
+// routines other windows call (frmgrid_data.cpp: storing a result, loading
+// rows, the picture ids), the commands of its menu, buttons and keys
+// (frmgrid_commands.cpp) and the image windows it fills (frmgrid_image.cpp).
 
 #include "app/formbase.h"
 #include "app/programwindows.h"
 #include "records/picturewriter.h"
 #include "records/resultrowstore.h"
 
+#include <QHash>
+
 #include <functional>
+#include <memory>
 
 class TVeskRegWdwState;
+class TkxButton;
+class QAction;
+class QMenu;
 class QVBoxLayout;
 namespace corvala {
 class GridAdapter;
@@ -30,6 +36,13 @@ public:
     struct Peers {
         std::function<ShownResultSource*()> shownResult;
         std::function<CurveStepSource*()> curveSteps;
+        // A new image window for a further slot (none: no further windows).
+        std::function<std::unique_ptr<ImageWindow>()> newImageWindow;
+        // The captions of the measuring window's value names and units, by
+        // label name (`lDotA`, `lDotSizeUnit` ...).
+        std::function<QHash<QString, QString>()> valueNames;
+        // The results-list print of the frame's print dispatcher.
+        std::function<void()> printResultsList;
     };
 
     explicit TFrmGrid(Peers peers = {}, ResultRowStore store = ResultRowStore(), QWidget* parent = nullptr);
@@ -39,6 +52,7 @@ public:
     void SavePlacement() override;
     void RestorePlacement() override;
 
+    using ResultsTable::LoadRows;
     void LoadRows(const QString& statement, const QVariantList& values = {}) override;
     void ClearRows() override;
     bool AddResultRow(const QString& curveId, const QString& measId, int nr) override;
@@ -55,22 +69,68 @@ public:
     // Column 1 narrow; the id, reserved and hidden value columns hidden; the
     // job and curve columns hidden until a row needs them.
     void InitColumns() override;
-    // The optional columns follow the column settings with the results
-    // window's commands; until then every column keeps its place.
-    void ApplyColumnVisibility() override {}
+    // The headers of columns 2 to 25 in the current language.
+    void ApplyLanguageTexts() override;
+    // Each optional column follows its flag of `gColumnVis`.
+    void ApplyColumnVisibility() override;
+
+    // Deletes a grid row and its stored result, after the question unless
+    // "Don't ask" was chosen once; a row of a curve series is refused.
+    bool DeleteResultRow(int row);
+    // Shows row `row` of a grid in the result layout in an image window.
+    bool ShowResultImage(ImageWindow* imgWnd, corvala::GridAdapter* grid, int row);
+    // Shows the window when it is hidden (and ticks the frame's menu entry).
+    void ShowTableWindow();
+
+    // Commands of the menu, buttons and keys.
+    void AddComment1Click();
+    void Deleterow1Click();
+    void mLoadSubClick();
+    void Copydatatoclipboard1Click();
+    void mPrintSubClick();
+    void mCompareImageSubClick();
+    void ShowImageinNewWindow1Click();
+    void AnalyseImage1Click();
+    void mClearClick();
+    void Custom1Click();
 
     corvala::GridAdapter* sgValue = nullptr;
     QWidget* PanelMenuTable = nullptr;
+    TkxButton* btnDel = nullptr;
+    TkxButton* btnShowImg = nullptr;
+    TkxButton* btnShowImgWindow = nullptr;
+    QMenu* menuGrid = nullptr;
+    QAction* AddComment1 = nullptr;
+    QAction* Deleterow1 = nullptr;
+    QAction* mLoadSub = nullptr;
+    QAction* Copydatatoclipboard1 = nullptr;
+    QAction* mPrintSub = nullptr;
+    QAction* mCompareImageSub = nullptr;
+    QAction* ShowImageinNewWindow1 = nullptr;
+    QAction* AnalyseImage1 = nullptr;
+    QAction* mClear = nullptr;
+    QAction* Custom1 = nullptr;
     TVeskRegWdwState* wndSize = nullptr;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void CreateCommands();
+    void CreateButtons();
+    void ConnectGrid();
+    void ShowRowPosition();
+    bool ConfirmDelete();
+    void RememberDontAsk();
+    ImageWindow* FurtherImageWindow();
+    void ShowRowInFurtherWindow();
+    void GridToFront();
     ShownResultSource* shownResult() const;
     CurveStepSource* curveSteps() const;
     ShownResult CollectShownResult(ShownResultSource& source, const QString& curveId, const QString& measId,
                                    int nr) const;
     bool MetricUnits() const;
     QString ImageFolder() const;
-    void ShowTableWindow();
     void SetStatus(const QString& text);
     int RowForNewResult();
     void FillRow(int row, const QStringList& cells);

@@ -1,6 +1,7 @@
 #include "records/resultrowstore.h"
 
 #include "app/dberror.h"
+#include "app/qavdata.h"
 #include "app/qavdatadm.h"
 
 #include <QRegularExpression>
@@ -172,6 +173,15 @@ bool ResultRowStore::DeleteRow(qint64 id)
     query.prepare(QStringLiteral("delete from data where Id=?"));
     query.addBindValue(id);
     return query.exec();
+}
+
+ResultRowStore::CommentUpdate ResultRowStore::UpdateComment(qint64 id, const QString& comment)
+{
+    TDbOperation op(59, QStringLiteral("Update comment"));
+    QSqlQuery query(database());
+    if (!op.exec(2, query, QStringLiteral("update data set Comment=? where Id=?"), {EscapeQuotes(comment), id}))
+        return CommentUpdate::Failed;
+    return query.numRowsAffected() > 0 ? CommentUpdate::Updated : CommentUpdate::NoRow;
 }
 
 int ResultRowStore::GetLastResultId()

@@ -51,6 +51,10 @@ public:
     QString GetResultImageId(qint64 id);
     // Deletes a row; false when the statement failed (nothing reported).
     bool DeleteRow(qint64 id);
+    enum class CommentUpdate { Updated, NoRow, Failed };
+    // Stores the comment of a row (escaped); a failure is reported
+    // ("Update comment 59:2").
+    CommentUpdate UpdateComment(qint64 id, const QString& comment);
     // max(Id) of table `data`; 0 when the statement fails.
     int GetLastResultId();
     // The grid cells of every row the SELECT returns, in its order. An error
