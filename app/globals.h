@@ -17,3 +17,8 @@ extern qint32 gCurrentJobId;
 // True when values are shown in metric units; written only by the settings
 // dialog.
 extern bool gMetric;
+
+// Set while a window loads a record into its detail panel: the polling
+// timers and row clicks of the customers, jobs and curve windows then load
+// nothing.
+extern bool gBusy;

@@ -250,6 +250,9 @@ public:
 // The settings dialog `FrmOptions`: what other windows read and set on it.
 class SettingsDialog : public ProgramWindow {
 public:
+    // The box `CheckCustoNo`: customers carry an external customer number.
+    virtual bool CustoNoUsed() const { return false; }
+
     // The box `CheckShare` (shared customer database): ticked, and enabled or
     // disabled when `enabled` says so.
     virtual void SetShareCustDB(bool ticked, std::optional<bool> enabled) = 0;
@@ -275,6 +278,18 @@ public:
 class CurveMeasurementWindow : public ProgramWindow {
 public:
     virtual void ShowNoJob(const QString& text) = 0;
+};
+
+// The jobs window `FrmOrders` (held in the variable as a ProgramWindow):
+// what the customers window, the settings dialog and the curve-select
+// dialog call on it.
+class JobsWindow : public ProgramWindow {
+public:
+    // Refills the customer box, and unless `customersOnly` every value-list box.
+    virtual void FillCombos(bool customersOnly) = 0;
+    // The job name and the customer of the detail panel.
+    virtual QString JobNameShown() const = 0;
+    virtual QString CustomerShown() const = 0;
 };
 
 // The operator chooser `FrmUserSelect`.

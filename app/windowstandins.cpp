@@ -109,8 +109,25 @@ public:
 class StandInSettingsDialog : public StandInDialogOf<SettingsDialog> {
 public:
     StandInSettingsDialog() : StandInDialogOf(QStringLiteral("TFrmOptions")) {}
+    // The stored `Custono` flag: "0" when the box was ticked.
+    bool CustoNoUsed() const override
+    {
+        QVariant value;
+        RegReadValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, QStringLiteral("Custono"), value);
+        return value.toString() == QLatin1String("0");
+    }
+
     void SetShareCustDB(bool, std::optional<bool>) override {}
     QString DeviceSerial() const override { return {}; }
+};
+
+// The jobs window until the records folder provides it: no job, no boxes.
+class StandInJobsWindow : public StandInDialogOf<JobsWindow> {
+public:
+    StandInJobsWindow() : StandInDialogOf(QStringLiteral("TFrmOrders")) {}
+    void FillCombos(bool) override {}
+    QString JobNameShown() const override { return {}; }
+    QString CustomerShown() const override { return {}; }
 };
 
 class StandInOperatorChooser : public StandInDialogOf<OperatorChooser> {
@@ -212,6 +229,8 @@ std::unique_ptr<ProgramWindow> StandInWindowFactory::createWindow(const QString&
         FrmOrdersSelect = dialog.get();
         return dialog;
     }
+    if (className == QLatin1String("TFrmOrders"))
+        return std::make_unique<StandInJobsWindow>();
     if (kMdiChildren.contains(className))
         return std::make_unique<StandInChildOf<ProgramWindow>>(className);
     return std::make_unique<StandInDialogOf<ProgramWindow>>(className);

@@ -9,6 +9,7 @@
 #include "capture/frmdriver.h"
 #include "capture/frmformat.h"
 #include "measure/frmmain.h"
+#include "records/frmcustomer.h"
 #include "records/frmedit.h"
 #include "records/frmgrid.h"
 #include "records/frmpreview.h"
@@ -85,6 +86,8 @@ public:
             frmDriver = dialog.get();
             return std::make_unique<DialogWindow>(std::move(dialog));
         }
+        if (className == QLatin1String("TFrmCustomer"))
+            return std::make_unique<TFrmCustomer>();
         return StandInWindowFactory::createWindow(className);
     }
 };
