@@ -5,6 +5,7 @@
 #include "app/qavdatadm.h"
 #include "platform/dialogs.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -168,7 +169,9 @@ QString CustomerCard(const CustomerRow& customer)
 
 bool UpgradeCustomerTableReported()
 {
-    if (!QavDataDm)
+    // Without its folder the program is ending: the statement that wanted
+    // the table reports it, not the upgrade that only looked.
+    if (!QavDataDm || !QFileInfo(QavDataDm->folderOf(kDbCustConnection)).isDir())
         return false;
     QString error;
     if (QavDataDm->UpgradeCustomerTable(&error))

@@ -86,5 +86,6 @@ QString CustomerCard(const CustomerRow& customer);
 
 // Converts a customer table of the layout before `State`; an error is shown
 // and logged, and the table stays as it was. True when the table has the
-// current layout afterwards.
+// current layout afterwards; false without asking when the customer folder
+// is missing.
 bool UpgradeCustomerTableReported();
