@@ -26,15 +26,6 @@ constexpr int kFieldRows = 7;
 constexpr int kPanelHeight = kFieldRows * kRowHeight + 14;
 const QColor kPanelColour(201, 201, 201);
 
-template <class Widget>
-Widget* named(Widget* widget, const char* name, int tag = 0)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    if (tag)
-        SetTag(widget, tag);
-    return widget;
-}
-
 void colourPanel(QWidget* panel)
 {
     QPalette palette = panel->palette();
@@ -87,7 +78,7 @@ void TFrmCustomer::CreateComponents()
     CreateGrid();
     layout->addWidget(sgCustomer, 1);
 
-    StatusBar = named(new QStatusBar(this), "StatusBar");
+    StatusBar = Named(new QStatusBar(this), "StatusBar");
     StatusBar->setSizeGripEnabled(false);
     for (int panel = 0; panel < 2; ++panel) {
         auto* label = new QLabel(StatusBar);
@@ -100,24 +91,24 @@ void TFrmCustomer::CreateComponents()
     }
     layout->addWidget(StatusBar);
 
-    TimerUpdate = named(new QTimer(this), "TimerUpdate");
+    TimerUpdate = Named(new QTimer(this), "TimerUpdate");
     TimerUpdate->setInterval(300);
     connect(TimerUpdate, &QTimer::timeout, this, &TFrmCustomer::TimerUpdateTimer);
 
-    VeskRegWdwState1 = named(new TVeskRegWdwState(this), "VeskRegWdwState1");
+    VeskRegWdwState1 = Named(new TVeskRegWdwState(this), "VeskRegWdwState1");
     VeskRegWdwState1->AutoSaveRestore = true;
 }
 
 void TFrmCustomer::CreateToolPanel()
 {
-    PanelMenu = named(new QWidget(this), "PanelMenu");
+    PanelMenu = Named(new QWidget(this), "PanelMenu");
     colourPanel(PanelMenu);
     auto* layout = new QHBoxLayout(PanelMenu);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(2);
     auto button = [this, layout](const char* name, int tag, const char* hint, ButtonSign sign,
                                  void (TFrmCustomer::*handler)()) {
-        auto* b = named(new TkxButton(PanelMenu), name, tag);
+        auto* b = Named(new TkxButton(PanelMenu), name, tag);
         SetButtonPictures(b, sign, 40);
         b->setFixedSize(40, 40);
         b->SetHint(QString::fromLatin1(hint));
@@ -133,21 +124,21 @@ void TFrmCustomer::CreateToolPanel()
     btnHelp = button("btnHelp", 6, "Help", ButtonSign::Help, &TFrmCustomer::FormHelp);
     btnClose = button("btnClose", 7, "Close", ButtonSign::Close, &TFrmCustomer::btnCloseClick);
     layout->addStretch(1);
-    ImgLogo = named(new QLabel(PanelMenu), "ImgLogo");
+    ImgLogo = Named(new QLabel(PanelMenu), "ImgLogo");
     ImgLogo->setFixedHeight(40);
     layout->addWidget(ImgLogo);
 }
 
 void TFrmCustomer::CreateEditPanel()
 {
-    PanelEdit = named(new QWidget(this), "PanelEdit");
+    PanelEdit = Named(new QWidget(this), "PanelEdit");
     colourPanel(PanelEdit);
     PanelEdit->setFixedHeight(kPanelHeight);
     for (const EditPlace& place : kEditPlaces) {
         const int top = 8 + place.row * kRowHeight;
-        auto* label = named(new QLabel(QString::fromLatin1(place.caption), PanelEdit), place.label, place.tag);
+        auto* label = Named(new QLabel(QString::fromLatin1(place.caption), PanelEdit), place.label, place.tag);
         label->setGeometry(place.left, top, kLabelWidth, kFieldHeight);
-        auto* edit = named(new TQavRegEdit(PanelEdit), place.edit);
+        auto* edit = Named(new TQavRegEdit(PanelEdit), place.edit);
         const bool wide = place.column == kCustCommentColumn;
         edit->setGeometry(place.left + kLabelWidth, top, wide ? kRightLabel + kFieldWidth - kLeftLabel : kFieldWidth,
                           kFieldHeight);
@@ -176,7 +167,7 @@ void TFrmCustomer::CreateEditPanel()
 
 void TFrmCustomer::CreateGrid()
 {
-    sgCustomer = named(new corvala::GridAdapter(kCustomerShownColumns, this), "sgCustomer");
+    sgCustomer = Named(new corvala::GridAdapter(kCustomerShownColumns, this), "sgCustomer");
     const char* const headers[] = {"Id",   "Nr",      "Customer", "Contact", "Address", "Postal code", "City",
                                    "Country", "State", "Phone",   "Mobile",  "Fax",     "E-mail",      "Comment"};
     const int widths[] = {40, 60, 170, 120, 150, 80, 110, 100, 80, 100, 100, 100, 150, 200};
@@ -188,10 +179,10 @@ void TFrmCustomer::CreateGrid()
     sgCustomer->setSortOnHeaderClick(true);
     sgCustomer->setColumnSizeStorage(QStringLiteral("Software\\Brennholt\\CorvalaFlexo\\"),
                                      QStringLiteral("CustomerGrid"));
-    PopupGrid = named(new QMenu(this), "PopupGrid");
-    Delete1 = named(PopupGrid->addAction(QStringLiteral("Delete")), "Delete1", 12030);
+    PopupGrid = Named(new QMenu(this), "PopupGrid");
+    Delete1 = Named(PopupGrid->addAction(QStringLiteral("Delete")), "Delete1", 12030);
     connect(Delete1, &QAction::triggered, this, &TFrmCustomer::btnDeleteClick);
-    Copy1 = named(PopupGrid->addAction(QStringLiteral("Copy")), "Copy1", 8030);
+    Copy1 = Named(PopupGrid->addAction(QStringLiteral("Copy")), "Copy1", 8030);
     connect(Copy1, &QAction::triggered, sgCustomer, [this] { sgCustomer->copySelectionToClipboard(); });
     sgCustomer->setPopupMenu(PopupGrid);
 }
