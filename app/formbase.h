@@ -27,6 +27,16 @@ void SetTag(QObject* component, int tag);
 std::pair<QPushButton*, QPushButton*> CreateOkCancelButtons(QWidget* dialog);
 int GetTag(const QObject* component);
 
+// A component named as its form names it, with its text id (0: none).
+template <class Component>
+Component* Named(Component* component, const char* name, int tag = 0)
+{
+    component->setObjectName(QString::fromLatin1(name));
+    if (tag)
+        SetTag(component, tag);
+    return component;
+}
+
 // Where a form opens when it is first shown.
 enum class TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter };
 

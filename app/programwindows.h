@@ -272,6 +272,9 @@ public:
 // The settings dialog `FrmOptions`: what other windows read and set on it.
 class SettingsDialog : public ProgramWindow {
 public:
+    // The box `CheckCustoNo`: customers carry an external customer number.
+    virtual bool CustoNoUsed() const { return false; }
+
     // The box `CheckShare` (shared customer database): ticked, and enabled or
     // disabled when `enabled` says so.
     virtual void SetShareCustDB(bool ticked, std::optional<bool> enabled) = 0;

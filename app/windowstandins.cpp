@@ -110,6 +110,14 @@ public:
 class StandInSettingsDialog : public StandInDialogOf<SettingsDialog> {
 public:
     StandInSettingsDialog() : StandInDialogOf(QStringLiteral("TFrmOptions")) {}
+    // The stored `Custono` flag: "0" when the box was ticked.
+    bool CustoNoUsed() const override
+    {
+        QVariant value;
+        RegReadValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, QStringLiteral("Custono"), value);
+        return value.toString() == QLatin1String("0");
+    }
+
     void SetShareCustDB(bool, std::optional<bool>) override {}
     // What the real dialog's edit shows: the serial number read at start.
     QString DeviceSerial() const override { return gsDeviceSerial; }

@@ -16,6 +16,7 @@
 #include "measure/frmptsettings.h"
 #include "measure/platetype.h"
 #include "records/frmcomment.h"
+#include "records/frmcustomer.h"
 #include "records/frmedit.h"
 #include "records/frmgrid.h"
 #include "records/frmorders.h"
@@ -169,6 +170,8 @@ public:
             return std::make_unique<TFrmCurveSelect>();
         if (className == QLatin1String("TFrmCurve"))
             return std::make_unique<TFrmCurve>();
+        if (className == QLatin1String("TFrmCustomer"))
+            return std::make_unique<TFrmCustomer>();
         return StandInWindowFactory::createWindow(className);
     }
 };

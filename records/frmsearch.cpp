@@ -34,13 +34,6 @@ QLabel* TaggedLabel(const char* name, const char* caption, int tag, QWidget* par
     return label;
 }
 
-template <class Widget>
-Widget* Named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QComboBox* EditableCombo(const char* name, QWidget* parent)
 {
     auto* box = Named(new QComboBox(parent), name);
