@@ -257,6 +257,8 @@ public:
     virtual QString DeviceSerial() const = 0;
     // The box `CheckOrderNo`: jobs carry an external order number.
     virtual bool OrderNoUsed() const { return false; }
+    // The box `CheckCustoNo`: customers carry an external customer number.
+    virtual bool CustoNoUsed() const { return false; }
 };
 
 // The result search dialog `FrmSearch`.

@@ -12,6 +12,8 @@
 #include "measure/frmmain.h"
 #include "measure/frmptsettings.h"
 #include "records/frmedit.h"
+#include "records/frmfiltercusto.h"
+#include "records/frmfilterorder.h"
 #include "records/frmgrid.h"
 #include "records/frmorders.h"
 #include "records/frmpreview.h"
@@ -98,6 +100,10 @@ public:
             return std::make_unique<TFrmEdit>();
         if (className == QLatin1String("TFrmOrders"))
             return std::make_unique<TFrmOrders>();
+        if (className == QLatin1String("TFrmFilterOrder"))
+            return std::make_unique<TFrmFilterOrder>();
+        if (className == QLatin1String("TFrmFilterCusto"))
+            return std::make_unique<TFrmFilterCusto>();
         if (className == QLatin1String("TFrmPrintSelect")) {
             auto dialog = std::make_unique<TFrmPrintSelect>();
             FrmPrintSelect = dialog.get();
