@@ -277,9 +277,13 @@ void TFilterDialog::showEvent(QShowEvent* event)
 
 void TFilterDialog::keyPressEvent(QKeyEvent* event)
 {
-    // Return searches, as in a dialog whose Search button is the default.
+    // Return presses the focused button, else searches, as in a dialog whose
+    // Search button is the default.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        btnOKClick();
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        else
+            btnOKClick();
         return;
     }
     TModalForm::keyPressEvent(event);

@@ -303,6 +303,20 @@ TEST_F(FilterDialogTest, CustomerNumberThatIsNoNumberIsRefusedAndTheSearchGoesOn
     EXPECT_TRUE(dialog.eCustId->text().isEmpty());
     EXPECT_EQ(dialog.ModalResult, TModalForm::mrOk);
     EXPECT_EQ(customersFound(), (QStringList{"ACME PRINT", "Acme Print"}));
+
+    // Return on Cancel cancels; Return in a field searches.
+    dialog.show();
+    type(dialog.eCompany, "mesa");
+    dialog.btnCancel->setFocus();
+    QTest::keyClick(dialog.btnCancel, Qt::Key_Return);
+    EXPECT_EQ(dialog.ModalResult, TModalForm::mrCancel);
+    EXPECT_TRUE(gsCustFilter.sql.isEmpty());
+    dialog.show();
+    type(dialog.eCompany, "mesa");
+    dialog.eCompany->setFocus();
+    QTest::keyClick(dialog.eCompany, Qt::Key_Return);
+    EXPECT_EQ(dialog.ModalResult, TModalForm::mrOk);
+    EXPECT_EQ(customersFound(), QStringList{"Mesa Labels"});
 }
 
 TEST_F(FilterDialogTest, PickingACompanyEmptiesTheNumber)
