@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -147,6 +148,16 @@ SqlWithValues BuildWhereClause(const QWidget* container, int languageCode)
         where.values << EscapeQuotes(SQLCaseText(pattern.trimmed(), languageCode));
     }
     return where;
+}
+
+QString DateKey(const QString& column)
+{
+    return QStringLiteral("(substr(%1,7,4)||substr(%1,4,2)||substr(%1,1,2))").arg(column);
+}
+
+QString DateKeyOf(const QDate& date)
+{
+    return date.toString(QStringLiteral("yyyyMMdd"));
 }
 
 std::optional<SqlWithValues> BuildSQL(const QWidget* container, int columnCount)

@@ -17,6 +17,7 @@ namespace corvala {
 class ChartWidget;
 }
 class QComboBox;
+class QDate;
 class QListWidget;
 class QSqlQuery;
 class QWidget;
@@ -57,6 +58,12 @@ struct SqlWithValues {
 // directly on the container (their FieldName columns), joined with " and ";
 // empty when no edit takes part. Typed texts are bound, never spliced in.
 SqlWithValues BuildWhereClause(const QWidget* container, int languageCode);
+
+// Dates are stored as text "dd.mm.yyyy", which does not order as text: a
+// range compares the key "yyyymmdd" that DateKey builds from the column with
+// DateKeyOf the bound date.
+QString DateKey(const QString& column);
+QString DateKeyOf(const QDate& date);
 
 // The VALUES list of an INSERT: one placeholder for each of columns 1..count
 // (at most 20), each bound to the text of the edit whose Column it is (empty

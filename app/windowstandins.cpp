@@ -110,22 +110,19 @@ public:
 class StandInSettingsDialog : public StandInDialogOf<SettingsDialog> {
 public:
     StandInSettingsDialog() : StandInDialogOf(QStringLiteral("TFrmOptions")) {}
-    // The stored `Custono` flag: "0" when the box was ticked.
-    bool CustoNoUsed() const override
-    {
-        QVariant value;
-        RegReadValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, QStringLiteral("Custono"), value);
-        return value.toString() == QLatin1String("0");
-    }
-
     void SetShareCustDB(bool, std::optional<bool>) override {}
     // What the real dialog's edit shows: the serial number read at start.
     QString DeviceSerial() const override { return gsDeviceSerial; }
-    // The stored `Orderno` flag: "0" when the box was ticked.
-    bool OrderNoUsed() const override
+    // The stored `Orderno` and `Custono` flags.
+    bool OrderNoUsed() const override { return StoredFlagTicked(QStringLiteral("Orderno")); }
+    bool CustoNoUsed() const override { return StoredFlagTicked(QStringLiteral("Custono")); }
+
+private:
+    // The flags are stored inverted: "0" when the box was ticked.
+    static bool StoredFlagTicked(const QString& name)
     {
         QVariant value;
-        RegReadValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, QStringLiteral("Orderno"), value);
+        RegReadValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, name, value);
         return value.toString() == QLatin1String("0");
     }
 };

@@ -18,6 +18,8 @@
 #include "records/frmcomment.h"
 #include "records/frmcustomer.h"
 #include "records/frmedit.h"
+#include "records/frmfiltercusto.h"
+#include "records/frmfilterorder.h"
 #include "records/frmgrid.h"
 #include "records/frmorders.h"
 #include "records/frmpreview.h"
@@ -154,6 +156,10 @@ public:
             return std::make_unique<TFrmOrders>();
         if (className == QLatin1String("TFrmComment"))
             return std::make_unique<TFrmComment>();
+        if (className == QLatin1String("TFrmFilterOrder"))
+            return std::make_unique<TFrmFilterOrder>();
+        if (className == QLatin1String("TFrmFilterCusto"))
+            return std::make_unique<TFrmFilterCusto>();
         if (className == QLatin1String("TFrmPrintSelect")) {
             auto dialog = std::make_unique<TFrmPrintSelect>();
             FrmPrintSelect = dialog.get();

@@ -18,7 +18,7 @@
 TFrmCustomer* FrmCustomer = nullptr;
 QString gLoadedCustomerId;
 bool gCustomerModified = false;
-SqlWithValues gsCustFilter;
+
 
 namespace {
 constexpr int kNewCustomerMarker = 30;

@@ -18,8 +18,7 @@ const QChar kQuote = QLatin1Char('"');
 
 // Dates are stored as "dd.mm.yyyy", which does not sort as text; the key
 // "yyyymmdd" built from the column does.
-const QString kDateKey =
-    QStringLiteral("(substr(actdate,7,4)||substr(actdate,4,2)||substr(actdate,1,2))");
+const QString kDateKey = DateKey(QStringLiteral("actdate"));
 
 bool KeepsCase(int systemLanguage)
 {
@@ -125,9 +124,9 @@ ResultSearch BuildResultSearch(const ResultSearchInput& input, int systemLanguag
 {
     std::vector<Condition> conditions;
     if (input.from)
-        conditions.push_back({kDateKey + QStringLiteral(">=?"), {input.from->toString(QStringLiteral("yyyyMMdd"))}});
+        conditions.push_back({kDateKey + QStringLiteral(">=?"), {DateKeyOf(*input.from)}});
     if (input.to)
-        conditions.push_back({kDateKey + QStringLiteral("<=?"), {input.to->toString(QStringLiteral("yyyyMMdd"))}});
+        conditions.push_back({kDateKey + QStringLiteral("<=?"), {DateKeyOf(*input.to)}});
     if (!input.plateType.isEmpty())
         conditions.push_back(PlateTypeCondition(input, systemLanguage));
     if (input.noJob)
