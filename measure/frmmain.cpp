@@ -119,6 +119,9 @@ void TfrmMain::ConnectHandlers()
     connect(ZoomIn, &TkxButton::clicked, this, [this] { IncZoom(); });
     connect(ZoomOut, &TkxButton::clicked, this, [this] { DecZoom(); });
     ConnectCaptureEvents();
+    ConnectPictureFileHandlers();
+    ConnectToolHandlers();
+    ConnectJobAndKeys();
 }
 
 // ---- Start-up -------------------------------------------------------------------
@@ -159,6 +162,7 @@ bool TfrmMain::InitMainWindow()
     corvala::gInvWeight = flex.InvWeight;
     gsCamera = flex.Camera;
     plateTypes.SetCameraName(gsCamera);
+    Tools.Reset();
 
     const StartRegistryValues registry = ReadStartRegistryValues();
     CheckSaveImg->setChecked(registry.SaveImg);
