@@ -85,8 +85,8 @@ ToolDragEnd TPictureTools::EndDrag(QPoint at, const ToolButtonsDown& down, bool 
         end.mark = ToolDragEnd::Mark::RulingCell;
         press(PictureTool::DrawStd);
     } else if (IsDown(down, PictureTool::MulDot) && MulDotCount < kMaxMulDots) {
-        MulDots[size_t(MulDotCount)] = {Midpoint(DragStart, at).x(), Midpoint(DragStart, at).y(),
-                                        roundHalfEvenInt(end.distance / 2.0 * z), CurAngle};
+        const QPoint centre = Midpoint(DragStart, at);
+        MulDots[size_t(MulDotCount)] = {centre.x(), centre.y(), roundHalfEvenInt(end.distance / 2.0 * z), CurAngle};
         ++MulDotCount;
         end.mark = ToolDragEnd::Mark::SelectedDot;
         if (MulDotCount == kMulDotSelection)

@@ -12,6 +12,7 @@
 #include "app/logobj.h"
 #include "app/measuringglobals.h"
 #include "app/programwindows.h"
+#include "capture/videocapture.h"
 #include "measure/frmmain.h"
 #include "measure/picturecanvas.h"
 #include "measure/pictureoverlay.h"
@@ -381,10 +382,13 @@ TEST_F(PictureToolsWindow, PicturesSavedAndLoadedThroughTheDialogs)
     const QString file = QDir::current().filePath("w.d/plate.bmp");
     EXPECT_EQ(fileBytes(file), EncodeBmp(saved));
 
+    // Loading hides the live picture; the next analysis takes the loaded one.
     showPicture(greyPicture(20, 10));
     window->ZoomLevel = 1;
+    window->gCap->show();
     recorder.answerNextFile(file);
     window->LoadImage1Click();
+    EXPECT_TRUE(window->gCap->isHidden());
     EXPECT_TRUE(window->ImageLoaded);
     EXPECT_EQ(window->IBild, saved);
     EXPECT_EQ(window->IBild.format(), QImage::Format_BGR888);

@@ -148,7 +148,7 @@ TEST(BmpFile, DamagedFilesNeverReadBeyondTheirBytes)
     };
     std::mt19937 random(30);
     int read = 0;
-    for (int round = 0; round < 50000; ++round) {
+    for (int round = 0; round < 200000; ++round) {
         QByteArray bytes = seeds[round % std::size(seeds)];
         const int changes = 1 + int(random() % 4);
         for (int i = 0; i < changes; ++i) {
