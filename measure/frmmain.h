@@ -208,7 +208,7 @@ public:
     void BildMouseMove(Qt::MouseButtons buttons, int X, int Y);
     void BildMouseUp(Qt::KeyboardModifiers shift, int X, int Y);
     void MulDotbtnClick();
-    // The tool button of a tool, and sets it down with every other one released.
+    // The button of a tool; PressToolButton sets it down and releases the others.
     TkxButton* ToolButton(PictureTool tool) const;
     void PressToolButton(PictureTool tool);
     // Drag points, angles and the marks the manual analyses read.
