@@ -120,6 +120,9 @@ void TfrmMain::ConnectHandlers()
     connect(ZoomOut, &TkxButton::clicked, this, [this] { DecZoom(); });
     ConnectCaptureEvents();
     connect(btnAnalyse, &TkxButton::clicked, this, [this] { btnAnalyseClick(); });
+    ConnectPictureFileHandlers();
+    ConnectToolHandlers();
+    ConnectJobAndKeys();
 }
 
 // ---- Start-up -------------------------------------------------------------------
@@ -160,6 +163,7 @@ bool TfrmMain::InitMainWindow()
     corvala::gInvWeight = flex.InvWeight;
     gsCamera = flex.Camera;
     plateTypes.SetCameraName(gsCamera);
+    Tools.Reset();
 
     const StartRegistryValues registry = ReadStartRegistryValues();
     CheckSaveImg->setChecked(registry.SaveImg);

@@ -14,6 +14,7 @@
 
 #include "app/formbase.h"
 #include "app/programwindows.h"
+#include "measure/picturetools.h"
 #include "measure/platetypeswitch.h"
 
 #include <QImage>
@@ -109,9 +110,9 @@ public:
     void ShowVideoSourceDlg() override {}
     void ShowCaptureSourceDialog() override;
     void SetImageFormat(int index) override;
-    void LoadImage1Click() override {}
-    void SaveImageFile() override {}
-    void CopyPictureToClipboard() override {}
+    void LoadImage1Click() override;
+    void SaveImageFile() override;
+    void CopyPictureToClipboard() override;
     void IncZoom() override;
     void DecZoom() override;
     void btnAnalyseClick() override;
@@ -192,6 +193,39 @@ public:
     void ShowResults();
     // Shows a picture in `Bild` at its own size.
     void ShowAnalysedPicture(const QImage& picture);
+
+    // ---- Picture files, clipboard and the buttons of the picture tool bar
+    // (frmmain_files.cpp).
+    void LoadImageFile();
+    // Shows a picture from elsewhere (a file, an image window) as the working
+    // bitmap, unzoomed, with empty results and a new measurement.
+    void ShowPictureForAnalysis(const QImage& picture);
+    void DrawCursorOverlay(int X, int Y, bool Rings);
+    // Releases every tool button except `Keep`.
+    void ReleaseToolButtons(TkxButton* Keep);
+    void ManualCalcbtnClick();
+    void DotRatioClick();
+    void DrawDotbtnClick();
+    void DrawLinesBtnClick();
+    void barcodelineleftbtnClick();
+
+    // ---- Picture tools (frmmain_tools.cpp).
+    void BildMouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int X, int Y);
+    void BildMouseMove(Qt::MouseButtons buttons, int X, int Y);
+    void BildMouseUp(Qt::KeyboardModifiers shift, int X, int Y);
+    void MulDotbtnClick();
+    // The button of a tool; PressToolButton sets it down and releases the others.
+    TkxButton* ToolButton(PictureTool tool) const;
+    void PressToolButton(PictureTool tool);
+    // Drag points, angles and the marks the manual analyses read.
+    TPictureTools Tools;
+    // The edges of the last line drawn, in pixels of the unzoomed picture.
+    std::array<QPoint, 4> LineEdges{};
+
+    // ---- Job, operator, keys and help (frmmain_keys.cpp).
+    void btnJobClick();
+    void btnUserClick();
+    void FormHelp() override;
 
     // ---- PlateTypeView.
     void SetFuzzyPosition(int position) override;
@@ -332,6 +366,10 @@ private:
     void CreatePicture();
     void CreateDiagnostics();
     void ConnectHandlers();
+    void ConnectPictureFileHandlers();
+    void ConnectToolHandlers();
+    void ConnectJobAndKeys();
+    void MeasureLineWidth(const std::array<QPoint, 4>& edges);
     void FillPicture(QRgb colour);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void ConnectCaptureEvents();
@@ -351,6 +389,10 @@ private:
 
     PlateTypeSwitch plateTypes;
     bool curveMode = false;
+    // Where the picture dialogs open: the folder of the last picture, the
+    // name of the last one saved.
+    QString lastPictureFolder;
+    QString lastSaveName;
     bool captureWaiting = false;
     // Set while the window waits for a frame it asked `gCap` for; a frame
     // that comes later is dropped, never taken into `IBild`.

@@ -159,6 +159,7 @@ void TfrmMain::InitMeas()
     AreaFraction = 0;
     gLastDistance = 0;
     gLastLineWidth = 0;
+    Tools.MulDotCount = 0;
     corvala::FreeDotGroups(LightGroups);
     LightGroups = nullptr;
     corvala::FreeDotGroups(Groups);

@@ -317,16 +317,16 @@ void TfrmMain::CreatePictureTools()
         {&SaveImage1, "SaveImage1", 24026, "Save Image", ButtonSign::Save},
         {&ZoomIn, "ZoomIn", 24027, "Zoom Image 2x2", ButtonSign::New},
         {&ZoomOut, "ZoomOut", 24028, "Unzoom Image", ButtonSign::Delete},
-        {&DrawStdBtn, "DrawStdBtn", 24029, "Pointer", ButtonSign::Plain},
-        {&AngleBaseBtn, "AngleBaseBtn", 24030, "Angle base line", ButtonSign::Edit},
-        {&DrawDotBtn, "DrawDotBtn", 24031, "Draw dot", ButtonSign::Target},
-        {&DrawLinesBtn, "DrawLinesBtn", 24032, "Draw lines", ButtonSign::Curve},
-        {&MulDotBtn, "MulDotBtn", 24033, "Mark several dots", ButtonSign::Compare},
+        {&DrawStdBtn, "DrawStdBtn", 24029, "Measure Distances and Angles", ButtonSign::Plain},
+        {&AngleBaseBtn, "AngleBaseBtn", 24030, "Set Base Angle", ButtonSign::Edit},
+        {&DrawDotBtn, "DrawDotBtn", 24031, "Draw diameter of a dot", ButtonSign::Target},
+        {&DrawLinesBtn, "DrawLinesBtn", 24032, "Draw screen ruling", ButtonSign::Curve},
+        {&MulDotBtn, "MulDotBtn", 24033, "Select multiple dots with fix screen ruling", ButtonSign::Compare},
         {&ManualCalcBtn, "ManualCalcBtn", 24034, "Manual calculation of dot area", ButtonSign::Analyse},
         {&SingleManBtn, "SingleManBtn", 24035, "Single dot measurement", ButtonSign::Target},
         {&DotRatio, "DotRatio", 24036, "Dot ratio", ButtonSign::Toggle},
-        {&barcodelineleftbtn, "barcodelineleftbtn", 24037, "Line width from the left", ButtonSign::Copy},
-        {&barcodelinerightbtn, "barcodelinerightbtn", 24038, "Line width from the right", ButtonSign::Copy}};
+        {&barcodelineleftbtn, "barcodelineleftbtn", 24037, "Draw left edge of Line", ButtonSign::Copy},
+        {&barcodelinerightbtn, "barcodelinerightbtn", 24038, "Draw right edge of Line", ButtonSign::Copy}};
     int x = 6;
     for (const Tool& t : tools) {
         *t.button = bitmapButton(PanelTop, t.name, t.tag, QString::fromLatin1(t.hint), t.sign, QRect(x, 4, 32, 32));

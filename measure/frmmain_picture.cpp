@@ -33,9 +33,11 @@ void TfrmMain::DrawPicture()
     if (IBild.isNull())
         return;
     const QSize size = ZoomedSize(IBild.size(), ZoomLevel);
-    // Nearest pixels, no smoothing: the picture's colours stay those of the frame.
-    Bild->Picture() = size == IBild.size() ? IBild.copy()
-                                           : IBild.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // `Bild` is 24 bit whatever a loaded picture holds. Nearest pixels, no
+    // smoothing: the picture's colours stay those of the frame.
+    const QImage shown = IBild.convertToFormat(QImage::Format_BGR888);
+    Bild->Picture() = size == shown.size() ? shown.copy()
+                                           : shown.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     Bild->Changed();
     FitPictureArea();
 }

@@ -23,6 +23,7 @@
 #include "platform/inifile.h"
 #include "platform/programend.h"
 #include "platform/programpaths.h"
+#include "tests/measure/recordingresultstable.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -95,27 +96,6 @@ struct RecordingOperatorChooser : OperatorChooser {
     void FillOperators() override {}
 };
 
-struct RecordingResultsTable : ResultsTable {
-    QWidget* form() override { return nullptr; }
-    void SavePlacement() override {}
-    void RestorePlacement() override {}
-    void LoadRows(const QString& statement, const QVariantList&) override { loaded << statement; }
-    void ClearRows() override {}
-    void InitColumns() override { ++columnInits; }
-    void ApplyColumnVisibility() override { ++visibilityApplied; }
-    bool AddResultRow(const QString&, const QString&, int) override { return false; }
-    QString NewImageId() override { return {}; }
-    bool SaveResultImage(const QString&) override { return false; }
-    int GetMaxId(const QString&) override { return 0; }
-    int FindStepResultId(const QString&, const QString&, int) override { return 0; }
-    QString GetResultImageId(int) override { return {}; }
-    bool DeleteResultById(int) override { return false; }
-    int GetLastResultId() override { return 0; }
-    void ShowCurveColumns(bool) override {}
-    QStringList loaded;
-    int columnInits = 0;
-    int visibilityApplied = 0;
-};
 
 class MeasuringWindowTest : public ::testing::Test {
 protected:
