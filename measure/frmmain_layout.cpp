@@ -7,7 +7,7 @@
 #include "app/pcheck.h"
 #include "app/veskwdwstate.h"
 #include "capture/videocapture.h"
-#include "measure/componentnaming.h"
+#include "app/formbase.h"
 #include "measure/picturecanvas.h"
 
 #include <QBoxLayout>
@@ -34,14 +34,14 @@ constexpr int kValueWidth = 60;
 
 QFrame* panel(QWidget* parent, const char* name)
 {
-    auto* frame = named(new QFrame(parent), name);
+    auto* frame = Named(new QFrame(parent), name);
     frame->setAutoFillBackground(true);
     return frame;
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect geometry, int tag = 0)
 {
-    auto* l = named(new QLabel(caption, parent), name, tag);
+    auto* l = Named(new QLabel(caption, parent), name, tag);
     l->setGeometry(geometry);
     return l;
 }
@@ -69,7 +69,7 @@ QLabel* captionLabel(QWidget* parent, const char* name, const QString& caption, 
 TkxButton* bitmapButton(QWidget* parent, const char* name, int tag, const QString& hint, ButtonSign sign,
                         QRect geometry, bool toggle = false)
 {
-    auto* b = named(new TkxButton(parent), name, tag);
+    auto* b = Named(new TkxButton(parent), name, tag);
     SetButtonPictures(b, sign, geometry.width());
     b->setGeometry(geometry);
     b->SetHint(hint);
@@ -109,8 +109,8 @@ void TfrmMain::CreateComponents()
     CreatePictureTools();
     CreatePicture();
     CreateDiagnostics();
-    wndSize = named(new TVeskRegWdwState(this), "wndSize");
-    Brightnesstimer = named(new QTimer(this), "Brightnesstimer");
+    wndSize = Named(new TVeskRegWdwState(this), "wndSize");
+    Brightnesstimer = Named(new QTimer(this), "Brightnesstimer");
     Brightnesstimer->setInterval(50);
 }
 
@@ -130,7 +130,7 @@ void TfrmMain::CreatePanels()
     mainLayout->setSpacing(0);
     PanelLeft = panel(PanelMain, "PanelLeft");
     PanelLeft->setFixedWidth(kLeftWidth);
-    bildScrollbox = named(new QScrollArea(PanelMain), "bildScrollbox");
+    bildScrollbox = Named(new QScrollArea(PanelMain), "bildScrollbox");
     bildScrollbox->setFrameShape(QFrame::NoFrame);
     PanelRight = panel(PanelMain, "PanelRight");
     PanelRight->setFixedWidth(kRightWidth);
@@ -145,7 +145,7 @@ void TfrmMain::CreatePanels()
     PanelLeftTop->setFixedHeight(96);
     PanelInterface = panel(PanelLeft, "PanelInterface");
     PanelInterface->setFixedHeight(204);
-    Image3 = named(new QLabel(PanelLeft), "Image3");
+    Image3 = Named(new QLabel(PanelLeft), "Image3");
     Image3->setFixedSize(128, 96);
     Image3->setScaledContents(true);
     leftLayout->addWidget(PanelLeftTop);
@@ -197,35 +197,35 @@ void TfrmMain::CreateCommandButtons()
         *c.button = bitmapButton(PanelInterface, c.name, c.tag, QString::fromLatin1(c.hint), c.sign, place);
         ++i;
     }
-    CheckSaveImg = named(new TPCheck(QStringLiteral("Save Image"), PanelInterface), "CheckSaveImg", 24015);
+    CheckSaveImg = Named(new TPCheck(QStringLiteral("Save Image"), PanelInterface), "CheckSaveImg", 24015);
     CheckSaveImg->setGeometry(14, 176, 122, 22);
 }
 
 void TfrmMain::CreatePlateTypeGroup()
 {
-    gbPlateType = named(new QGroupBox(QStringLiteral("Plate Type"), PanelMeas), "gbPlateType", 24003);
+    gbPlateType = Named(new QGroupBox(QStringLiteral("Plate Type"), PanelMeas), "gbPlateType", 24003);
     gbPlateType->setGeometry(4, 2, kRightWidth - 8, 156);
     // The width inside the group box's frame, and its right edge.
     const int inner = gbPlateType->width() - 16;
     const int right = 8 + inner;
     lType = label(gbPlateType, "lType", QStringLiteral("Type"), QRect(8, 22, 56, 20), 24004);
-    cbPlateType = named(new QComboBox(gbPlateType), "cbPlateType");
+    cbPlateType = Named(new QComboBox(gbPlateType), "cbPlateType");
     cbPlateType->setGeometry(66, 20, right - 66, 24);
     cbPlateType->setMaxVisibleItems(15);
-    cbTarget = named(new QComboBox(gbPlateType), "cbTarget");
+    cbTarget = Named(new QComboBox(gbPlateType), "cbTarget");
     cbTarget->setGeometry(66, 20, right - 66, 24);
     cbTarget->addItems({QStringLiteral("Mardel Target"), QStringLiteral("Masked Plates"), QStringLiteral("-")});
     cbTarget->setEnabled(false);
     cbTarget->hide();
     lColor = label(gbPlateType, "lColor", QStringLiteral("Color/Illumination"), QRect(8, 48, inner, 18), 24005);
-    cbColor = named(new QComboBox(gbPlateType), "cbColor");
+    cbColor = Named(new QComboBox(gbPlateType), "cbColor");
     cbColor->setGeometry(8, 66, 150, 24);
     cbColor->addItems({QStringLiteral("Yellow (Blue)"), QStringLiteral("Magenta (Green)"), QStringLiteral("Cyan (Red)"),
                        QStringLiteral("Black (White)"), QStringLiteral("Auto")});
     cbColor->setCurrentIndex(-1);
     lIll = label(gbPlateType, "lIll", QString(), QRect(164, 68, right - 164, 20));
     lAlgorithm = label(gbPlateType, "lAlgorithm", QStringLiteral("Algorithm"), QRect(8, 94, inner, 18), 1002);
-    FuzzyAlg = named(new QSlider(Qt::Horizontal, gbPlateType), "FuzzyAlg");
+    FuzzyAlg = Named(new QSlider(Qt::Horizontal, gbPlateType), "FuzzyAlg");
     FuzzyAlg->setGeometry(8, 112, inner, 22);
     FuzzyAlg->setRange(0, 6);
     FuzzyAlg->setPageStep(1);
@@ -239,7 +239,7 @@ void TfrmMain::CreatePlateTypeGroup()
 
 void TfrmMain::CreateResultLabels()
 {
-    ImgResults = named(new QLabel(PanelMeas), "ImgResults");
+    ImgResults = Named(new QLabel(PanelMeas), "ImgResults");
     ImgResults->setGeometry(4, 162, kRightWidth - 8, 128);
     ImgResults->setFrameShape(QFrame::Panel);
     ImgResults->setFrameShadow(QFrame::Sunken);
@@ -253,14 +253,14 @@ void TfrmMain::CreateResultLabels()
     lLines = captionLabel(PanelMeas, "lLines", QStringLiteral("Lines/cm"), top + kResultRow);
     lOlines = resultLabel(PanelMeas, "lOlines", top + kResultRow);
     // The ruling's stepping buttons and "Fix" stand right of its value.
-    FixScreen = named(new QCheckBox(QStringLiteral("Fix"), PanelMeas), "FixScreen", 24017);
+    FixScreen = Named(new QCheckBox(QStringLiteral("Fix"), PanelMeas), "FixScreen", 24017);
     FixScreen->adjustSize();
     FixScreen->move(kRightWidth - 4 - FixScreen->width(), top + kResultRow);
     btnRight = bitmapButton(PanelMeas, "btnRight", 24040, QStringLiteral("Increase"), ButtonSign::New,
                             QRect(FixScreen->x() - 22, top + kResultRow, 20, 20));
     btnLeft = bitmapButton(PanelMeas, "btnLeft", 24039, QStringLiteral("Decrease"), ButtonSign::Delete,
                            QRect(btnRight->x() - 22, top + kResultRow, 20, 20));
-    lOLinesEdit = named(new QLineEdit(QStringLiteral("40"), PanelMeas), "lOLinesEdit");
+    lOLinesEdit = Named(new QLineEdit(QStringLiteral("40"), PanelMeas), "lOLinesEdit");
     lOLinesEdit->setGeometry(kValueLeft, top + kResultRow, kValueWidth, 20);
     lOLinesEdit->hide();
     lDotSize = captionLabel(PanelMeas, "lDotSize", QStringLiteral("Dot size"), top + 2 * kResultRow);
@@ -277,7 +277,7 @@ void TfrmMain::CreateResultLabels()
 
     for (int i = 0; i < 2; ++i)
         BitmListMore[i] = signPicture(i ? QStringLiteral("\u25B2") : QStringLiteral("\u25BC"), 16);
-    ImgMore = named(new QLabel(PanelMeas), "ImgMore");
+    ImgMore = Named(new QLabel(PanelMeas), "ImgMore");
     ImgMore->setGeometry(10, 298, 16, 16);
     ImgMore->setPixmap(QPixmap::fromImage(BitmListMore[0]));
     btnMore = bitmapButton(PanelMeas, "btnMore", 0, QString(), ButtonSign::Plain, QRect(30, 294, 24, 24), true);
@@ -345,11 +345,11 @@ void TfrmMain::CreatePictureTools()
 
 void TfrmMain::CreatePicture()
 {
-    auto* canvas = named(new QWidget, "bildCanvas");
+    auto* canvas = Named(new QWidget, "bildCanvas");
     canvas->setFixedSize(kPictureWidth, kPictureHeight);
-    Bild = named(new TPictureCanvas(canvas), "Bild");
+    Bild = Named(new TPictureCanvas(canvas), "Bild");
     Bild->setGeometry(0, 0, kPictureWidth, kPictureHeight);
-    gCap = named(new TVideoCapture(canvas), "gCap");
+    gCap = Named(new TVideoCapture(canvas), "gCap");
     gCap->setGeometry(0, 0, kPictureWidth, kPictureHeight);
     gCap->SetDVResolution(dvrDontWorry);
     gCap->WantBitmaps = true;
@@ -365,7 +365,7 @@ void TfrmMain::CreatePicture()
     gCap->DoPreallocFile = false;
     gCap->hide();
     for (int i = 1; i <= 3; ++i) {
-        Label[i] = named(new QLabel(canvas), QStringLiteral("Label%1").arg(i).toLatin1().constData());
+        Label[i] = Named(new QLabel(canvas), QStringLiteral("Label%1").arg(i).toLatin1().constData());
         Label[i]->setGeometry(8, 8 + (i - 1) * 20, 300, 18);
         Label[i]->hide();
     }
@@ -377,7 +377,7 @@ void TfrmMain::CreateDiagnostics()
     Panel1 = panel(PanelLeft, "Panel1");
     Panel1->setGeometry(4, 300, 132, 200);
     for (int i = 4; i <= 12; ++i) {
-        Label[i] = named(new QLabel(Panel1), QStringLiteral("Label%1").arg(i).toLatin1().constData());
+        Label[i] = Named(new QLabel(Panel1), QStringLiteral("Label%1").arg(i).toLatin1().constData());
         Label[i]->setGeometry(4, 4 + (i - 4) * 16, 124, 16);
     }
     CalibFilm = bitmapButton(Panel1, "CalibFilm", 0, QStringLiteral("Film"), ButtonSign::Plain, QRect(4, 150, 40, 40));

@@ -5,7 +5,7 @@
 #include "app/langtext.h"
 #include "app/qavdata_registry.h"
 #include "app/veskwdwstate.h"
-#include "measure/componentnaming.h"
+#include "app/formbase.h"
 #include "measure/customplatetypes.h"
 #include "measure/frmmain.h"
 #include "measure/settingspages.h"
@@ -70,7 +70,7 @@ void commitOpenEdit(QTableWidget* table)
 template <class Button>
 Button* button(QWidget* parent, const char* name, const QString& caption, int tag, QRect geometry)
 {
-    auto* b = named(new Button(parent), name, tag);
+    auto* b = Named(new Button(parent), name, tag);
     b->setText(caption);
     b->setGeometry(geometry);
     return b;

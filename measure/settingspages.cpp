@@ -1,7 +1,7 @@
 #include "measure/settingspages.h"
 
 #include "app/langtext.h"
-#include "measure/componentnaming.h"
+#include "app/formbase.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -128,22 +128,22 @@ TSettingsPages::TSettingsPages(QWidget* parent) : QTabWidget(parent)
 
 void TSettingsPages::CreateIlluminationPage()
 {
-    Illumination = named(new QWidget, "Illumination", 1001);
+    Illumination = Named(new QWidget, "Illumination", 1001);
     addTab(Illumination, QStringLiteral("Illumination"));
-    FarbeGrp = named(new TRadioGroup(QStringLiteral("Analysis Color / Illumination"), kColorItems, Illumination),
+    FarbeGrp = Named(new TRadioGroup(QStringLiteral("Analysis Color / Illumination"), kColorItems, Illumination),
                      "FarbeGrp", 1003);
     FarbeGrp->setGeometry(kMargin, kMargin, kInnerWidth, 156);
-    TessaryTHbx = named(new QCheckBox(QStringLiteral("Tessary II Thresholding"), Illumination), "TessaryTHbx", 1012);
+    TessaryTHbx = Named(new QCheckBox(QStringLiteral("Tessary II Thresholding"), Illumination), "TessaryTHbx", 1012);
     TessaryTHbx->setGeometry(kMargin + 4, kMargin + 156 + 8, kInnerWidth - 4, 22);
 }
 
 void TSettingsPages::CreateAlgorithmPage()
 {
-    Algorithm = named(new QWidget, "Algorithm", 1002);
+    Algorithm = Named(new QWidget, "Algorithm", 1002);
     addTab(Algorithm, QStringLiteral("Algorithm"));
-    lAlgorithmus = named(new QLabel(QStringLiteral("Sorting criterias"), Algorithm), "lAlgorithmus", 1009);
+    lAlgorithmus = Named(new QLabel(QStringLiteral("Sorting criterias"), Algorithm), "lAlgorithmus", 1009);
     lAlgorithmus->setGeometry(kMargin, 4, kInnerWidth, 18);
-    Algorithmus = named(new TCheckListBox(kCriteriaItems, Algorithm), "Algorithmus");
+    Algorithmus = Named(new TCheckListBox(kCriteriaItems, Algorithm), "Algorithmus");
     Algorithmus->setGeometry(kMargin, 22, kInnerWidth, int(kCriteriaItems.size()) * kCriteriaRowHeight + 6);
     Algorithmus->setUniformItemSizes(true);
     for (int i = 0; i < Algorithmus->count(); ++i)
@@ -151,7 +151,7 @@ void TSettingsPages::CreateAlgorithmPage()
     Algorithmus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     const int trackTop = Algorithmus->geometry().bottom() + 8;
-    FuzzyAlg = named(new QSlider(Qt::Horizontal, Algorithm), "FuzzyAlg");
+    FuzzyAlg = Named(new QSlider(Qt::Horizontal, Algorithm), "FuzzyAlg");
     FuzzyAlg->setGeometry(kMargin, trackTop, kInnerWidth, 24);
     FuzzyAlg->setRange(0, 6);
     FuzzyAlg->setPageStep(1);
@@ -159,9 +159,9 @@ void TSettingsPages::CreateAlgorithmPage()
     FuzzyAlg->setTickInterval(1);
     FuzzyAlg->setValue(3);
     const int labelWidth = kInnerWidth / 2;
-    lFuzzy = named(new QLabel(QStringLiteral("fuzzy"), Algorithm), "lFuzzy", 1010);
+    lFuzzy = Named(new QLabel(QStringLiteral("fuzzy"), Algorithm), "lFuzzy", 1010);
     lFuzzy->setGeometry(kMargin, trackTop + 26, labelWidth, 18);
-    lRestrictive = named(new QLabel(QStringLiteral("restrictive"), Algorithm), "lRestrictive", 1011);
+    lRestrictive = Named(new QLabel(QStringLiteral("restrictive"), Algorithm), "lRestrictive", 1011);
     lRestrictive->setGeometry(kMargin + kInnerWidth - labelWidth, trackTop + 26, labelWidth, 18);
     lRestrictive->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }

@@ -35,18 +35,10 @@ constexpr int kParamColumnWidth = kParamLabelWidth + kParamBoxWidth + 12;
 constexpr int kPanelHeight = 8 * kRowHeight + 48;
 const QColor kPanelColour(201, 201, 201);
 
-template <class Widget>
-Widget* named(Widget* widget, const char* name, int tag = 0)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    if (tag)
-        SetTag(widget, tag);
-    return widget;
-}
 
 QLabel* fieldLabel(QWidget* parent, const char* name, const QString& caption, int tag, int top)
 {
-    auto* label = named(new QLabel(caption, parent), name, tag);
+    auto* label = Named(new QLabel(caption, parent), name, tag);
     label->setGeometry(kLabelLeft, top, kLabelWidth, kFieldHeight);
     return label;
 }
@@ -97,7 +89,7 @@ void TFrmOrders::CreateComponents()
     CreateGrid();
     layout->addWidget(sgOrder, 1);
 
-    StatusBar = named(new QStatusBar(this), "StatusBar");
+    StatusBar = Named(new QStatusBar(this), "StatusBar");
     StatusBar->setSizeGripEnabled(false);
     const int widths[] = {90, 220, 0};
     for (int panel = 0; panel < 3; ++panel) {
@@ -111,27 +103,27 @@ void TFrmOrders::CreateComponents()
     }
     layout->addWidget(StatusBar);
 
-    TimerUpdate = named(new QTimer(this), "TimerUpdate");
+    TimerUpdate = Named(new QTimer(this), "TimerUpdate");
     TimerUpdate->setInterval(300);
     connect(TimerUpdate, &QTimer::timeout, this, &TFrmOrders::TimerUpdateTimer);
 
-    VeskRegWdwState1 = named(new TVeskRegWdwState(this), "VeskRegWdwState1");
+    VeskRegWdwState1 = Named(new TVeskRegWdwState(this), "VeskRegWdwState1");
     VeskRegWdwState1->AutoSaveRestore = true;
 }
 
 void TFrmOrders::CreateMenu()
 {
-    MainMenu = named(new QMenuBar(this), "MainMenu");
+    MainMenu = Named(new QMenuBar(this), "MainMenu");
     auto item = [this](QMenu* menu, const char* name, const char* caption, int tag, void (TFrmOrders::*handler)()) {
-        QAction* action = named(menu->addAction(QString::fromLatin1(caption)), name, tag);
+        QAction* action = Named(menu->addAction(QString::fromLatin1(caption)), name, tag);
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    QMenu* file = named(MainMenu->addMenu(QStringLiteral("&File")), "File1");
+    QMenu* file = Named(MainMenu->addMenu(QStringLiteral("&File")), "File1");
     Customer1 = item(file, "Customer1", "&Customer", 6015, &TFrmOrders::btnCustomerClick);
     Print1 = item(file, "Print1", "&Print", 6017, &TFrmOrders::btnPrintClick);
     Close1 = item(file, "Close1", "&Close", 26033, &TFrmOrders::btnCloseClick);
-    QMenu* orders = named(MainMenu->addMenu(QStringLiteral("&Orders")), "Orders1");
+    QMenu* orders = Named(MainMenu->addMenu(QStringLiteral("&Orders")), "Orders1");
     Search1 = item(orders, "Search1", "&Search", 26041, &TFrmOrders::btnSearchClick);
     New1 = item(orders, "New1", "&New", 26042, &TFrmOrders::btnNewClick);
     Save1 = item(orders, "Save1", "&Save", 26043, &TFrmOrders::btnSaveClick);
@@ -139,20 +131,20 @@ void TFrmOrders::CreateMenu()
     Copy1 = item(orders, "Copy1", "&Copy", 26045, &TFrmOrders::btnCopyClick);
     Edit1 = item(orders, "Edit1", "&Edit", 26046, &TFrmOrders::btnEditClick);
     Edit1->setCheckable(true);
-    QMenu* help = named(MainMenu->addMenu(QStringLiteral("&?")), "N1");
+    QMenu* help = Named(MainMenu->addMenu(QStringLiteral("&?")), "N1");
     Help1 = item(help, "Help1", "&Help", 6070, &TFrmOrders::FormHelp);
 }
 
 void TFrmOrders::CreateToolPanel()
 {
-    PanelMenu = named(new QWidget(this), "PanelMenu");
+    PanelMenu = Named(new QWidget(this), "PanelMenu");
     colourPanel(PanelMenu);
     auto* layout = new QHBoxLayout(PanelMenu);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(2);
     auto button = [this, layout](const char* name, int tag, const char* hint, ButtonSign sign,
                                  void (TFrmOrders::*handler)(), bool toggle = false) {
-        auto* b = named(new TkxButton(PanelMenu), name, tag);
+        auto* b = Named(new TkxButton(PanelMenu), name, tag);
         SetButtonPictures(b, sign, 40);
         b->setFixedSize(40, 40);
         b->SetHint(QString::fromLatin1(hint));
@@ -173,7 +165,7 @@ void TFrmOrders::CreateToolPanel()
     btnHelp = button("btnHelp", 6, "Help", ButtonSign::Help, &TFrmOrders::FormHelp);
     btnClose = button("btnClose", 7, "Close", ButtonSign::Close, &TFrmOrders::btnCloseClick);
     layout->addStretch(1);
-    Image2 = named(new TLogoLabel(PanelMenu, [this] { Image2Click(); }), "Image2");
+    Image2 = Named(new TLogoLabel(PanelMenu, [this] { Image2Click(); }), "Image2");
     Image2->setCursor(Qt::PointingHandCursor);
     Image2->setFixedHeight(40);
     layout->addWidget(Image2);
@@ -181,41 +173,41 @@ void TFrmOrders::CreateToolPanel()
 
 void TFrmOrders::CreateDetailPanel()
 {
-    PanelEdit = named(new QWidget(this), "PanelEdit");
+    PanelEdit = Named(new QWidget(this), "PanelEdit");
     colourPanel(PanelEdit);
     PanelEdit->setFixedHeight(kPanelHeight);
     int top = 8;
     lOrderNo = fieldLabel(PanelEdit, "lblOrderNo", QStringLiteral("Order no"), 19001, top);
-    eOrderNo = named(new QLineEdit(PanelEdit), "eOrderNo");
+    eOrderNo = Named(new QLineEdit(PanelEdit), "eOrderNo");
     eOrderNo->setGeometry(kFieldLeft, top, kFieldWidth, kFieldHeight);
     lOrder = fieldLabel(PanelEdit, "lblOrder", QStringLiteral("Order"), 7002, top += kRowHeight);
-    eOrder = named(new QLineEdit(PanelEdit), "eOrder");
+    eOrder = Named(new QLineEdit(PanelEdit), "eOrder");
     eOrder->setGeometry(kFieldLeft, top, kFieldWidth, kFieldHeight);
     lDate = fieldLabel(PanelEdit, "lblDate", QStringLiteral("Date"), 19002, top += kRowHeight);
-    eDate = named(new QDateEdit(PanelEdit), "eDate");
+    eDate = Named(new QDateEdit(PanelEdit), "eDate");
     eDate->setCalendarPopup(true);
     eDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     eDate->setGeometry(kFieldLeft, top, 110, kFieldHeight);
     lCustomer = fieldLabel(PanelEdit, "lblCustomer", QStringLiteral("Customer"), 26014, top += kRowHeight);
-    cbCustomer = named(new QComboBox(PanelEdit), "cbCustomer");
+    cbCustomer = Named(new QComboBox(PanelEdit), "cbCustomer");
     cbCustomer->setGeometry(kFieldLeft, top, kFieldWidth, kFieldHeight);
     lUser = fieldLabel(PanelEdit, "lblUser", QString::fromLatin1(kListCaptions[0]), 1905, top += kRowHeight);
-    cbUser = named(new TListBox(PanelEdit), "cbUser", kListOfColumn + kOperatorColumn);
+    cbUser = Named(new TListBox(PanelEdit), "cbUser", kListOfColumn + kOperatorColumn);
     cbUser->setGeometry(kFieldLeft, top, kFieldWidth, kFieldHeight);
     listBoxes[kOperatorColumn] = cbUser;
     listLabels[kOperatorColumn] = lUser;
     lComment = fieldLabel(PanelEdit, "lblComment", QStringLiteral("Comment"), 3001, top += kRowHeight);
-    mComment = named(new QPlainTextEdit(PanelEdit), "mComment");
+    mComment = Named(new QPlainTextEdit(PanelEdit), "mComment");
     mComment->setGeometry(kFieldLeft, top, kFieldWidth, kPanelHeight - top - 8);
     CreateParameterPages();
 }
 
 void TFrmOrders::CreateParameterPages()
 {
-    PageControl = named(new QTabWidget(PanelEdit), "PageControl");
+    PageControl = Named(new QTabWidget(PanelEdit), "PageControl");
     PageControl->setGeometry(kPagesLeft, 4, 2 * kParamColumnWidth + 12, kPanelHeight - 8);
-    tsParameters = named(new QWidget, "tsParameters", 26018);
-    tsPlateparameter = named(new QWidget, "tsPlateparameter", 26019);
+    tsParameters = Named(new QWidget, "tsParameters", 26018);
+    tsPlateparameter = Named(new QWidget, "tsPlateparameter", 26019);
     PageControl->addTab(tsParameters, QStringLiteral("Common"));
     PageControl->addTab(tsPlateparameter, QStringLiteral("Plate"));
     // Press parameters: Press, Ink, Substrate, Emulsion (cbP1..cbP4); the
@@ -244,7 +236,7 @@ void TFrmOrders::CreateParameterPages()
 
 void TFrmOrders::CreateGrid()
 {
-    sgOrder = named(new corvala::GridAdapter(7, this), "sgOrder");
+    sgOrder = Named(new corvala::GridAdapter(7, this), "sgOrder");
     const char* const headers[] = {"Id", "Order no", "Order", "Date", "Customer", "Operator", "Comment"};
     const int widths[] = {40, 90, 180, 80, 150, 110, 200};
     for (int column = 0; column < 7; ++column) {
@@ -255,8 +247,8 @@ void TFrmOrders::CreateGrid()
     sgOrder->setSortStyle(3, corvala::GridSortStyle::Date);
     sgOrder->setSortOnHeaderClick(true);
     sgOrder->setColumnSizeStorage(QStringLiteral("Software\\Brennholt\\CorvalaFlexo\\"), QStringLiteral("OrderGrid"));
-    PopupGrid = named(new QMenu(this), "PopupGrid");
-    QAction* copy = named(PopupGrid->addAction(QStringLiteral("Copy")), "Copy2", 8030);
+    PopupGrid = Named(new QMenu(this), "PopupGrid");
+    QAction* copy = Named(PopupGrid->addAction(QStringLiteral("Copy")), "Copy2", 8030);
     connect(copy, &QAction::triggered, sgOrder, [this] { sgOrder->copySelectionToClipboard(); });
     sgOrder->setPopupMenu(PopupGrid);
 }
