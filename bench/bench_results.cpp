@@ -21,6 +21,14 @@
 #include <cmath>
 
 namespace {
+// The results table's peers in the benchmark: only the shown result.
+TFrmGrid::Peers PeersShowing(ShownResultSource& shown)
+{
+    TFrmGrid::Peers peers;
+    peers.shownResult = [&shown] { return &shown; };
+    return peers;
+}
+
 
 // A frozen camera frame: a screen of round dots with the sensor's noise.
 QImage cameraFrame()
@@ -103,7 +111,7 @@ static void AddResultRowWithoutPicture(benchmark::State& state)
 {
     program().emptyTables();
     BenchShownResult shown;
-    TFrmGrid grid({[&] { return &shown; }, {}});
+    TFrmGrid grid(PeersShowing(shown));
     for (auto _ : state)
         benchmark::DoNotOptimize(grid.AddResultRow({}, {}, 0));
 }
@@ -113,7 +121,7 @@ static void LoadTenThousandRows(benchmark::State& state)
 {
     program().emptyTables();
     BenchShownResult shown;
-    TFrmGrid grid({[&] { return &shown; }, {}});
+    TFrmGrid grid(PeersShowing(shown));
     {
         QSqlDatabase db = QavDataDm->db();
         db.transaction();
@@ -154,7 +162,7 @@ static void AddResultRowWithPictureWait(benchmark::State& state)
     program().emptyTables();
     BenchShownResult shown;
     shown.saveImage = true;
-    TFrmGrid grid({[&] { return &shown; }, {}});
+    TFrmGrid grid(PeersShowing(shown));
     for (auto _ : state) {
         benchmark::DoNotOptimize(grid.AddResultRow({}, {}, 0));
         state.PauseTiming();
@@ -170,7 +178,7 @@ static void AddResultRowWithPictureOnDisk(benchmark::State& state)
     program().emptyTables();
     BenchShownResult shown;
     shown.saveImage = true;
-    TFrmGrid grid({[&] { return &shown; }, {}});
+    TFrmGrid grid(PeersShowing(shown));
     for (auto _ : state) {
         grid.AddResultRow({}, {}, 0);
         grid.WaitForPictures();

@@ -55,18 +55,6 @@ private:
     bool previous;
 };
 
-// Ends an edit of a grid cell that is still open, keeping the typed text:
-// closing by the title bar's box moves no focus, so nothing else would.
-void commitOpenEdit(QTableWidget* table)
-{
-    QWidget* editor = table->indexWidget(table->currentIndex());
-    if (!editor)
-        return;
-    QMetaObject::invokeMethod(table, "commitData", Q_ARG(QWidget*, editor));
-    QMetaObject::invokeMethod(table, "closeEditor", Q_ARG(QWidget*, editor),
-                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-}
-
 template <class Button>
 Button* button(QWidget* parent, const char* name, const QString& caption, int tag, QRect geometry)
 {
@@ -291,7 +279,7 @@ void TfrmPTSettings::AskToStoreSelectedRow()
 
 QString TfrmPTSettings::CutSelectedCell()
 {
-    commitOpenEdit(sgPlateType->table());
+    sgPlateType->commitEdit();
     const int row = SelectedRow();
     const QString name = sgPlateType->cell(0, row).left(kCustomNameLength);
     sgPlateType->setCell(0, row, name);
@@ -406,7 +394,7 @@ bool TfrmPTSettings::sgPlateTypeCellChanging(int oldRow, int newRow)
 
 bool TfrmPTSettings::FormCloseQuery()
 {
-    commitOpenEdit(sgPlateType->table());
+    sgPlateType->commitEdit();
     if (HasUnsavedChanges())
         AskToStoreSelectedRow();
     if (frmMain)

@@ -123,7 +123,9 @@ public:
     std::unique_ptr<MeasuringWindow> createMeasuringWindow() override { return std::make_unique<TfrmMain>(); }
     std::unique_ptr<ResultsTable> createResultsTable() override
     {
-        TFrmGrid::Peers peers{ShownResultOfMeasuringWindow, StepsOfCurveMeasurement};
+        TFrmGrid::Peers peers;
+        peers.shownResult = ShownResultOfMeasuringWindow;
+        peers.curveSteps = StepsOfCurveMeasurement;
         peers.newImageWindow = [this] { return createImageWindow(); };
         peers.valueNames = ValueNamesOfMeasuringWindow;
         return std::make_unique<TFrmGrid>(std::move(peers));

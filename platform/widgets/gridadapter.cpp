@@ -3,6 +3,7 @@
 #include "platform/widgets/columnwidthstore.h"
 #include "platform/widgets/gridadaptertable.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -71,6 +72,18 @@ GridAdapter::~GridAdapter() = default;
 QTableWidget* GridAdapter::table() const
 {
     return view;
+}
+
+void GridAdapter::commitEdit()
+{
+    QWidget* editor = view->indexWidget(view->currentIndex());
+    if (!editor)
+        return;
+    // Both are protected slots of the view; invoking them is what losing the
+    // focus would do.
+    QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget*, editor));
+    QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
 }
 
 void GridAdapter::setFixedRows(int rows)

@@ -41,6 +41,9 @@ public:
     // The table beneath, for what the windows set on it directly (font,
     // focus, event filters).
     QTableWidget* table() const;
+    // Ends a cell edit that is still open, keeping the typed text: a window
+    // closed by its title bar's box moves no focus, so nothing else would.
+    void commitEdit();
 
     // With 0, row 0 is a data row and no header is shown; with 1 (the
     // default), row 0 is the header. Data rows are kept.

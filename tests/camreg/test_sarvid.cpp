@@ -244,8 +244,9 @@ TEST_F(Sarvid, OnlyAUnitThatCarriesTheWholeRequestIsUsed)
         EXPECT_EQ(session.WriteToRegister(0x10, 18, 1, 0, std::nullopt), c.written) << c.what;
         EXPECT_TRUE(session.HasCameraBound()) << c.what;
         ASSERT_EQ(cam->extensionUnitWrites().size(), std::size_t(c.written)) << c.what;
-        if (c.written)
+        if (c.written) {
             EXPECT_EQ(cam->extensionUnitWrites()[0].size(), 40) << c.what;
+        }
         session.ReleaseCamera();
         cam->vanish();
     }

@@ -117,9 +117,10 @@ protected:
         gsLangText.set(222, "Film Neg");
         gsLangText.set(264, "Auto");
         gsLangText.set(261, "Magenta (Green)");
-        grid = std::make_unique<TFrmGrid>(
-            TFrmGrid::Peers{[this] { return &shown; }, [this] { return &steps; }},
-            ResultRowStore({}, [this] { return now; }));
+        TFrmGrid::Peers peers;
+        peers.shownResult = [this] { return &shown; };
+        peers.curveSteps = [this] { return &steps; };
+        grid = std::make_unique<TFrmGrid>(std::move(peers), ResultRowStore({}, [this] { return now; }));
     }
     void TearDown() override
     {

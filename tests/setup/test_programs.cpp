@@ -124,7 +124,7 @@ TEST_F(SetupPrograms, ChooserStaysOpenForAnEntryThatIsNoNumber)
 TEST_F(SetupPrograms, ChooserClosesAsCancelDoesWhenItsInputEndsWithoutANumber)
 {
     installInstaller(kSpc600Installer);
-    for (const QByteArray input : {QByteArray(), QByteArray("abc"), QByteArray("abc\n"), QByteArray("\n\n")}) {
+    for (const QByteArray& input : {QByteArray(), QByteArray("abc"), QByteArray("abc\n"), QByteArray("\n\n")}) {
         EXPECT_EQ(runChooser(input), 0) << input.constData();
     }
     // A last line without its line end still counts.

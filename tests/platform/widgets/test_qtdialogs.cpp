@@ -27,7 +27,8 @@ BoxSeen showBoxAndAnswer(QtDialogs& service)
     QTimer::singleShot(0, [&seen] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
-        QTest::qWaitForWindowActive(box);
+        // Whether it became active is what the test reads next.
+        (void)QTest::qWaitForWindowActive(box);
         seen.parent = box->parentWidget();
         seen.keptOnTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
         seen.active = QApplication::activeWindow() == box;
