@@ -36,6 +36,12 @@ std::optional<double> ParseCurveNumber(const QString& text)
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
+void UpdateDeviationCell(CurvePointRow& row)
+{
+    if (!row.pos.isEmpty() && !row.ref.isEmpty())
+        row.dev = deviationText(row.ref, row.pos);
+}
+
 CurvePointRows RowsFromStored(const QList<StoredCurvePoint>& points)
 {
     CurvePointRows rows;
@@ -66,7 +72,7 @@ void ApplyFixedPoints(CurvePointRows& rows, bool checkZero, bool checkHundred)
                 continue;
             row.ref = OneDecimalText(100);
             row.tolp = row.toln = QStringLiteral("0");
-            row.dev = deviationText(row.ref, row.pos);
+            UpdateDeviationCell(row);
         }
     }
 }

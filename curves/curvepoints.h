@@ -35,6 +35,9 @@ QString OneDecimalText(double value);
 // it is no number.
 std::optional<double> ParseCurveNumber(const QString& text);
 
+// Column 5 of a row: Ref - Pos with one decimal when both are there.
+void UpdateDeviationCell(CurvePointRow& row);
+
 // The rows of stored points; fewer than two points give two empty rows.
 CurvePointRows RowsFromStored(const QList<StoredCurvePoint>& points);
 

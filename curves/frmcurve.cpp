@@ -8,6 +8,7 @@
 #include "app/langtext.h"
 #include "app/qavregedit.h"
 #include "curves/curvelistpictures.h"
+#include "curves/curvepointedit.h"
 #include "curves/frmcurveinsert.h"
 #include "curves/frmcurveselect.h"
 #include "platform/dialogs.h"
@@ -32,16 +33,6 @@ namespace {
 const QString kNameIndent(7, QLatin1Char(' '));
 constexpr int kListRowsCleared = 100;
 
-bool zeroMeasured()
-{
-    return Windows().FrmOptions && Windows().FrmOptions->CheckZeroTicked();
-}
-
-bool hundredMeasured()
-{
-    return Windows().FrmOptions && Windows().FrmOptions->CheckHundredTicked();
-}
-
 QString operatorName()
 {
     return Windows().frmMain ? Windows().frmMain->OperatorName() : QString();
@@ -61,6 +52,16 @@ QString defaultTolerance(TQavRegEdit* TFrmCurveInsert::*edit)
 }
 }  // namespace
 
+bool TFrmCurve::ZeroMeasured()
+{
+    return Windows().FrmOptions && Windows().FrmOptions->CheckZeroTicked();
+}
+
+bool TFrmCurve::HundredMeasured()
+{
+    return Windows().FrmOptions && Windows().FrmOptions->CheckHundredTicked();
+}
+
 TFrmCurve::TFrmCurve(QWidget* parent) : TModalForm(parent)
 {
     FrmCurve = this;
@@ -75,8 +76,12 @@ TFrmCurve::TFrmCurve(QWidget* parent) : TModalForm(parent)
 
 TFrmCurve::~TFrmCurve()
 {
-    if (FrmCurve == this)
+    if (FrmCurve == this) {
         FrmCurve = nullptr;
+        // The chart frees its series with the window.
+        gEditorAbsSeries = gEditorDevSeries = nullptr;
+        gEditorBackImage = QImage();
+    }
 }
 
 void TFrmCurve::ApplyLanguageTexts()
@@ -110,12 +115,18 @@ void TFrmCurve::ShowPoints(const CurvePointRows& rows)
 {
     sgCurveD->clearData();
     sgCurveD->setRowCount(int(std::max<qsizetype>(rows.size(), 1)) + 1);
+    QFont positionFont = sgCurveD->font();
+    positionFont.setBold(true);
+    positionFont.setPointSize(10);
     for (int i = 0; i < rows.size(); ++i) {
-        const CurvePointRow& row = rows[i];
+        CurvePointRow row = rows[i];
+        ::UpdateDeviationCell(row);
         const QString texts[] = {row.no, row.pos, row.ref, row.tolp, row.toln, row.dev};
         for (int column = pcNo; column <= pcDev; ++column)
             sgCurveD->setCell(column, i + 1, texts[column]);
     }
+    for (int r = 1; r < sgCurveD->rowCount(); ++r)
+        sgCurveD->setCellFont(pcPos, r, positionFont);
 }
 
 void TFrmCurve::OpenForSelectedJob()
@@ -133,6 +144,7 @@ void TFrmCurve::ReloadCurveList()
 {
     gEditorViewDeviation = false;
     btnView->SetDown(false);
+    SetEditorView(false);
     SetStatusText(1, operatorName());
     gEditorModified = false;
     sgCurveD->clearData();
@@ -179,7 +191,7 @@ void TFrmCurve::LoadCurveList(int jobId)
 
 void TFrmCurve::SelectPointRow()
 {
-    sgCurveD->setCurrentRow(zeroMeasured() ? 1 : 2);
+    sgCurveD->setCurrentRow(ZeroMeasured() ? 1 : 2);
 }
 
 void TFrmCurve::LoadCurvePoints(int row)
@@ -195,8 +207,9 @@ void TFrmCurve::LoadCurvePoints(int row)
     if (!number) {
         // The empty entry of a job without curves: two open rows and the fixed points.
         CurvePointRows rows = RowsFromStored({});
-        ApplyFixedPoints(rows, zeroMeasured(), hundredMeasured());
+        ApplyFixedPoints(rows, ZeroMeasured(), HundredMeasured());
         ShowPoints(rows);
+        DrawCurveEditorChart(row);
         gBusy = false;
         return;
     }
@@ -212,9 +225,12 @@ void TFrmCurve::LoadCurvePoints(int row)
     }
     CurvePointRows rows = RowsFromStored(*points);
     gEditorModified = false;
-    ApplyFixedPoints(rows, zeroMeasured(), hundredMeasured());
+    ApplyFixedPoints(rows, ZeroMeasured(), HundredMeasured());
     ShowPoints(rows);
     SelectPointRow();
+    DrawCurveEditorChart(row);
+    if (gEditorViewDeviation)
+        FitEditorDeviationAxis();
     gBusy = false;
 }
 
@@ -279,7 +295,7 @@ void TFrmCurve::SaveCurve()
     QString badText;
     const auto points = PointsToStore(rows, &badText);
     if (!points) {
-        corvala::dialogs().error(QStringLiteral("'%1' is not a valid number").arg(badText));
+        ShowConversionError(badText);
         return;
     }
     const int curveId = sgCurve->cell(lcId, row).toInt();
@@ -345,16 +361,48 @@ void TFrmCurve::CreateCurve(int id, const QString& name, int step, const QString
     sgCurve->setCurrentRow(row);
     gEditorLoadedRow = row;
     SaveCurve();
+    DrawCurveEditorChart(row);
     RefillCurveSelect(lOrder->text());
     gBusy = false;
 }
 
+void TFrmCurve::ShowConversionError(const QString& text)
+{
+    corvala::dialogs().error(QStringLiteral("'%1' is not a valid number").arg(text));
+}
+
 void TFrmCurve::btnAddValueClick()
 {
-    // Adding a point to a curve comes with the chart's editing; without a
-    // curve the button starts a new one.
-    if (!RowHasCurveId(sgCurve->currentRow()))
+    if (!HasSelectedCurveRow())
+        return;
+    if (SelectedCurveName().trimmed().isEmpty()) {
         NewCurve();
+        return;
+    }
+    CurvePointRows rows = ShownPoints();
+    const PointEditResult added = AddCurvePoint(rows, sgCurveD->currentRow(), defaultTolerance(&TFrmCurveInsert::eTolp),
+                                                defaultTolerance(&TFrmCurveInsert::eToln));
+    if (added.outcome == PointEditResult::BadNumber)
+        ShowConversionError(added.badText);
+    if (added.outcome != PointEditResult::Done)
+        return;
+    ShowPoints(rows);
+    sgCurveD->setCurrentRow(added.row);
+    gEditorModified = true;
+    DrawCurveEditorChart(sgCurve->currentRow());
+}
+
+void TFrmCurve::btnDelValueClick()
+{
+    const int row = sgCurveD->currentRow();
+    CurvePointRows rows = ShownPoints();
+    if (!RemoveCurvePoint(rows, row, ZeroMeasured(), HundredMeasured()))
+        return;
+    ShowPoints(rows);
+    sgCurveD->setCurrentRow(std::min(row, sgCurveD->rowCount() - 1));
+    UpdatePointSeries(true);
+    gEditorModified = true;
+    MarkSelectedPoint();
 }
 
 void TFrmCurve::btnDeleteClick()
@@ -454,6 +502,7 @@ void TFrmCurve::CopyPoints()
 void TFrmCurve::showEvent(QShowEvent* event)
 {
     btnView->SetDown(gEditorViewDeviation);
+    SetEditorView(gEditorViewDeviation);
     LoadCurvePoints(sgCurve->currentRow());
     TimerUpdate->start();
     SetStatusText(0, QString());

@@ -10,6 +10,8 @@
 #include "app/programwindows.h"
 #include "curves/curvestore.h"
 
+#include <QImage>
+
 #include <functional>
 
 class QLabel;
@@ -17,6 +19,7 @@ class QAction;
 class QMenu;
 class QStatusBar;
 class QTimer;
+class QXYSeries;
 class TkxButton;
 class TVeskRegWdwState;
 namespace corvala {
@@ -32,6 +35,15 @@ extern bool gEditorViewDeviation;
 extern bool gEditorModified;
 // The list row whose points the point grid shows.
 extern int gEditorLoadedRow;
+// The chart's series of the two views: (Pos, Ref) and (Pos, Ref - Pos); the
+// n-th point belongs to point row n + 1.
+extern corvala::ChartLineSeries* gEditorAbsSeries;
+extern corvala::ChartLineSeries* gEditorDevSeries;
+// The chart's back picture with the band of the selected point.
+extern QImage gEditorBackImage;
+// The scale of a drag: percent per pixel and the pixel row of the value 0.
+extern double gDragUnitsPerPixel;
+extern double gDragZeroPixel;
 
 class TFrmCurve : public TModalForm, public ProgramWindow {
     Q_OBJECT
@@ -77,6 +89,8 @@ public:
     void btnSaveClick();
     void btnDeleteClick();
     void btnAddValueClick();
+    void btnDelValueClick();
+    void btnViewClick();
     void btnCloseClick() { close(); }
     void TimerUpdateTimer();
     void CopyChart();
@@ -85,6 +99,18 @@ public:
     // Status panel 0 (messages) and 1 (the operator).
     QString StatusText(int panel) const;
     void SetStatusText(int panel, const QString& text);
+
+    // The chart: the title and both series of a list row's curve, the
+    // selected point marked.
+    void DrawCurveEditorChart(int listRow);
+    // Full: both series rebuilt from the grid; partial: only the selected point moved.
+    void UpdatePointSeries(bool full);
+    // The back picture with the band of a point row.
+    void HighlightPoint(int row);
+    // Shows the absolute or the deviation view's series and left axis.
+    void SetEditorView(bool deviation);
+    void FitEditorDeviationAxis();
+    void UpdateDeviationCell(int row);
 
     // The point rows shown and their replacement.
     CurvePointRows ShownPoints() const;
@@ -129,6 +155,15 @@ private:
     TkxButton* AddToolButton(QWidget* panel, const char* name, int sign, int tag, void (TFrmCurve::*handler)());
     void CreateGrids();
     void CreatePopups();
+    void CreateEditorSeries();
+    void ChartClickSeries(QXYSeries* series, int index, Qt::MouseButton button);
+    void ChartMouseMove(const QPointF& widgetPos);
+    void PointRowChanged(int row);
+    void MarkSelectedPoint();
+    static void ShowConversionError(const QString& text);
+    // The settings' boxes: the 0 % and the 100 % patch are measured.
+    static bool ZeroMeasured();
+    static bool HundredMeasured();
     bool AllowListMove(int fromRow, int toRow);
     void ShowListRow(int row, const CurveListEntry& entry);
     void SelectPointRow();

@@ -10,7 +10,9 @@
 #include "platform/widgets/gridadapter.h"
 
 #include <QAction>
+#include <QChart>
 #include <QHBoxLayout>
+#include <QLegend>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -89,10 +91,24 @@ void TFrmCurve::CreateComponents()
         small.setPointSize(7);
         axis->setLabelsFont(small);
     }
-    Series1 = Chart->addLineSeries(QStringLiteral("Series1"));
+    QFont titleFont(QStringLiteral("Arial"));
+    titleFont.setBold(true);
+    Chart->chart()->setTitleFont(titleFont);
+    Chart->chart()->setTitleBrush(QColor(0, 0, 128));
+    Chart->chart()->legend()->hide();
+    // The look of the curve's series; it holds no points itself.
+    Series1 = Chart->addLineSeries(QStringLiteral("Reference"));
     Series1->setObjectName(QStringLiteral("Series1"));
+    Series1->setPen(QPen(QColor(192, 192, 192), 2));
+    Series1->setPointerStyle(corvala::ChartLineSeries::PointerStyle::Circle);
+    // The curve's series come before the zero line, so a click on a point
+    // lying on it names the point.
+    CreateEditorSeries();
     SeriesNull = Chart->addLineSeries(QStringLiteral("SeriesNull"));
     SeriesNull->setObjectName(QStringLiteral("SeriesNull"));
+    SeriesNull->setPen(QPen(Qt::black, 1));
+    SeriesNull->setPointerVisible(false);
+    SeriesNull->replace({QPointF(0, 0), QPointF(100, 0)});
     work->addWidget(Chart);
     work->setStretchFactor(2, 1);
     work->setSizes({190, 226, 384});
@@ -153,15 +169,14 @@ QWidget* TFrmCurve::CreateToolPanel()
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(2);
     auto sign = [](ButtonSign s) { return static_cast<int>(s); };
-    // Import, copy, the deviation view, removing points and printing come
-    // with the chart's editing; until then their buttons stay disabled.
+    // Import, copy and printing come later; until then their buttons stay disabled.
     btnOpen = AddToolButton(panel, "btnOpen", sign(ButtonSign::Order), 8001, &TFrmCurve::btnOpenClick);
     btnNew = AddToolButton(panel, "btnNew", sign(ButtonSign::New), 8002, &TFrmCurve::NewCurve);
     btnSave = AddToolButton(panel, "btnSave", sign(ButtonSign::Save), 8003, &TFrmCurve::btnSaveClick);
     btnDelete = AddToolButton(panel, "btnDelete", sign(ButtonSign::Delete), 8004, &TFrmCurve::btnDeleteClick);
     btnImport = AddToolButton(panel, "btnImport", sign(ButtonSign::Search), 8005, nullptr);
     btnCopy = AddToolButton(panel, "btnCopy", sign(ButtonSign::Copy), 8006, nullptr);
-    btnView = AddToolButton(panel, "btnView", sign(ButtonSign::Toggle), 8007, nullptr);
+    btnView = AddToolButton(panel, "btnView", sign(ButtonSign::Toggle), 8007, &TFrmCurve::btnViewClick);
     btnView->Toggle = true;
     btnAddValue = AddToolButton(panel, "btnAddValue", sign(ButtonSign::Plain), 8008, &TFrmCurve::btnAddValueClick);
     btnAddValue->SetCaption(QStringLiteral("+"));
@@ -169,7 +184,7 @@ QWidget* TFrmCurve::CreateToolPanel()
     large.setPointSize(16);
     large.setBold(true);
     btnAddValue->setFont(large);
-    btnDelValue = AddToolButton(panel, "btnDelValue", sign(ButtonSign::Plain), 8009, nullptr);
+    btnDelValue = AddToolButton(panel, "btnDelValue", sign(ButtonSign::Plain), 8009, &TFrmCurve::btnDelValueClick);
     btnDelValue->SetCaption(QStringLiteral("\u2212"));
     btnDelValue->setFont(large);
     btnPrint = AddToolButton(panel, "btnPrint", sign(ButtonSign::Print), 5, nullptr);

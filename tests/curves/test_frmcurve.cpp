@@ -1,7 +1,8 @@
 // The curve editor and the curve-select dialog offscreen: saving refused for
 // falling positions, leaving a changed curve by a click on the list, deleting
-// a curve in use, a new curve stored at once, names that exist, and the
-// curve-select dialog's lists and its Cancel.
+// a curve in use, a new curve stored at once, names that exist, the
+// curve-select dialog's lists and its Cancel, and the chart: dragging a
+// reference, the two views and the buttons that add and remove points.
 
 #include "app/frmconfirm.h"
 #include "app/globals.h"
@@ -12,6 +13,8 @@
 #include "curves/frmcurve.h"
 #include "curves/frmcurveinsert.h"
 #include "curves/frmcurveselect.h"
+#include "platform/numbers.h"
+#include "platform/widgets/charthelper.h"
 #include "platform/widgets/gridadapter.h"
 #include "tests/curves/curvesfixture.h"
 
@@ -24,6 +27,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QValueAxis>
 
 #include <functional>
 
@@ -62,6 +66,24 @@ void whenModal(QWidget* window, std::function<void()> act)
     poll->start(5);
 }
 
+// Where a value lies on the editor's chart, as its viewport takes a mouse.
+QPoint chartPoint(TFrmCurve& editor, QPointF value)
+{
+    const auto at = editor.Chart->positionOf(value);
+    EXPECT_TRUE(at);
+    return at ? at->toPoint() : QPoint();
+}
+
+void pressChart(TFrmCurve& editor, QPoint at)
+{
+    QTest::mousePress(editor.Chart->viewport(), Qt::LeftButton, {}, at);
+}
+
+void moveChart(TFrmCurve& editor, QPoint at)
+{
+    QTest::mouseMove(editor.Chart->viewport(), at);
+}
+
 void clickRow(corvala::GridAdapter* grid, int row)
 {
     QTableWidget* table = grid->table();
@@ -74,7 +96,7 @@ protected:
     void SetUp() override
     {
         CurvesTest::SetUp();
-        for (int n : {30, 87, 88, 101, 103, 132, 134, 135, 136, 172, 552})
+        for (int n : {30, 87, 88, 101, 103, 132, 134, 135, 136, 171, 172, 552})
             gsLangText.set(n, QStringLiteral("text %1").arg(n));
         gCurrentJobId = 0;
         gBusy = false;
@@ -305,4 +327,119 @@ TEST_F(CurveEditorTest, CancelAfterEditKeepsTheJobFoundAtShowing)
     qputenv("CORVALAFLEXO_NONINTERACTIVE", "1");
     EXPECT_EQ(gCurrentJobId, 6);
     EXPECT_EQ(editor.lOrder->text(), "Print run");
+}
+
+TEST_F(CurveEditorTest, DraggingAPointChangesOnlyItsReferenceInWholePercent)
+{
+    addCurve(1, "A", 0, {0, 20, 50, 80, 100});
+    open();
+    ASSERT_FALSE(gEditorViewDeviation);
+    const CurvePointRows before = editor.ShownPoints();
+    const QList<QPointF> absBefore = gEditorAbsSeries->points();
+    ASSERT_EQ(absBefore.size(), 5);
+
+    pressChart(editor, chartPoint(editor, {50, 50}));
+    EXPECT_TRUE(editor.Chart->isDraggingPoint());
+    EXPECT_EQ(editor.sgCurveD->currentRow(), 3);
+    EXPECT_FALSE(gEditorModified);
+
+    const QRectF plot = editor.Chart->plotAreaInWidget();
+    moveChart(editor, QPoint(int(plot.center().x()), int(plot.top()) - 15));
+    EXPECT_EQ(editor.sgCurveD->cell(TFrmCurve::pcRef, 3), OneDecimalText(100));
+    EXPECT_EQ(editor.sgCurveD->cell(TFrmCurve::pcDev, 3), OneDecimalText(50));
+    EXPECT_TRUE(gEditorModified);
+    moveChart(editor, QPoint(int(plot.center().x()), int(plot.bottom()) + 15));
+    EXPECT_EQ(editor.sgCurveD->cell(TFrmCurve::pcRef, 3), OneDecimalText(0));
+    const QPoint inside(int(plot.center().x()), int(plot.top() + plot.height() * 0.377));
+    moveChart(editor, inside);
+    const int expected = corvala::roundHalfEvenInt(editor.Chart->valueAt(inside)->y());
+    EXPECT_EQ(editor.sgCurveD->cell(TFrmCurve::pcRef, 3), OneDecimalText(expected));
+    QTest::mouseRelease(editor.Chart->viewport(), Qt::LeftButton, {}, inside);
+    EXPECT_FALSE(editor.Chart->isDraggingPoint());
+
+    // Only Ref. (and its deviation) of row 3, and only point 2 of each series.
+    CurvePointRows after = editor.ShownPoints();
+    after[2].ref = before[2].ref;
+    after[2].dev = before[2].dev;
+    EXPECT_EQ(after, before);
+    QList<QPointF> absExpected = absBefore;
+    absExpected[2] = QPointF(50, expected);
+    EXPECT_EQ(gEditorAbsSeries->points(), absExpected);
+    EXPECT_EQ(gEditorDevSeries->points().at(2), QPointF(50, expected - 50));
+    EXPECT_EQ(gEditorDevSeries->points().at(1), QPointF(20, 0));
+
+    // After the release a move changes nothing.
+    moveChart(editor, QPoint(int(plot.center().x()), int(plot.top()) + 2));
+    EXPECT_EQ(editor.sgCurveD->cell(TFrmCurve::pcRef, 3), OneDecimalText(expected));
+}
+
+TEST_F(CurveEditorTest, TheFirstPointAndTheDeviationViewStartNoDrag)
+{
+    addCurve(1, "A", 0, {0, 20, 50, 100});
+    run("update curved set ref = 55 where pos = 50");
+    open();
+    editor.sgCurveD->setCurrentRow(4);
+    pressChart(editor, chartPoint(editor, {0, 0}));
+    EXPECT_FALSE(editor.Chart->isDraggingPoint());
+    EXPECT_EQ(editor.sgCurveD->currentRow(), 4);
+    QTest::mouseRelease(editor.Chart->viewport(), Qt::LeftButton);
+
+    QTest::mouseClick(editor.btnView, Qt::LeftButton);
+    ASSERT_TRUE(gEditorViewDeviation);
+    EXPECT_EQ(editor.Chart->title(), "A - text 171");
+    EXPECT_FALSE(gEditorAbsSeries->isVisible());
+    EXPECT_TRUE(gEditorDevSeries->isVisible());
+    EXPECT_EQ(editor.Chart->leftAxis()->min(), -8);
+    EXPECT_EQ(editor.Chart->leftAxis()->max(), 8);
+    const QPoint point = chartPoint(editor, {50, 5});
+    pressChart(editor, point);
+    EXPECT_EQ(editor.sgCurveD->currentRow(), 3);
+    EXPECT_FALSE(editor.Chart->isDraggingPoint());
+    moveChart(editor, point - QPoint(0, 40));
+    QTest::mouseRelease(editor.Chart->viewport(), Qt::LeftButton, {}, point - QPoint(0, 40));
+    EXPECT_EQ(editor.sgCurveD->cell(TFrmCurve::pcRef, 3), OneDecimalText(55));
+    EXPECT_FALSE(gEditorModified);
+
+    // The view outlasts closing and showing the window again.
+    editor.close();
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    EXPECT_TRUE(gEditorViewDeviation);
+    EXPECT_TRUE(editor.btnView->Down());
+    EXPECT_TRUE(gEditorDevSeries->isVisible());
+    EXPECT_FALSE(gEditorAbsSeries->isVisible());
+    EXPECT_EQ(editor.Chart->title(), "A - text 171");
+
+    QTest::mouseClick(editor.btnView, Qt::LeftButton);
+    EXPECT_FALSE(gEditorViewDeviation);
+    EXPECT_EQ(editor.Chart->title(), "A");
+    EXPECT_EQ(editor.Chart->leftAxis()->max(), 100);
+}
+
+TEST_F(CurveEditorTest, TheButtonsAddAndRemovePointsAndMoveTheBand)
+{
+    addCurve(1, "A", 0, {0, 40, 50, 100});
+    open();
+    editor.sgCurveD->setCurrentRow(3);
+    QTest::mouseClick(editor.btnAddValue, Qt::LeftButton);
+    EXPECT_EQ(column(editor.sgCurveD, TFrmCurve::pcPos), (QStringList{"0", "40", "45", "50", "100"}));
+    EXPECT_EQ(column(editor.sgCurveD, TFrmCurve::pcNo), (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(editor.sgCurveD->currentRow(), 3);
+    EXPECT_TRUE(gEditorModified);
+    EXPECT_EQ(gEditorAbsSeries->count(), 5);
+    EXPECT_EQ(gEditorBackImage.pixelColor(225, 10), QColor(241, 239, 226));  // 45 % of 500
+    EXPECT_EQ(gEditorBackImage.pixelColor(200, 10), QColor(Qt::white));
+
+    gEditorModified = false;
+    editor.sgCurveD->setCurrentRow(2);
+    EXPECT_EQ(gEditorBackImage.pixelColor(200, 10), QColor(241, 239, 226));
+    QTest::mouseClick(editor.btnDelValue, Qt::LeftButton);
+    EXPECT_EQ(column(editor.sgCurveD, TFrmCurve::pcPos), (QStringList{"0", "45", "50", "100"}));
+    EXPECT_EQ(gEditorAbsSeries->points().at(1), QPointF(45, 45));
+    EXPECT_TRUE(gEditorModified);
+
+    // The 100 % point stays unless its patch is measured.
+    editor.sgCurveD->setCurrentRow(4);
+    QTest::mouseClick(editor.btnDelValue, Qt::LeftButton);
+    EXPECT_EQ(editor.sgCurveD->rowCount(), 5);
 }

@@ -1,0 +1,87 @@
+#include "curves/curvechartparts.h"
+
+#include "platform/numbers.h"
+#include "platform/widgets/charthelper.h"
+
+#include <QPainter>
+#include <QXYSeries>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+constexpr int kLeastDeviationLimit = 8;
+
+// 1.1 times a deviation, rounded half to even. Deviations have one decimal,
+// so the product is exact in hundredths; 1.1 as a double would tip some
+// halves (1.1 * 25 is 27.500000000000004).
+std::int64_t widenedLimit(double deviation)
+{
+    const std::int64_t hundredths = 11 * corvala::roundHalfEven(deviation * 10);
+    std::int64_t whole = hundredths / 100;
+    std::int64_t rest = hundredths % 100;
+    if (rest < 0) {
+        rest += 100;
+        --whole;
+    }
+    if (rest > 50 || (rest == 50 && whole % 2 != 0))
+        ++whole;
+    return whole;
+}
+}  // namespace
+
+double EditorBandCentre(double position)
+{
+    return position / 100 * kBandPictureWidth;
+}
+
+QImage BandPicture(std::optional<double> position, const BandPositionRule& rule)
+{
+    QImage picture(kBandPictureWidth, kBandPictureHeight, QImage::Format_BGR888);
+    picture.fill(Qt::white);
+    if (!position || !rule)
+        return picture;
+    const double centre = rule(*position);
+    const int left = corvala::roundHalfEvenInt(centre - kBandHalfWidth);
+    const int right = corvala::roundHalfEvenInt(centre + kBandHalfWidth);
+    // Filled and outlined alike, so the band takes both edge columns.
+    QPainter painter(&picture);
+    painter.fillRect(QRect(QPoint(left, 0), QPoint(right, kBandPictureHeight - 1)), kBandColour);
+    return picture;
+}
+
+AxisLimits DeviationAxisLimits(double smallest, double largest)
+{
+    const std::int64_t hi = std::max<std::int64_t>(kLeastDeviationLimit, widenedLimit(largest));
+    const std::int64_t lo = std::min<std::int64_t>(-kLeastDeviationLimit, widenedLimit(smallest));
+    return {double(lo), double(hi)};
+}
+
+void FitDeviationAxis(corvala::ChartWidget& chart, const QXYSeries& series)
+{
+    double smallest = 0;
+    double largest = 0;
+    const QList<QPointF> points = series.points();
+    if (!points.isEmpty()) {
+        const auto [low, high] = std::minmax_element(points.begin(), points.end(),
+                                                     [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+        smallest = low->y();
+        largest = high->y();
+    }
+    const AxisLimits limits = DeviationAxisLimits(smallest, largest);
+    // Both limits at once: the minimum is never left above the maximum.
+    chart.setAxisRange(Qt::Vertical, limits.min, limits.max);
+}
+
+std::optional<DragScale> DragScaleOfPlot(const QRectF& plot, double yMin, double yMax)
+{
+    if (!(plot.height() > 0) || !(plot.width() > 0) || !(yMax > yMin))
+        return std::nullopt;
+    const double unitsPerPixel = (yMax - yMin) / plot.height();
+    return DragScale{unitsPerPixel, plot.bottom() + yMin / unitsPerPixel};
+}
+
+int DraggedPercent(const DragScale& scale, double mouseY)
+{
+    return std::clamp(corvala::roundHalfEvenInt((scale.zeroPixel - mouseY) * scale.unitsPerPixel), 0, 100);
+}
