@@ -8,6 +8,7 @@
 #include "app/langtext.h"
 #include "app/languageloader.h"
 #include "app/veskwdwstate.h"
+#include "measure/formparts.h"
 #include "measure/frmmain.h"
 #include "measure/picturecanvas.h"
 
@@ -76,17 +77,6 @@ QLabel* hiddenLabel(QWidget* parent, const char* name, const QString& caption)
     auto* l = label(parent, name, caption, QRect(0, 0, 80, 16));
     l->hide();
     return l;
-}
-
-TkxButton* bitmapButton(QWidget* parent, const char* name, int tag, const QString& hint, ButtonSign sign,
-                        QRect geometry, bool toggle)
-{
-    auto* b = Named(new TkxButton(parent), name, tag);
-    SetButtonPictures(b, sign, geometry.height());
-    b->setGeometry(geometry);
-    b->SetHint(hint);
-    b->Toggle = toggle;
-    return b;
 }
 
 QAction* menuItem(QMenu* menu, const char* name, const QString& caption, QKeySequence key, int tag)
@@ -194,10 +184,10 @@ void TFrmImg::CreateValueLabels()
 
 void TFrmImg::CreateButtons()
 {
-    btnAnalyse = bitmapButton(PanelBottom, "btnAnalyse", 21001, QStringLiteral("Analyse this image"),
-                              ButtonSign::Analyse, QRect(7, 8, 29, 28), false);
-    btnToggle = bitmapButton(PanelBottom, "btnToggle", 21002, QStringLiteral("Toggle window size"), ButtonSign::Toggle,
-                             QRect(7, 41, 29, 28), true);
+    btnAnalyse = CreateBitmapButton(PanelBottom, "btnAnalyse", 21001, QStringLiteral("Analyse this image"),
+                                    ButtonSign::Analyse, QRect(7, 8, 29, 28));
+    btnToggle = CreateBitmapButton(PanelBottom, "btnToggle", 21002, QStringLiteral("Toggle window size"),
+                                   ButtonSign::Toggle, QRect(7, 41, 29, 28), true);
     btnAnalyse->setEnabled(false);
 }
 

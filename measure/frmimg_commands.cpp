@@ -10,6 +10,7 @@
 #include "app/langtext.h"
 #include "app/languageloader.h"
 #include "app/veskwdwstate.h"
+#include "measure/formparts.h"
 #include "measure/picturecanvas.h"
 
 #include <QAction>
@@ -264,10 +265,7 @@ void TFrmImg::closeEvent(QCloseEvent* event)
 bool TFrmImg::event(QEvent* event)
 {
     // The system menu only: no minimise or maximise box.
-    if (event->type() == QEvent::ParentChange) {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                  | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    }
+    if (event->type() == QEvent::ParentChange)
+        KeepSystemMenuOnly(this);
     return TForm::event(event);
 }

@@ -11,6 +11,7 @@
 #include "app/languageloader.h"
 #include "app/logobj.h"
 #include "app/qavdata.h"
+#include "app/startup.h"
 #include "app/windowstandins.h"
 #include "capture/videocapture.h"
 #include "measure/frmimg.h"
@@ -21,6 +22,7 @@
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "platform/programpaths.h"
+#include "platform/startuplog.h"
 #include "tests/support/picturekit.h"
 #include "tests/support/renderchecker.h"
 #include "tests/support/testenv.h"
@@ -530,4 +532,63 @@ TEST_F(HandOverToMeasuringWindow, HandedPictureIsAnalysedWithoutCapturing)
     EXPECT_NEAR(QLocale().toDouble(main->lODotA->text(), &ok), 100 * screen.inkShare, 1.5);
     EXPECT_TRUE(ok) << main->lODotA->text().toStdString();
     EXPECT_TRUE(recorder.shown().empty()) << recorder.texts().join('\n').toStdString();
+}
+
+namespace {
+// The program's start-up with the real image window in the frame.
+class ImageWindowFactory : public StandInWindowFactory {
+public:
+    std::unique_ptr<ImageWindow> createImageWindow() override { return std::make_unique<TFrmImg>(); }
+};
+
+class ImageWindowsInTheFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartupLog log;
+        log.create();
+        test::installLanguageDatabase();
+        StartupServices services = BasicStartupServices();
+        services.factory = &factory;
+        services.printerCount = [] { return 1; };
+        ASSERT_TRUE(RunWindowStartup(log, services));
+    }
+    void TearDown() override { FreeProgramWindows(); }
+    // A further window as the results table opens it.
+    TFrmImg* openFurther(int slot)
+    {
+        std::unique_ptr<ImageWindow> created = factory.createImageWindow();
+        FrmContainer->AddMdiChild(created->form());
+        auto* window = static_cast<TFrmImg*>(created.get());
+        Windows().gImgWindows[size_t(slot)] = window;
+        Windows().ownedWindows.push_back(std::move(created));
+        window->TakeSlot(slot, *Windows().FrmImg);
+        return window;
+    }
+    ImageWindowFactory factory;
+};
+}  // namespace
+
+TEST_F(ImageWindowsInTheFrame, CloseAllHidesEveryImageWindowAndPrintPicksTheWindow)
+{
+    auto* first = dynamic_cast<TFrmImg*>(Windows().FrmImg);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(TFrmContainer::FormShowing(first)) << "created hidden at start";
+    TFrmImg* further = openFurther(4);
+    for (TFrmImg* window : {first, further}) {
+        window->ShowPicture(patternPicture());
+        window->ShowExpertValues();
+        TFrmContainer::ShowForm(window);
+        QTest::qWait(0);
+        EXPECT_EQ(window->size(), TFrmImg::kFullSize);
+    }
+
+    further->PrintImage1->trigger();
+    EXPECT_EQ(gActiveView, 53);
+    EXPECT_EQ(gCurImgWindow, further);
+
+    FrmContainer->CloseAll1Click();
+    EXPECT_FALSE(TFrmContainer::FormShowing(first));
+    EXPECT_FALSE(TFrmContainer::FormShowing(further));
+    EXPECT_TRUE(TFrmContainer::FormShowing(Windows().frmMain->form()));
 }
