@@ -11,7 +11,6 @@
 #include "app/languageloader.h"
 #include "app/logobj.h"
 #include "app/qavdata.h"
-#include "app/startup.h"
 #include "app/windowstandins.h"
 #include "capture/videocapture.h"
 #include "measure/frmimg.h"
@@ -22,10 +21,10 @@
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "platform/programpaths.h"
-#include "platform/startuplog.h"
 #include "tests/support/picturekit.h"
 #include "tests/support/renderchecker.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowstartup.h"
 
 #include <gtest/gtest.h>
 
@@ -545,13 +544,7 @@ class ImageWindowsInTheFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        StartupLog log;
-        log.create();
-        test::installLanguageDatabase();
-        StartupServices services = BasicStartupServices();
-        services.factory = &factory;
-        services.printerCount = [] { return 1; };
-        ASSERT_TRUE(RunWindowStartup(log, services));
+        ASSERT_TRUE(test::RunTestWindowStartup(factory, [] { return 1; }));
     }
     void TearDown() override { FreeProgramWindows(); }
     // A further window as the results table opens it.
