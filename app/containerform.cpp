@@ -52,6 +52,17 @@ namespace {
 const QColor kPanelColour(201, 201, 201);
 constexpr std::array<int, 4> kStatusPanelWidths{90, 70, 200, 200};
 
+// The image window, first or further, that a child form is.
+ImageWindow* ImageWindowOf(const ProgramWindows& w, const QWidget* form)
+{
+    if (w.FrmImg && w.FrmImg->form() == form)
+        return w.FrmImg;
+    for (ImageWindow* further : w.gImgWindows)
+        if (further && further->form() == form)
+            return further;
+    return nullptr;
+}
+
 // Forwards a click on a label (the logo) to the frame.
 class ClickForwarder : public QObject {
 public:
@@ -657,9 +668,9 @@ void TFrmContainer::CloseAll1Click()
             if (w.frmMain)
                 w.frmMain->SetCurveMode(false);
             btnCurve->SetDown(false);
-        } else if (w.FrmImg && form == w.FrmImg->form()) {
+        } else if (ImageWindow* image = ImageWindowOf(w, form)) {
             if (FormShowing(form))
-                w.FrmImg->HideImgWindow();
+                image->HideImgWindow();
         } else if (w.FrmGrid && form == w.FrmGrid->form()) {
             Table1->setChecked(false);
             w.FrmGrid->SavePlacement();

@@ -123,6 +123,9 @@ public:
     // Shows the analysed channel again when a channel is shown.
     virtual void RefreshAutoChannel() = 0;
     virtual void ShowNoJob(const QString& text) = 0;
+    // The image window's analysis command: the picture becomes the measuring
+    // window's picture, with no results shown.
+    virtual void TakePictureForAnalysis(const QImage& picture) = 0;
     // The operator name that results carry (the text of the label `lUser`).
     virtual QString OperatorName() const = 0;
     virtual void SetOperatorName(const QString& name) = 0;
@@ -341,6 +344,11 @@ public:
     virtual void ShowExpertValues() = 0;
     // The analysis command on the loaded picture (`AnalyseImage1Click`).
     virtual void AnalyseImage1Click() = 0;
+    // What the print command reads of the window.
+    virtual int JobId() const = 0;
+    virtual bool IsTargetPicture() const = 0;
+    virtual QImage WorkPicture() const = 0;
+    virtual ImageWindowValues Values() const = 0;
 };
 
 // The number of further image windows.

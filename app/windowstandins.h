@@ -118,6 +118,7 @@ public:
     void ApplyPlateType(int method) override { plateTypeMethod = method; }
     void RefreshAutoChannel() override {}
     void ShowNoJob(const QString& text) override { jobText = text; }
+    void TakePictureForAnalysis(const QImage&) override {}
     QString OperatorName() const override { return operatorName; }
     void SetOperatorName(const QString& name) override { operatorName = name; }
     void HidePicture() override {}
@@ -151,6 +152,10 @@ public:
     bool PictureLoaded() const override { return loaded; }
     void ShowExpertValues() override {}
     void AnalyseImage1Click() override { ++analyses; }
+    int JobId() const override { return jobId; }
+    bool IsTargetPicture() const override { return targetPatch; }
+    QImage WorkPicture() const override { return picture; }
+    ImageWindowValues Values() const override { return values; }
 
     int slot = 0;
     QString windowCaption;

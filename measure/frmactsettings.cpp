@@ -3,6 +3,7 @@
 #include "app/containerform.h"
 #include "app/veskwdwstate.h"
 #include "measure/frmmain.h"
+#include "measure/formparts.h"
 #include "measure/platetype.h"
 #include "measure/settingspages.h"
 
@@ -109,11 +110,8 @@ bool TFrmActSettings::IsActiveForm() const
 bool TFrmActSettings::event(QEvent* event)
 {
     // A fixed single border with the system menu only: no minimise or maximise box.
-    if (event->type() == QEvent::ParentChange) {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                  | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    }
+    if (event->type() == QEvent::ParentChange)
+        KeepSystemMenuOnly(this);
     return TForm::event(event);
 }
 

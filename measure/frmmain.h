@@ -227,6 +227,9 @@ public:
     void btnUserClick();
     void FormHelp() override;
 
+    // ---- The image window's analysis command (frmmain_imagewindow.cpp).
+    void TakePictureForAnalysis(const QImage& picture) override;
+
     // ---- PlateTypeView.
     void SetFuzzyPosition(int position) override;
     void ShowColor(int color) override;

@@ -7,6 +7,7 @@
 #include "app/pcheck.h"
 #include "app/veskwdwstate.h"
 #include "capture/videocapture.h"
+#include "measure/formparts.h"
 #include "app/formbase.h"
 #include "measure/picturecanvas.h"
 
@@ -69,12 +70,7 @@ QLabel* captionLabel(QWidget* parent, const char* name, const QString& caption, 
 TkxButton* bitmapButton(QWidget* parent, const char* name, int tag, const QString& hint, ButtonSign sign,
                         QRect geometry, bool toggle = false)
 {
-    auto* b = Named(new TkxButton(parent), name, tag);
-    SetButtonPictures(b, sign, geometry.width());
-    b->setGeometry(geometry);
-    b->SetHint(hint);
-    b->Toggle = toggle;
-    return b;
+    return CreateBitmapButton(parent, name, tag, hint, sign, geometry, toggle);
 }
 
 // A small picture drawn here: a sign on a light square.

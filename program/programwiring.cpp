@@ -12,6 +12,7 @@
 #include "curves/frmcurveselect.h"
 #include "capture/frmformat.h"
 #include "measure/frmactsettings.h"
+#include "measure/frmimg.h"
 #include "measure/frmmain.h"
 #include "measure/frmptsettings.h"
 #include "measure/platetype.h"
@@ -130,6 +131,7 @@ public:
         peers.valueNames = ValueNamesOfMeasuringWindow;
         return std::make_unique<TFrmGrid>(std::move(peers));
     }
+    std::unique_ptr<ImageWindow> createImageWindow() override { return std::make_unique<TFrmImg>(); }
     std::unique_ptr<SearchDialog> createSearchDialog() override
     {
         return std::make_unique<TFrmSearch>(PlateTypesOfMeasuringWindow());

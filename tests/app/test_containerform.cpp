@@ -6,8 +6,8 @@
 #include "app/qavdata_registry.h"
 #include "app/startup.h"
 #include "app/windowstandins.h"
-#include "platform/startuplog.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowstartup.h"
 
 #include <gtest/gtest.h>
 
@@ -94,13 +94,7 @@ class Frame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        StartupLog log;
-        log.create();
-        test::installLanguageDatabase();
-        StartupServices services = BasicStartupServices();
-        services.factory = &factory;
-        services.printerCount = [] { return 1; };
-        ASSERT_TRUE(RunWindowStartup(log, services));
+        ASSERT_TRUE(test::RunTestWindowStartup(factory, [] { return 1; }));
         frame = FrmContainer;
     }
     void TearDown() override { FreeProgramWindows(); }

@@ -1,0 +1,133 @@
+#include "measure/imagerotation.h"
+
+#include "analysis/analysishelpers.h"
+#include "app/qavdata.h"
+#include "platform/numbers.h"
+
+#include <QPainter>
+#include <QTransform>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+constexpr int kCentreX = kImgPictureWidth / 2;
+constexpr int kCentreY = kImgPictureHeight / 2;
+constexpr double kPi = std::numbers::pi;
+const QColor kAngleTextColour(0, 255, 0);
+
+QPoint TurnedCorner(double s, double c, int x, int y)
+{
+    return {corvala::roundHalfEvenInt(c * x + s * y) + kCentreX, corvala::roundHalfEvenInt(-s * x + c * y) + kCentreY};
+}
+
+// The affine map that takes the picture's rectangle onto the parallelogram of
+// three corners (upper left, upper right, lower left).
+QTransform ParallelogramTransform(QSize source, const std::array<QPoint, 3>& corners)
+{
+    const double w = source.width();
+    const double h = source.height();
+    const QPoint& ul = corners[0];
+    const QPoint& ur = corners[1];
+    const QPoint& ll = corners[2];
+    return QTransform((ur.x() - ul.x()) / w, (ur.y() - ul.y()) / w, (ll.x() - ul.x()) / h, (ll.y() - ul.y()) / h,
+                      ul.x(), ul.y());
+}
+}  // namespace
+
+double PointerAngle(int x, int y)
+{
+    const int dx = x - kCentreX;
+    const int dy = y - kCentreY;
+    if (dx != 0) {
+        const double a = std::atan(double(dy) / double(dx));
+        return corvala::SignOf(dx) < 0 ? a + kPi : a;
+    }
+    return dy > 0 ? kPi / 2 : 3 * kPi / 2;
+}
+
+void TImageRotation::Reset()
+{
+    ViewAngle = 0.0;
+    DragStartAngle = 0.0;
+    DragBaseAngle = 0.0;
+}
+
+void TImageRotation::MouseDown()
+{
+    DragBaseAngle = ViewAngle;
+    DragStartAngle = 0.0;
+    Rotating = true;
+}
+
+bool TImageRotation::MouseMove(int x, int y)
+{
+    if (!Rotating)
+        return false;
+    const double a = PointerAngle(x, y);
+    // A start angle of exactly 0 counts as not taken, so a drag that begins
+    // right of the centre takes its start at the next move.
+    if (DragStartAngle == 0.0) {
+        DragStartAngle = a;
+        return false;
+    }
+    ViewAngle = DragStartAngle - a + DragBaseAngle;
+    return true;
+}
+
+void TImageRotation::MouseUp()
+{
+    Rotating = false;
+}
+
+double NormalizedViewAngle(double theta)
+{
+    return theta < 0 ? theta + 2 * kPi : theta;
+}
+
+std::array<QPoint, 3> RotatedCorners(double theta)
+{
+    const double s = std::sin(theta);
+    const double c = std::cos(theta);
+    return {TurnedCorner(s, c, -kCentreX, -kCentreY), TurnedCorner(s, c, kCentreX, -kCentreY),
+            TurnedCorner(s, c, -kCentreX, kCentreY)};
+}
+
+double ShownDegrees(double theta)
+{
+    const double shown = theta > kPi ? theta - 2 * kPi : theta;
+    return shown * 180.0 / kPi;
+}
+
+QString AngleText(const QString& prefix, double theta, const QString& degreeSign)
+{
+    return prefix + QLatin1Char(' ') + DotToDecimalSep(QString::asprintf("%1.1f", ShownDegrees(theta)))
+           + QLatin1Char(' ') + degreeSign;
+}
+
+QImage DrawRotatedPicture(const QImage& work, double theta, const QString& anglePrefix, const QString& degreeSign,
+                          const QFont& font)
+{
+    theta = NormalizedViewAngle(theta);
+    QImage shown(kImgPictureWidth, kImgPictureHeight, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    {
+        QPainter painter(&shown);
+        if (theta == 0.0) {
+            painter.drawImage(0, 0, work);
+        } else {
+            painter.save();
+            painter.setTransform(ParallelogramTransform(work.size(), RotatedCorners(theta)));
+            painter.drawImage(0, 0, work);
+            painter.restore();
+            // Plain pixels of the one colour, as the canvas writes text.
+            QFont crisp = font;
+            crisp.setStyleStrategy(QFont::NoAntialias);
+            painter.setFont(crisp);
+            painter.setPen(kAngleTextColour);
+            painter.drawText(QRect(10, 10, kImgPictureWidth - 20, kImgPictureHeight - 20), Qt::AlignLeft | Qt::AlignTop,
+                             AngleText(anglePrefix, theta, degreeSign));
+        }
+    }
+    return shown.convertToFormat(QImage::Format_BGR888);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Turning a stored picture in the image window by dragging: the pointer's
+// angle about the picture's centre, the drag that turns the view, and the
+// turned picture as the window shows it. No widgets: the window passes its
+// mouse positions in and draws what comes out.
+//
+// The turn changes only what is shown; the picture itself stays unturned,
+// so copying and the hand-over to the measuring window never see it.
+
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+#include <array>
+
+// The picture area of the image window; the turn is about its centre.
+inline constexpr int kImgPictureWidth = 640;
+inline constexpr int kImgPictureHeight = 480;
+
+// The pointer's angle in radians about the centre (320, 240), picture
+// coordinates with y downward: 0 right of the centre, π/2 below it, π left
+// of it, 3π/2 above it.
+double PointerAngle(int x, int y);
+
+// A drag with the left button: the first move after the button went down
+// only takes the pointer's angle; every later move turns the view by how far
+// the pointer has turned since, on top of the angle the drag began with.
+struct TImageRotation {
+    double ViewAngle = 0.0;       // the turn shown; 0 = unturned
+    double DragStartAngle = 0.0;  // the pointer's angle at the drag's first move; 0 = not yet taken
+    double DragBaseAngle = 0.0;   // ViewAngle when the drag began
+    bool Rotating = false;
+
+    // Unturned, no drag angles (the view shown anew or reset).
+    void Reset();
+    void MouseDown();
+    // True when ViewAngle changed and the turned picture is to be drawn.
+    bool MouseMove(int x, int y);
+    void MouseUp();
+};
+
+// A negative angle taken once round the circle.
+double NormalizedViewAngle(double theta);
+// Where the turned picture's upper-left, upper-right and lower-left corners
+// land in the picture area.
+std::array<QPoint, 3> RotatedCorners(double theta);
+// The turn in degrees as the angle text shows it, from -180 to 180.
+double ShownDegrees(double theta);
+// "<prefix> 12.5 °", the number with the locale's decimal separator.
+QString AngleText(const QString& prefix, double theta, const QString& degreeSign);
+
+// The picture area showing `work`: unturned at (0, 0), or turned by `theta`
+// about the centre on white with the angle text in lime green at (10, 10).
+// Pixels are copied without smoothing, as a block transfer would.
+QImage DrawRotatedPicture(const QImage& work, double theta, const QString& anglePrefix, const QString& degreeSign,
+                          const QFont& font);
