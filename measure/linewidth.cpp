@@ -5,6 +5,7 @@
 #include "analysis/picture.h"
 #include "app/qavdata.h"
 #include "measure/manuallevels.h"
+#include "measure/picturetools.h"
 #include "platform/numbers.h"
 
 #include <algorithm>
@@ -39,11 +40,6 @@ Edge Ordered(QPoint a, QPoint b)
 double AngleOf(const Edge& e)
 {
     return PointAngle(e.top.x(), e.top.y(), e.bottom.x(), e.bottom.y());
-}
-
-QPoint Step(double angle, double length)
-{
-    return QPoint(roundHalfEvenInt(std::cos(angle) * length), roundHalfEvenInt(std::sin(angle) * length));
 }
 
 class EdgeScanner {
@@ -177,8 +173,8 @@ LineWidthOutcome MeasureLineWidth(const QImage& picture, const LineWidthInput& i
 
     std::array<QPoint, 5>& band = outcome.band;
     band[0] = QPoint(scan.left.XAt(kLeftLineRow), kBandTop);
-    band[1] = band[0] + Step(angle, bandLength);
-    const QPoint across = Step(angle + kPi / 2.0, w0);
+    band[1] = band[0] + AngleStep(angle, bandLength);
+    const QPoint across = AngleStep(angle + kPi / 2.0, w0);
     band[2] = band[1] - across;
     band[3] = band[0] - across;
     band[4] = band[0];

@@ -69,17 +69,12 @@ double Distance(QPoint a, QPoint b)
     return PointDistance(a.x(), a.y(), b.x(), b.y());
 }
 
-QPoint Step(double angle, double length)
-{
-    return QPoint(roundHalfEvenInt(std::cos(angle) * length), roundHalfEvenInt(std::sin(angle) * length));
-}
-
 // A square cell from `origin` along `angle`, closed (point 4 = point 0).
 std::array<QPoint, 5> CellAt(QPoint origin, double angle, double side)
 {
-    const QPoint p1 = origin + Step(angle, side);
-    const QPoint p2 = p1 + Step(angle + kPi / 2.0, side);
-    const QPoint p3 = p2 + Step(angle + kPi, side);
+    const QPoint p1 = origin + AngleStep(angle, side);
+    const QPoint p2 = p1 + AngleStep(angle + kPi / 2.0, side);
+    const QPoint p3 = p2 + AngleStep(angle + kPi, side);
     return {origin, p1, p2, p3, origin};
 }
 
