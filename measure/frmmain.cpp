@@ -122,6 +122,7 @@ void TfrmMain::ConnectHandlers()
     connect(btnAnalyse, &TkxButton::clicked, this, [this] { btnAnalyseClick(); });
     ConnectPictureFileHandlers();
     ConnectToolHandlers();
+    ConnectManualHandlers();
     ConnectJobAndKeys();
 }
 

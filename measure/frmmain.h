@@ -117,8 +117,8 @@ public:
     void DecZoom() override;
     void btnAnalyseClick() override;
     void btnAlternativeClick() override {}
-    void SemiAutoDotArea() override {}
-    void EstimateDotArea() override {}
+    void SemiAutoDotArea() override;
+    void EstimateDotArea() override;
     void MeasureMottle() override {}
     void GrayscaleAnalysis() override {}
     bool ToTableEnabled() const override;
@@ -221,6 +221,12 @@ public:
     TPictureTools Tools;
     // The edges of the last line drawn, in pixels of the unzoomed picture.
     std::array<QPoint, 4> LineEdges{};
+
+    // ---- Semi-automatic dot area, dot ratio, single dot and line width
+    // (frmmain_manual.cpp).
+    void singlemanbtnClick();
+    // The values of a screen period and a dot size, both in pixels of `IBild`.
+    void ShowManualValues(double Period, double DotPixels);
 
     // ---- Job, operator, keys and help (frmmain_keys.cpp).
     void btnJobClick();
@@ -371,6 +377,7 @@ private:
     void ConnectHandlers();
     void ConnectPictureFileHandlers();
     void ConnectToolHandlers();
+    void ConnectManualHandlers();
     void ConnectJobAndKeys();
     void MeasureLineWidth(const std::array<QPoint, 4>& edges);
     void FillPicture(QRgb colour);

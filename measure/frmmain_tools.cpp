@@ -178,12 +178,6 @@ void TfrmMain::BildMouseUp(Qt::KeyboardModifiers shift, int X, int Y)
     lOAngle->setText(AngleText(Tools.CurAngle, Tools.BaseAngle));
 }
 
-void TfrmMain::MeasureLineWidth(const std::array<QPoint, 4>& edges)
-{
-    // The line-width measurement reads the edges from here.
-    LineEdges = edges;
-}
-
 void TfrmMain::MulDotbtnClick()
 {
     Tools.StartDotSelection();

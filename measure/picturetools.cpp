@@ -28,11 +28,6 @@ QPoint Midpoint(QPoint a, QPoint b)
     return QPoint((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
 }
 
-QPoint Step(double angle, double length)
-{
-    return QPoint(roundHalfEvenInt(std::cos(angle) * length), roundHalfEvenInt(std::sin(angle) * length));
-}
-
 bool IsDown(const ToolButtonsDown& down, PictureTool tool)
 {
     return down[size_t(tool)];
@@ -144,9 +139,9 @@ void TPictureTools::DrawRulingCell(QPoint at, double distance, double z)
     DrawnDot.Angle = CurAngle;
     const double length = distance * z;
     const double a = CurAngle;
-    const QPoint p1 = p0 + Step(a, length);
-    const QPoint p2 = p1 + side * Step(a + kPi / 2.0, length);
-    const QPoint p3 = p2 + Step(a + kPi, length);
+    const QPoint p1 = p0 + AngleStep(a, length);
+    const QPoint p2 = p1 + side * AngleStep(a + kPi / 2.0, length);
+    const QPoint p3 = p2 + AngleStep(a + kPi, length);
     std::array<QPoint, 4> cell{p0, p1, p2, p3};
     corvala::NormalizePolygon(cell, 4);
     for (size_t i = 0; i < 4; ++i)
@@ -202,6 +197,11 @@ QString AngleText(double curAngle, double baseAngle)
     if (a > 900)
         a = 1800 - a;
     return DotToDecimalSep(QString::number(a / 10.0, 'f', 1));
+}
+
+QPoint AngleStep(double angle, double length)
+{
+    return QPoint(roundHalfEvenInt(std::cos(angle) * length), roundHalfEvenInt(std::sin(angle) * length));
 }
 
 double PictureLength(double displayLength, int zoomLevel)

@@ -87,6 +87,8 @@ double DisplayDistance(double pixels, int ppi, bool metric);
 QString DistanceText(double value, bool metric);
 // The angle between the drag and the base direction, 0.0 to 90.0 degrees.
 QString AngleText(double curAngle, double baseAngle);
+// The step of `length` along `angle`, rounded to whole pixels.
+QPoint AngleStep(double angle, double length);
 // A display length at a zoom level in picture pixels.
 double PictureLength(double displayLength, int zoomLevel);
 // The radius of the cursor overlay's rings: half a millimetre or 25 mil.
