@@ -123,6 +123,8 @@ void TfrmMain::ConnectHandlers()
     ConnectPictureFileHandlers();
     ConnectToolHandlers();
     ConnectJobAndKeys();
+    ConnectScreenHandlers();
+    ConnectExposureHandlers();
 }
 
 // ---- Start-up -------------------------------------------------------------------
