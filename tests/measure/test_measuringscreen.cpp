@@ -113,6 +113,19 @@ double shown(const QLabel* label)
     return value;
 }
 
+// A slightly blurred screen of one frame, 640 x 480.
+ScreenSpec frameScreen(double lpi, double area, double angle)
+{
+    ScreenSpec spec;
+    spec.width = 640;
+    spec.height = 480;
+    spec.lpi = lpi;
+    spec.dotArea = area;
+    spec.angleDegrees = angle;
+    spec.blurSigma = 1.0;
+    return spec;
+}
+
 // A chain of candidate screens with the given periods and no dots.
 TDotGroup* candidates(std::initializer_list<double> periods)
 {
@@ -169,13 +182,7 @@ protected:
     // The analysis of a 150 lpi screen (59.06 lines/cm) shows a ruling near it.
     void analyseScreen()
     {
-        ScreenSpec spec;
-        spec.width = 640;
-        spec.height = 480;
-        spec.dotArea = 0.3;
-        spec.angleDegrees = 15;
-        spec.blurSigma = 1.0;
-        analyse(renderScreen(spec).image);
+        analyse(renderScreen(frameScreen(150, 0.3, 15)).image);
         ASSERT_NE(window->CurrentGroup, nullptr);
         ASSERT_NEAR(shown(window->lOlines), 59.06, 1.0);
     }
@@ -410,13 +417,7 @@ TEST_F(MeasuringScreen, GrayscaleOfABlackPictureInTheBlackChannelIsNoDotAndPaint
 // and a positive plate type shows the other share.
 TEST_F(MeasuringScreen, GrayscaleOfARenderedScreenShowsItsAreaAndOnlyThat)
 {
-    ScreenSpec spec;
-    spec.width = 640;
-    spec.height = 480;
-    spec.lpi = 300;
-    spec.dotArea = 0.4;
-    spec.blurSigma = 1.0;
-    const RenderedScreen rendered = renderScreen(spec);
+    const RenderedScreen rendered = renderScreen(frameScreen(300, 0.4, 0));
     const double ink = 100 * rendered.inkShare;
     for (int plateRow : {0, 4})
         for (int colour : {1, 3}) {
