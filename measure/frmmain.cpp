@@ -124,6 +124,8 @@ void TfrmMain::ConnectHandlers()
     ConnectToolHandlers();
     ConnectManualHandlers();
     ConnectJobAndKeys();
+    ConnectScreenHandlers();
+    ConnectExposureHandlers();
 }
 
 // ---- Start-up -------------------------------------------------------------------

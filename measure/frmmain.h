@@ -116,11 +116,11 @@ public:
     void IncZoom() override;
     void DecZoom() override;
     void btnAnalyseClick() override;
-    void btnAlternativeClick() override {}
+    void btnAlternativeClick() override;
     void SemiAutoDotArea() override;
     void EstimateDotArea() override;
-    void MeasureMottle() override {}
-    void GrayscaleAnalysis() override {}
+    void MeasureMottle() override;
+    void GrayscaleAnalysis() override;
     bool ToTableEnabled() const override;
     void btnToTableClick() override {}
     bool ToCurveEnabled() const override;
@@ -235,6 +235,31 @@ public:
 
     // ---- The image window's analysis command (frmmain_imagewindow.cpp).
     void TakePictureForAnalysis(const QImage& picture) override;
+
+    // ---- Alternative screen, ruling controls, mottle and grayscale
+    // (frmmain_screen.cpp, frmmain_screen_frame.cpp) and the exposure
+    // control (frmmain_exposure.cpp).
+    void StepLines(int Direction);
+    void btnLeftClick();
+    void btnRightClick();
+    // The step buttons repeat while held down.
+    void btnLeftMouseDown();
+    void btnRightMouseDown();
+    void StepButtonMouseUp();
+    void RepeatTimerTimer();
+    void lOlinesClick();
+    void lOLinesEditExit();
+    void lOLinesEditCancel();
+    void FixScreenClick();
+    // True when a mottle value was shown.
+    bool MeasureMottleShown();
+    void BrightnesstimerTimer();
+    void CalibFilmClick();
+    void CalibPlateClick();
+    void CalibPaperClick();
+    // Exists only while a step button is held down; 1 = `btnLeft`, 2 = `btnRight`.
+    QTimer* gRepeatTimer = nullptr;
+    int gRepeatButton = 0;
 
     // ---- PlateTypeView.
     void SetFuzzyPosition(int position) override;
@@ -396,6 +421,16 @@ private:
     void FitPictureArea();
     void SetComboItems(QComboBox* box, const QStringList& items);
     bool AskCalibration();
+
+    // Alternative screen, ruling controls and exposure control.
+    void ConnectScreenHandlers();
+    void ConnectExposureHandlers();
+    void StartStepRepeat(int button);
+    void RefitRaster();
+    bool ScreenTargetMode() const;
+    std::function<void(int)> ScreenGauge() const;
+    void Calibrate(int exposure, int gainRow);
+    bool TakeExposureFrame();
 
     PlateTypeSwitch plateTypes;
     bool curveMode = false;

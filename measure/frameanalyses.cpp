@@ -1,0 +1,147 @@
+#include "measure/frameanalyses.h"
+
+#include "analysis/analysisrecords.h"
+#include "analysis/mottle.h"
+#include "analysis/tonelevels.h"
+#include "measure/platetype.h"
+#include "platform/numbers.h"
+
+#include <array>
+#include <cstdint>
+
+using namespace corvala;
+
+namespace {
+constexpr int kFrameMargin = 8;
+// A pixel's weight is this less its distance weights from the borders.
+constexpr int kFullWeight = 180;
+constexpr int kHalfWeightCentreY = 240;
+constexpr int kHalfWeightCentreX = 320;
+constexpr std::int32_t kHalfPerMille = 500;
+
+bool prefersSmallest(int plateRow)
+{
+    return plateRow >= 2 && plateRow <= 7;
+}
+
+// The band around the threshold in which a pixel is part dot, part open; it
+// leans to the side the frame has less of.
+struct Band {
+    int lo = 0;
+    int hi = 0;
+};
+
+Band bandAround(std::int32_t threshold, std::int32_t darkPerMille)
+{
+    if (darkPerMille < kHalfPerMille)
+        return {threshold - 6, threshold + 12};
+    return {threshold - 12, threshold + 6};
+}
+
+int rowWeight(int y, int height)
+{
+    if (y <= kHalfWeightCentreY)
+        return BorderWeightY[size_t(kHalfWeightCentreY - y)];
+    if (y > height - kHalfWeightCentreY)
+        return BorderWeightY[size_t(height - y)];
+    return 0;
+}
+
+int columnWeight(int x, int width)
+{
+    if (x < kHalfWeightCentreX)
+        return BorderWeightX[size_t(kHalfWeightCentreX - x)];
+    if (x > width - kHalfWeightCentreX)
+        return BorderWeightX[size_t(width - x)];
+    return 0;
+}
+
+void paintPixel(std::uint8_t* pixel, std::uint8_t value)
+{
+    pixel[0] = pixel[1] = pixel[2] = value;
+}
+
+// The weighted sums of one classified pixel.
+struct Sums {
+    std::int64_t dot = 0;
+    std::int64_t total = 0;
+};
+
+void classify(int v, int w, const Band& band, std::uint8_t* painted, Sums& sums)
+{
+    const int weight = kFullWeight - w;
+    if (v <= band.lo) {
+        if (w <= kFullWeight) {
+            sums.dot += weight;
+            sums.total += weight;
+            paintPixel(painted, 0);
+        }
+    } else if (v >= band.hi) {
+        if (w < kFullWeight)
+            sums.total += weight;
+        paintPixel(painted, 255);
+    } else if (w < kFullWeight) {
+        sums.dot += weight * (band.hi - v) / (band.hi - band.lo);
+        sums.total += weight;
+        paintPixel(painted, 0);
+    }
+}
+
+// The tone levels by the peak method; the dark share per mille of each channel.
+std::array<std::int32_t, 4> peakLevels(const QImage& picture)
+{
+    const QImage copy = picture.copy();
+    const PictureView view = viewOf(copy);
+    BuildHistograms(view);
+    std::array<std::int32_t, 4> perMille{};
+    for (int c = 0; c < 4; ++c) {
+        SmoothHistogram(gHistograms[size_t(c)]);
+        gChannelThreshold[size_t(c)] =
+            HistogramPeakLevels(gHistograms[size_t(c)], view, c, perMille[size_t(c)], gChannelLevel[size_t(c)]);
+    }
+    return perMille;
+}
+}  // namespace
+
+bool IsAnalysablePicture(const QImage& picture)
+{
+    return !picture.isNull() && picture.format() == QImage::Format_BGR888;
+}
+
+std::optional<double> FrameMottle(const QImage& picture, int plateRow, const ProgressCallback& gauge)
+{
+    if (!IsAnalysablePicture(picture) || picture.width() < kMottleWidth || picture.height() < kMottleHeight)
+        return std::nullopt;
+    const PictureView view = viewOf(picture);
+    BuildHistograms(view);
+    const int channel = ChooseByRatio(prefersSmallest(plateRow));
+    return CalcMottle(view, gauge, channel);
+}
+
+GrayscaleOutcome RunGrayscaleAnalysis(const QImage& picture, QImage& painted, const GrayscaleRequest& request,
+                                      const ProgressCallback& gauge)
+{
+    const std::array<std::int32_t, 4> perMille = peakLevels(picture);
+    GrayscaleOutcome outcome;
+    outcome.channel = request.color == kAutoColor ? ChooseByRatio(prefersSmallest(request.plateRow)) : request.color;
+    const int ch = outcome.channel;
+    const Band band = bandAround(gChannelThreshold[size_t(ch)], perMille[size_t(ch)]);
+
+    Sums sums;
+    reportProgress(gauge, 0);
+    const int width = picture.width();
+    const int height = picture.height();
+    for (int y = kFrameMargin; y <= height - 1 - kFrameMargin; ++y) {
+        reportProgress(gauge, roundHalfEvenInt(100.0 * y / (height - 1 - kFrameMargin)));
+        const int wy = rowWeight(y, height);
+        const std::uint8_t* row = picture.constScanLine(y);
+        std::uint8_t* paintedRow = painted.scanLine(y);
+        for (int x = kFrameMargin; x <= width - 1 - kFrameMargin; ++x)
+            classify(channelValue(row + 3 * x, ch), columnWeight(x, width) + wy, band, paintedRow + 3 * x, sums);
+    }
+    double p = sums.total > 0 ? 100.0 * double(sums.dot) / double(sums.total) : 0;
+    if (request.positive)
+        p = 100 - p;
+    outcome.dotArea = p;
+    return outcome;
+}
