@@ -12,6 +12,7 @@
 #include "platform/widgets/gridadapter.h"
 #include "records/frmedit.h"
 #include "records/valuelists.h"
+#include "tests/records/ordernosetting.h"
 #include "tests/records/valuelistsfixture.h"
 #include "tests/support/testenv.h"
 
@@ -36,15 +37,6 @@ QString storedName(qint64 id)
 {
     return JobStore().LoadJob(id).value_or(EmptyJobRow())[kNameColumn];
 }
-
-class OrderNoSetting : public StandInDialogOf<SettingsDialog> {
-public:
-    OrderNoSetting() : StandInDialogOf(QStringLiteral("TFrmOptions")) {}
-    void SetShareCustDB(bool, std::optional<bool>) override {}
-    QString DeviceSerial() const override { return {}; }
-    bool OrderNoUsed() const override { return used; }
-    bool used = false;
-};
 
 enum class Answer { Yes, No };
 

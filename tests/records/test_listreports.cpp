@@ -14,6 +14,7 @@
 #include "records/frmprintorder.h"
 #include "records/frmprintselect.h"
 #include "tests/platform/widgets/reportsample.h"
+#include "tests/records/ordernosetting.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -35,15 +36,6 @@ QStringList texts(const ReportPrinter& printer, const QString& name)
             result << element->text();
     return result;
 }
-
-class OrderNoSetting : public StandInDialogOf<SettingsDialog> {
-public:
-    OrderNoSetting() : StandInDialogOf(QStringLiteral("TFrmOptions")) {}
-    void SetShareCustDB(bool, std::optional<bool>) override {}
-    QString DeviceSerial() const override { return {}; }
-    bool OrderNoUsed() const override { return used; }
-    bool used = false;
-};
 
 class ListReports : public ::testing::Test {
 protected:
@@ -273,8 +265,9 @@ TEST_F(ListReports, ResultsListColumnsStopAtFifteenAndAtTheBandsEnd)
         const int last = form.UsedColumns - 1;
         EXPECT_DOUBLE_EQ(form.rl[std::size_t(last)]->Left, c.lastLeft) << c.what;
         EXPECT_DOUBLE_EQ(form.rlO[std::size_t(last)]->Width, 720 - c.lastLeft) << c.what;
-        if (form.UsedColumns < TFrmPrintList::kColumns)
+        if (form.UsedColumns < TFrmPrintList::kColumns) {
             EXPECT_FALSE(form.rl[std::size_t(form.UsedColumns)]->Enabled) << c.what;
+        }
         EXPECT_EQ(texts(*printer, QStringLiteral("rl%1").arg(form.UsedColumns)).size(), 1) << c.what;
     }
 }
