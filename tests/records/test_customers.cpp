@@ -16,16 +16,22 @@
 #include "platform/dialogs.h"
 #include "platform/programpaths.h"
 #include "platform/widgets/gridadapter.h"
+#include "records/frmpreview.h"
+#include "records/frmprintcust.h"
+#include "records/frmprintselect.h"
 
 #include <gtest/gtest.h>
 
 #include <QDialog>
 #include <QDir>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace corvala;
 
@@ -407,4 +413,39 @@ TEST_F(CustomersWindow, SearchConditionBindsItsValuesAndAnEmptyResultKeepsTheLis
     window->LoadCustomers();
     EXPECT_EQ(window->sgCustomer->cell(kCompanyColumn, 1), "L'Atelier");
     EXPECT_FALSE(gBusy);
+}
+
+TEST_F(CustomersWindow, PrintCommandPrintsTheListedCustomersAfterThePrintDialog)
+{
+    RegisterReportPreview();
+    gPrintFormsReady = true;
+    TFrmPrintSelect printSelect;
+    FrmPrintSelect = &printSelect;
+    TFrmPrintCust customerList;
+    SetCustomerListPrinter(&customerList);
+    shown();
+
+    QStringList offered;
+    QStringList printed;
+    QTimer poll;
+    poll.setInterval(10);
+    poll.callOnTimeout([&] {
+        if (printSelect.isVisible()) {
+            offered << printSelect.lbPrintType->item(0)->text();
+            QTest::mouseClick(printSelect.btnOK, Qt::LeftButton);
+        } else if (QWidget* preview = gPreviewHandle) {
+            if (customerList.Report->QRPrinter)
+                printed = customerList.Report->QRPrinter->page(1).texts();
+            preview->close();
+        }
+    });
+    poll.start();
+    window->btnPrintClick();
+    poll.stop();
+
+    EXPECT_EQ(offered, QStringList{"Customer list"});
+    for (const char* expected : {"Acme (10)", "Beta (20)", "Ann", " Oslo"})
+        EXPECT_TRUE(printed.contains(QLatin1String(expected))) << expected;
+    FrmPrintSelect = nullptr;
+    gPrintFormsReady = false;
 }

@@ -11,6 +11,9 @@
 #include "app/windowstandins.h"
 #include "platform/widgets/gridadapter.h"
 #include "records/frmedit.h"
+#include "records/frmpreview.h"
+#include "records/frmprintorder.h"
+#include "records/frmprintselect.h"
 #include "records/valuelists.h"
 #include "tests/records/ordernosetting.h"
 #include "tests/records/valuelistsfixture.h"
@@ -21,6 +24,7 @@
 #include <deque>
 
 #include <QDateEdit>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -397,4 +401,40 @@ TEST_F(JobsWindowTest, TheGridHeadersFollowTheLanguage)
     EXPECT_EQ(w.sgOrder->cell(0, 0), "Id");
     EXPECT_EQ(w.sgOrder->cell(1, 0), "Column 1");
     EXPECT_EQ(w.sgOrder->cell(6, 0), "Column 6");
+}
+
+TEST_F(JobsWindowTest, PrintCommandPrintsTheListedJobsAfterThePrintDialog)
+{
+    RegisterReportPreview();
+    gPrintFormsReady = true;
+    TFrmPrintSelect printSelect;
+    FrmPrintSelect = &printSelect;
+    TFrmPrintOrder jobList;
+    SetJobListPrinter(&jobList);
+    options.used = true;
+    show();
+
+    QStringList offered;
+    QStringList printed;
+    QTimer poll;
+    poll.setInterval(10);
+    poll.callOnTimeout([&] {
+        if (printSelect.isVisible()) {
+            offered << printSelect.lbPrintType->item(0)->text();
+            QTest::mouseClick(printSelect.btnOK, Qt::LeftButton);
+        } else if (QWidget* preview = gPreviewHandle) {
+            if (jobList.Report->QRPrinter)
+                printed = jobList.Report->QRPrinter->page(1).texts();
+            preview->close();
+        }
+    });
+    poll.start();
+    window->Print1->trigger();
+    poll.stop();
+
+    EXPECT_EQ(offered, QStringList{"Job list"});
+    for (const char* expected : {"N-1", "N-2", "Job A", "Job B", "Anna"})
+        EXPECT_TRUE(printed.contains(QLatin1String(expected))) << expected;
+    FrmPrintSelect = nullptr;
+    gPrintFormsReady = false;
 }
