@@ -19,19 +19,17 @@
 #include "records/frmpreview.h"
 #include "records/frmprintcust.h"
 #include "records/frmprintselect.h"
+#include "tests/records/printcommand.h"
 
 #include <gtest/gtest.h>
 
 #include <QDialog>
 #include <QDir>
-#include <QListWidget>
-#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 using namespace corvala;
 
@@ -425,27 +423,11 @@ TEST_F(CustomersWindow, PrintCommandPrintsTheListedCustomersAfterThePrintDialog)
     SetCustomerListPrinter(&customerList);
     shown();
 
-    QStringList offered;
-    QStringList printed;
-    QTimer poll;
-    poll.setInterval(10);
-    poll.callOnTimeout([&] {
-        if (printSelect.isVisible()) {
-            offered << printSelect.lbPrintType->item(0)->text();
-            QTest::mouseClick(printSelect.btnOK, Qt::LeftButton);
-        } else if (QWidget* preview = gPreviewHandle) {
-            if (customerList.Report->QRPrinter)
-                printed = customerList.Report->QRPrinter->page(1).texts();
-            preview->close();
-        }
-    });
-    poll.start();
-    window->btnPrintClick();
-    poll.stop();
+    const PrintedByCommand printed = PrintThroughDialog(printSelect, customerList, [&] { window->btnPrintClick(); });
 
-    EXPECT_EQ(offered, QStringList{"Customer list"});
+    EXPECT_EQ(printed.offered, QStringList{"Customer list"});
     for (const char* expected : {"Acme (10)", "Beta (20)", "Ann", " Oslo"})
-        EXPECT_TRUE(printed.contains(QLatin1String(expected))) << expected;
+        EXPECT_TRUE(printed.firstPage.contains(QLatin1String(expected))) << expected;
     FrmPrintSelect = nullptr;
     gPrintFormsReady = false;
 }

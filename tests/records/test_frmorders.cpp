@@ -14,6 +14,7 @@
 #include "records/frmpreview.h"
 #include "records/frmprintorder.h"
 #include "records/frmprintselect.h"
+#include "tests/records/printcommand.h"
 #include "records/valuelists.h"
 #include "tests/records/ordernosetting.h"
 #include "tests/records/valuelistsfixture.h"
@@ -24,7 +25,6 @@
 #include <deque>
 
 #include <QDateEdit>
-#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -414,27 +414,11 @@ TEST_F(JobsWindowTest, PrintCommandPrintsTheListedJobsAfterThePrintDialog)
     options.used = true;
     show();
 
-    QStringList offered;
-    QStringList printed;
-    QTimer poll;
-    poll.setInterval(10);
-    poll.callOnTimeout([&] {
-        if (printSelect.isVisible()) {
-            offered << printSelect.lbPrintType->item(0)->text();
-            QTest::mouseClick(printSelect.btnOK, Qt::LeftButton);
-        } else if (QWidget* preview = gPreviewHandle) {
-            if (jobList.Report->QRPrinter)
-                printed = jobList.Report->QRPrinter->page(1).texts();
-            preview->close();
-        }
-    });
-    poll.start();
-    window->Print1->trigger();
-    poll.stop();
+    const PrintedByCommand printed = PrintThroughDialog(printSelect, jobList, [&] { window->Print1->trigger(); });
 
-    EXPECT_EQ(offered, QStringList{"Job list"});
+    EXPECT_EQ(printed.offered, QStringList{"Job list"});
     for (const char* expected : {"N-1", "N-2", "Job A", "Job B", "Anna"})
-        EXPECT_TRUE(printed.contains(QLatin1String(expected))) << expected;
+        EXPECT_TRUE(printed.firstPage.contains(QLatin1String(expected))) << expected;
     FrmPrintSelect = nullptr;
     gPrintFormsReady = false;
 }
