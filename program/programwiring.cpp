@@ -24,6 +24,9 @@
 #include "records/frmgrid.h"
 #include "records/frmorders.h"
 #include "records/frmpreview.h"
+#include "records/frmprintcust.h"
+#include "records/frmprintlist.h"
+#include "records/frmprintorder.h"
 #include "records/frmprintselect.h"
 #include "records/frmsearch.h"
 #include "records/frmuserselect.h"
@@ -129,6 +132,7 @@ public:
         peers.curveSteps = StepsOfCurveMeasurement;
         peers.newImageWindow = [this] { return createImageWindow(); };
         peers.valueNames = ValueNamesOfMeasuringWindow;
+        peers.printResultsList = [] { PrintResultsList(Windows()); };
         return std::make_unique<TFrmGrid>(std::move(peers));
     }
     std::unique_ptr<ImageWindow> createImageWindow() override { return std::make_unique<TFrmImg>(); }
@@ -183,6 +187,23 @@ public:
         if (className == QLatin1String("TFrmCustomer"))
             return std::make_unique<TFrmCustomer>();
         return StandInWindowFactory::createWindow(className);
+    }
+    // The list reports; the jobs and customers windows print through theirs.
+    std::unique_ptr<ReportForm> createReportForm(const QString& className) override
+    {
+        if (className == QLatin1String("TFrmPrintList"))
+            return std::make_unique<TFrmPrintList>();
+        if (className == QLatin1String("TFrmPrintOrder")) {
+            auto form = std::make_unique<TFrmPrintOrder>();
+            SetJobListPrinter(form.get());
+            return form;
+        }
+        if (className == QLatin1String("TFrmPrintCust")) {
+            auto form = std::make_unique<TFrmPrintCust>();
+            SetCustomerListPrinter(form.get());
+            return form;
+        }
+        return StandInWindowFactory::createReportForm(className);
     }
 };
 }  // namespace

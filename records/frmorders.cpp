@@ -501,7 +501,8 @@ void TFrmOrders::btnSearchClick()
 
 void TFrmOrders::btnPrintClick()
 {
-    if (!::FrmPrintSelect)
+    // A script cannot answer the print-options dialog; it would wait for ever.
+    if (!::FrmPrintSelect || corvala::nonInteractiveRequested())
         return;
     ::FrmPrintSelect->SetPrintMode(3);
     if (::FrmPrintSelect->exec() == QDialog::Accepted && gJobListPrinter)

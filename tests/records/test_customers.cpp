@@ -16,6 +16,10 @@
 #include "platform/dialogs.h"
 #include "platform/programpaths.h"
 #include "platform/widgets/gridadapter.h"
+#include "records/frmpreview.h"
+#include "records/frmprintcust.h"
+#include "records/frmprintselect.h"
+#include "tests/records/printcommand.h"
 
 #include <gtest/gtest.h>
 
@@ -407,4 +411,23 @@ TEST_F(CustomersWindow, SearchConditionBindsItsValuesAndAnEmptyResultKeepsTheLis
     window->LoadCustomers();
     EXPECT_EQ(window->sgCustomer->cell(kCompanyColumn, 1), "L'Atelier");
     EXPECT_FALSE(gBusy);
+}
+
+TEST_F(CustomersWindow, PrintCommandPrintsTheListedCustomersAfterThePrintDialog)
+{
+    RegisterReportPreview();
+    gPrintFormsReady = true;
+    TFrmPrintSelect printSelect;
+    FrmPrintSelect = &printSelect;
+    TFrmPrintCust customerList;
+    SetCustomerListPrinter(&customerList);
+    shown();
+
+    const PrintedByCommand printed = PrintThroughDialog(printSelect, customerList, [&] { window->btnPrintClick(); });
+
+    EXPECT_EQ(printed.offered, QStringList{"Customer list"});
+    for (const char* expected : {"Acme (10)", "Beta (20)", "Ann", " Oslo"})
+        EXPECT_TRUE(printed.firstPage.contains(QLatin1String(expected))) << expected;
+    FrmPrintSelect = nullptr;
+    gPrintFormsReady = false;
 }

@@ -13,9 +13,13 @@
 #include "platform/widgets/gridadapter.h"
 #include "records/frmcomment.h"
 #include "records/frmgrid.h"
+#include "records/frmpreview.h"
+#include "records/frmprintlist.h"
+#include "records/frmprintselect.h"
 #include "records/frmsearch.h"
 #include "records/pngwriter.h"
 #include "records/resultgridrules.h"
+#include "tests/platform/widgets/reportsample.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +72,7 @@ protected:
             return std::make_unique<StandInImageWindow>();
         };
         peers.valueNames = [] { return QHash<QString, QString>{{"lDotA", "Dot area (%)"}}; };
+        peers.printResultsList = [] { PrintResultsList(Windows()); };
         grid = std::make_unique<TFrmGrid>(std::move(peers));
         Windows().FrmGrid = grid.get();
     }
@@ -372,6 +377,45 @@ TEST_F(ResultsWindow, SearchRefusesABadSeriesNumberAndLoadsWhatItFinds)
     EXPECT_EQ(grid->sgValue->rowCount(), 2);
     EXPECT_FALSE(grid->sgValue->isColumnHidden(2));
     Windows().FrmSearch = nullptr;
+}
+
+TEST_F(ResultsWindow, FoundResultsArePrintedFromPrintDataIntoAPdfFile)
+{
+    store("Job A", 12);
+    store("Job B", 13);
+    store("Job C", 13);
+    TFrmSearch search;
+    Windows().FrmSearch = &search;
+    search.ResetSearch();
+    search.cbSearch1->setCurrentIndex(kSeriesSearchField);
+    QTimer::singleShot(0, [&] {
+        search.eSearch1->setText("13");
+        QTest::mouseClick(search.btnSearch, Qt::LeftButton);
+    });
+    ASSERT_EQ(search.ShowModal(), TModalForm::mrOk);
+    grid->LoadRows(search.SearchCondition());
+    Windows().FrmSearch = nullptr;
+
+    RegisterReportPreview();
+    gPrintFormsReady = true;
+    TFrmPrintSelect printSelect;
+    FrmPrintSelect = &printSelect;
+    TFrmPrintList list;
+    Windows().FrmPrintList = &list;
+    const QString pdf = test::scratchDir("pdf") + "/results.pdf";
+    qputenv("CORVALAFLEXO_NONINTERACTIVE", "1");
+    qputenv("CORVALAFLEXO_PRINT_TO", pdf.toUtf8());
+    grid->mPrintSub->trigger();
+    qunsetenv("CORVALAFLEXO_PRINT_TO");
+    Windows().FrmPrintList = nullptr;
+    FrmPrintSelect = nullptr;
+    gPrintFormsReady = false;
+
+    ASSERT_EQ(test::pdfPageCount(pdf), 1);
+    const QString text = test::pdfPageTexts(pdf).value(0);
+    for (const char* expected : {"Job B", "Job C", "20.5", "12.03.2009"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
+    EXPECT_FALSE(text.contains("Job A"));
 }
 
 TEST_F(ResultsWindow, SearchTakesThePlateTypeListOfTheMeasuringWindow)

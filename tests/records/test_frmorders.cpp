@@ -11,7 +11,12 @@
 #include "app/windowstandins.h"
 #include "platform/widgets/gridadapter.h"
 #include "records/frmedit.h"
+#include "records/frmpreview.h"
+#include "records/frmprintorder.h"
+#include "records/frmprintselect.h"
+#include "tests/records/printcommand.h"
 #include "records/valuelists.h"
+#include "tests/records/ordernosetting.h"
 #include "tests/records/valuelistsfixture.h"
 #include "tests/support/testenv.h"
 
@@ -36,15 +41,6 @@ QString storedName(qint64 id)
 {
     return JobStore().LoadJob(id).value_or(EmptyJobRow())[kNameColumn];
 }
-
-class OrderNoSetting : public StandInDialogOf<SettingsDialog> {
-public:
-    OrderNoSetting() : StandInDialogOf(QStringLiteral("TFrmOptions")) {}
-    void SetShareCustDB(bool, std::optional<bool>) override {}
-    QString DeviceSerial() const override { return {}; }
-    bool OrderNoUsed() const override { return used; }
-    bool used = false;
-};
 
 enum class Answer { Yes, No };
 
@@ -405,4 +401,24 @@ TEST_F(JobsWindowTest, TheGridHeadersFollowTheLanguage)
     EXPECT_EQ(w.sgOrder->cell(0, 0), "Id");
     EXPECT_EQ(w.sgOrder->cell(1, 0), "Column 1");
     EXPECT_EQ(w.sgOrder->cell(6, 0), "Column 6");
+}
+
+TEST_F(JobsWindowTest, PrintCommandPrintsTheListedJobsAfterThePrintDialog)
+{
+    RegisterReportPreview();
+    gPrintFormsReady = true;
+    TFrmPrintSelect printSelect;
+    FrmPrintSelect = &printSelect;
+    TFrmPrintOrder jobList;
+    SetJobListPrinter(&jobList);
+    options.used = true;
+    show();
+
+    const PrintedByCommand printed = PrintThroughDialog(printSelect, jobList, [&] { window->Print1->trigger(); });
+
+    EXPECT_EQ(printed.offered, QStringList{"Job list"});
+    for (const char* expected : {"N-1", "N-2", "Job A", "Job B", "Anna"})
+        EXPECT_TRUE(printed.firstPage.contains(QLatin1String(expected))) << expected;
+    FrmPrintSelect = nullptr;
+    gPrintFormsReady = false;
 }

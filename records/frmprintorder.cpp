@@ -1,0 +1,84 @@
+#include "records/frmprintorder.h"
+
+#include "platform/widgets/gridadapter.h"
+#include "records/jobstore.h"
+#include "records/reportcaptions.h"
+
+using namespace corvala::report;
+
+namespace {
+constexpr double kHeaderHeight = 22;
+constexpr double kLineHeight = 18;
+// Left edges of the five columns; the last runs to the band's end.
+constexpr double kColumnLeft[] = {4, 84, 330, 430, 620};
+
+Label* AddLabel(Band* band, const QString& name, int column, double bandWidth, double top)
+{
+    const double left = kColumnLeft[column];
+    const double right = column + 1 < 5 ? kColumnLeft[column + 1] - 6 : bandWidth - 4;
+    auto* label = band->add<Label>(name, left, top, right - left, 16);
+    label->Font = QFont(QStringLiteral("Arial"), 9);
+    label->AutoSize = false;
+    return label;
+}
+}  // namespace
+
+TFrmPrintOrder::TFrmPrintOrder(QObject* parent) : TReportFrame(kReportTitle, parent)
+{
+    setObjectName(QStringLiteral("FrmPrintOrder"));
+    const double width = Report->bandWidth();
+
+    BandHeader = Report->addBand(BandType::ColumnHeader, QStringLiteral("BandHeader"), kHeaderHeight + 4);
+    rShapeHeaders = BandHeader->add<Shape>(QStringLiteral("rShapeHeaders"), 0, 0, width, kHeaderHeight);
+    rShapeHeaders->Brush = QBrush(QColor(241, 239, 226));
+    const std::pair<const char*, const char*> headers[] = {
+        {"rlNr", "No."}, {"rlOrder", "Order"}, {"rlDate", "Date"}, {"rlCustomer", "Customer"}, {"rlUser", "User"}};
+    Label** headerLabels[] = {&rlNr, &rlOrder, &rlDate, &rlCustomer, &rlUser};
+    for (int column = 0; column < 5; ++column) {
+        Label* label = AddLabel(BandHeader, QString::fromLatin1(headers[column].first), column, width, 3);
+        label->Font.setBold(true);
+        SetTranslatedCaption(label, 6302 + column, QString::fromLatin1(headers[column].second));
+        *headerLabels[column] = label;
+    }
+
+    BandDetail = Report->addBand(BandType::Detail, QStringLiteral("BandDetail"), kLineHeight);
+    const char* cellNames[] = {"rlONr", "rlOOrder", "rlODate", "rlOCustomer", "rlOUser"};
+    Label** cellLabels[] = {&rlONr, &rlOOrder, &rlODate, &rlOCustomer, &rlOUser};
+    for (int column = 0; column < 5; ++column)
+        *cellLabels[column] = AddLabel(BandDetail, QString::fromLatin1(cellNames[column]), column, width, 1);
+
+    BandSummary = Report->addBand(BandType::Summary, QStringLiteral("BandSummary"), 48);
+    rMemoComment->setGeometry(0, 8, width, 40);
+    BandSummary->adopt(rMemoComment);
+    Report->OnNeedData = [this] { return NeedData(); };
+}
+
+TFrmPrintOrder::~TFrmPrintOrder() = default;
+
+void TFrmPrintOrder::ApplyLanguageTexts()
+{
+    for (Label* label : {rlNr, rlOrder, rlDate, rlCustomer, rlUser})
+        TakeTranslatedCaption(label);
+}
+
+void TFrmPrintOrder::PrintJobList(const corvala::GridAdapter& grid)
+{
+    Grid = &grid;
+    OrderNoUsed = TFrmOrders::OrderNoUsed();
+    RunReport();
+    Grid = nullptr;
+}
+
+bool TFrmPrintOrder::NeedData()
+{
+    ++gJobReportRow;
+    if (!Grid || gJobReportRow >= Grid->rowCount())
+        return false;
+    const int row = gJobReportRow;
+    rlONr->Caption = Grid->cell(OrderNoUsed ? kOrderNoColumn : 0, row);
+    rlOOrder->Caption = Grid->cell(kNameColumn, row);
+    rlODate->Caption = Grid->cell(kDateColumn, row);
+    rlOCustomer->Caption = Grid->cell(kCustomerColumn, row);
+    rlOUser->Caption = Grid->cell(kOperatorColumn, row);
+    return true;
+}
