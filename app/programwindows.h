@@ -341,6 +341,11 @@ public:
     virtual void ShowExpertValues() = 0;
     // The analysis command on the loaded picture (`AnalyseImage1Click`).
     virtual void AnalyseImage1Click() = 0;
+    // What the print command reads of the window.
+    virtual int JobId() const = 0;
+    virtual bool IsTargetPicture() const = 0;
+    virtual QImage WorkPicture() const = 0;
+    virtual ImageWindowValues Values() const = 0;
 };
 
 // The number of further image windows.

@@ -151,6 +151,10 @@ public:
     bool PictureLoaded() const override { return loaded; }
     void ShowExpertValues() override {}
     void AnalyseImage1Click() override { ++analyses; }
+    int JobId() const override { return jobId; }
+    bool IsTargetPicture() const override { return targetPatch; }
+    QImage WorkPicture() const override { return picture; }
+    ImageWindowValues Values() const override { return values; }
 
     int slot = 0;
     QString windowCaption;

@@ -1,0 +1,12 @@
+#pragma once
+// Report labels whose caption the language pass sets by Tag. The pass writes
+// a component's "caption" property; a report label keeps its text in
+// `Caption`, so the label follows that property from then on.
+
+#include "platform/widgets/reportprintables.h"
+
+#include <QString>
+
+// Gives the label its Tag and built-in caption and lets the language pass
+// replace the caption.
+void MakeTranslated(corvala::report::Label* label, int tag, const QString& builtInCaption);
