@@ -23,26 +23,26 @@ TFrmPrintOrdImg::TFrmPrintOrdImg(QObject* parent) : TReportFrame(kReportTitle, p
         print = !FrmPrintSelect || FrmPrintSelect->CheckDetails->isChecked();
     };
 
-    BandDetail = Report->addBand(BandType::Detail, QStringLiteral("BandDetail"), kValueFrameHeight + 20);
+    BandDetail = Report->addBand(BandType::Detail, QStringLiteral("BandDetail"), kValueFrameHeight + 12);
     QRRoundRect1 = new TQRRoundRect(BandDetail);
     QRRoundRect1->setObjectName(QStringLiteral("QRRoundRect1"));
-    QRRoundRect1->setGeometry(8, 8, 688, kValueFrameHeight);
-    QRShape1 = BandDetail->add<Shape>(QStringLiteral("QRShape1"), 352, 20, 2, kValueFrameHeight - 24);
+    QRRoundRect1->setGeometry(8, 4, 688, kValueFrameHeight);
+    QRShape1 = BandDetail->add<Shape>(QStringLiteral("QRShape1"), 352, 16, 2, kValueFrameHeight - 24);
     QRShape1->ShapeKind = ShapeType::VerticalLine;
-    Values = std::make_unique<TValueBlock>(BandDetail, QPointF(20, 20));
+    Values = std::make_unique<TValueBlock>(BandDetail, QPointF(20, 16));
     Header->rlOUser = Values->rlOUser;
     const auto rightValue = [&](const char* name, int row) {
-        return BandDetail->add<Label>(QString::fromLatin1(name), 20 + 340, 20 + row * 22, 320, 18);
+        return BandDetail->add<Label>(QString::fromLatin1(name), 20 + 340, 16 + row * 22, 320, 18);
     };
     rlOImgDate = rightValue("rlOImgDate", 3);
     rlOComment = rightValue("rlOComment", 4);
     rlOComment->Font.setItalic(true);
     BandDetail->adopt(rMemoComment);
-    rMemoComment->setGeometry(20 + 340, 20 + 5 * 22, 320, 40);
+    rMemoComment->setGeometry(20 + 340, 16 + 5 * 22, 320, 56);
     rMemoComment->WordWrap = true;
 
-    BandImage = Report->addBand(BandType::Summary, QStringLiteral("BandImage"), kPictureHeight + 10);
-    rImg = BandImage->add<ImagePrintable>(QStringLiteral("rImg"), (width - kPictureWidth) / 2, 4, kPictureWidth,
+    BandImage = Report->addBand(BandType::Summary, QStringLiteral("BandImage"), kPictureHeight + 2);
+    rImg = BandImage->add<ImagePrintable>(QStringLiteral("rImg"), (width - kPictureWidth) / 2, 2, kPictureWidth,
                                           kPictureHeight);
     rImg->Fit = ImageFit::KeepAspect;
 }

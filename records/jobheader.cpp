@@ -99,7 +99,7 @@ ParamPlacement PlaceParams(const JobRow& job)
 
 TJobHeader::TJobHeader(Report* report, Band* parent)
 {
-    BandOrder = report->addBand(BandType::Child, QStringLiteral("BandOrder"), 150);
+    BandOrder = report->addBand(BandType::Child, QStringLiteral("BandOrder"), 134);
     rlOOrder = addValue(BandOrder, "rlOOrder", 8, 4, 700);
     rlOOrder->Font.setPointSize(14);
     rlOOrder->Height = 26;
@@ -115,11 +115,11 @@ TJobHeader::TJobHeader(Report* report, Band* parent)
     rlSeries = addLabel(BandOrder, "rlSeries", 360, 56, 110);
     MakeTranslated(rlSeries, 7003, QStringLiteral("Series"));
     rlOSeries = addValue(BandOrder, "rlOSeries", 472, 56, 236);
-    rlOAddress = addLabel(BandOrder, "rlOAddress", 120, 76, 220);
-    rlOCity = addLabel(BandOrder, "rlOCity", 120, 94, 220);
-    rlOCountry = addLabel(BandOrder, "rlOCountry", 120, 112, 220);
-    rlOState = addLabel(BandOrder, "rlOState", 120, 130, 220);
-    rmComment = BandOrder->add<Memo>(QStringLiteral("rmComment"), 360, 80, 348, 66);
+    rlOAddress = addLabel(BandOrder, "rlOAddress", 120, 74, 220);
+    rlOCity = addLabel(BandOrder, "rlOCity", 120, 90, 220);
+    rlOCountry = addLabel(BandOrder, "rlOCountry", 120, 106, 220);
+    rlOState = addLabel(BandOrder, "rlOState", 120, 122, 220);
+    rmComment = BandOrder->add<Memo>(QStringLiteral("rmComment"), 360, 76, 348, 58);
     rmComment->Font.setItalic(true);
     rmComment->WordWrap = true;
 

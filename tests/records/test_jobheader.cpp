@@ -74,10 +74,10 @@ TEST(ParamPlacement, FilledFieldsTakeTheSlotsInColumnOrderAndTheDeviceTheNext)
     };
     for (const Case& c : cases) {
         const ParamPlacement placement = PlaceParams(c.job);
-        std::vector<int> slots;
+        std::vector<int> placed;
         for (int s = 1; s <= kParamSlots && placement.slotColumn[static_cast<std::size_t>(s)] != 0; ++s)
-            slots.push_back(placement.slotColumn[static_cast<std::size_t>(s)]);
-        EXPECT_EQ(slots, c.slotColumns) << c.what;
+            placed.push_back(placement.slotColumn[static_cast<std::size_t>(s)]);
+        EXPECT_EQ(placed, c.slotColumns) << c.what;
         EXPECT_EQ(placement.deviceSlot(), c.deviceSlot) << c.what;
         EXPECT_EQ(placement.lineShown(), c.line) << c.what;
         EXPECT_DOUBLE_EQ(placement.panelHeight(), c.height) << c.what;
