@@ -103,18 +103,17 @@ TJobHeader::TJobHeader(Report* report, Band* parent)
     rlOOrder = addValue(BandOrder, "rlOOrder", 8, 4, 700);
     rlOOrder->Font.setPointSize(14);
     rlOOrder->Height = 26;
-    rlOrdernr = addLabel(BandOrder, "rlOrdernr", 8, 36, 110);
-    MakeTranslated(rlOrdernr, 19001, QStringLiteral("Order no"));
-    rlOOrdernr = addValue(BandOrder, "rlOOrdernr", 120, 36, 220);
-    rlDate = addLabel(BandOrder, "rlDate", 360, 36, 110);
-    MakeTranslated(rlDate, 19002, QStringLiteral("Date"));
-    rlODate = addValue(BandOrder, "rlODate", 472, 36, 236);
-    rlCustomer = addLabel(BandOrder, "rlCustomer", 8, 56, 110);
-    MakeTranslated(rlCustomer, 26014, QStringLiteral("Customer"));
-    rlOCustomer = addValue(BandOrder, "rlOCustomer", 120, 56, 220);
-    rlSeries = addLabel(BandOrder, "rlSeries", 360, 56, 110);
-    MakeTranslated(rlSeries, 7003, QStringLiteral("Series"));
-    rlOSeries = addValue(BandOrder, "rlOSeries", 472, 56, 236);
+    // Each caption with its value to the right, in two columns.
+    const auto captioned = [this](Label*& name, const char* nameId, int tag, const QString& builtIn, Label*& value,
+                                  const char* valueId, double left, double top, double valueWidth) {
+        name = addLabel(BandOrder, nameId, left, top, 110);
+        MakeTranslated(name, tag, builtIn);
+        value = addValue(BandOrder, valueId, left + 112, top, valueWidth);
+    };
+    captioned(rlOrdernr, "rlOrdernr", 19001, QStringLiteral("Order no"), rlOOrdernr, "rlOOrdernr", 8, 36, 220);
+    captioned(rlDate, "rlDate", 19002, QStringLiteral("Date"), rlODate, "rlODate", 360, 36, 236);
+    captioned(rlCustomer, "rlCustomer", 26014, QStringLiteral("Customer"), rlOCustomer, "rlOCustomer", 8, 56, 220);
+    captioned(rlSeries, "rlSeries", 7003, QStringLiteral("Series"), rlOSeries, "rlOSeries", 360, 56, 236);
     rlOAddress = addLabel(BandOrder, "rlOAddress", 120, 74, 220);
     rlOCity = addLabel(BandOrder, "rlOCity", 120, 90, 220);
     rlOCountry = addLabel(BandOrder, "rlOCountry", 120, 106, 220);

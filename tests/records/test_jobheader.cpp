@@ -12,6 +12,7 @@
 #include "platform/programpaths.h"
 #include "records/customerstore.h"
 #include "records/qrrrect.h"
+#include "tests/records/databasefixture.h"
 
 #include <gtest/gtest.h>
 
@@ -88,10 +89,6 @@ class JobHeader : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QDir().mkpath(paths::dataDir());
-        QDir().mkpath(paths::logDir());
-        QavDataDm = new TQavDataDm;
-        Errlog = new TLog("ERRLOG");
         title = report.addBand(BandType::Title, QStringLiteral("BandTitle"), 20);
         header = std::make_unique<TJobHeader>(&report, title);
         header->rlOUser = title->add<Label>(QStringLiteral("rlOUser"), 0, 0, 100, 18);
@@ -100,14 +97,7 @@ protected:
         header->Sources.operatorName = [] { return QStringLiteral("Measuring operator"); };
         header->Sources.missingJobName = [] { return QStringLiteral("Job of the curve window"); };
     }
-    void TearDown() override
-    {
-        header.reset();
-        delete QavDataDm;
-        QavDataDm = nullptr;
-        delete Errlog;
-        Errlog = nullptr;
-    }
+    void TearDown() override { header.reset(); }
 
     qint64 insertJob(JobRow job)
     {
@@ -135,6 +125,7 @@ protected:
         return shown;
     }
 
+    RecordsDatabaseScope databases;
     RecordingDialogs recorded;
     ScopedDialogs scoped{recorded};
     Report report;

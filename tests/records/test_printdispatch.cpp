@@ -19,6 +19,7 @@
 #include "records/frmprintselect.h"
 #include "records/jobstore.h"
 #include "tests/platform/widgets/reportsample.h"
+#include "tests/records/databasefixture.h"
 #include "tests/support/renderchecker.h"
 #include "tests/support/testenv.h"
 
@@ -145,10 +146,6 @@ class PrintCommand : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QDir().mkpath(paths::dataDir());
-        QDir().mkpath(paths::logDir());
-        QavDataDm = new TQavDataDm;
-        Errlog = new TLog("ERRLOG");
         RegisterReportPreview();
         gPrintFormsReady = true;
         FrmPrintSelect = new TFrmPrintSelect;
@@ -178,10 +175,6 @@ protected:
         FrmPrintSelect = nullptr;
         gPrintFormsReady = false;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete QavDataDm;
-        QavDataDm = nullptr;
-        delete Errlog;
-        Errlog = nullptr;
     }
 
     PrintDispatchViews views()
@@ -230,6 +223,7 @@ protected:
         return form.Report->Generate();
     }
 
+    RecordsDatabaseScope databases;
     RecordingDialogs recorded;
     ScopedDialogs scoped{recorded};
     TFrmPrintImg printImg;
