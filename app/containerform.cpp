@@ -49,6 +49,19 @@ void TFrmContainer::SetReportPreviewCloser(std::function<void()> closer)
 }
 
 namespace {
+std::function<void()>& printCommand()
+{
+    static std::function<void()> command;
+    return command;
+}
+}  // namespace
+
+void TFrmContainer::SetPrintCommand(std::function<void()> command)
+{
+    printCommand() = std::move(command);
+}
+
+namespace {
 const QColor kPanelColour(201, 201, 201);
 constexpr std::array<int, 4> kStatusPanelWidths{90, 70, 200, 200};
 
@@ -543,7 +556,8 @@ void TFrmContainer::Target1Click()
 
 void TFrmContainer::btnPrintClick()
 {
-    // The print dispatcher comes with the report forms.
+    if (printCommand())
+        printCommand()();
 }
 
 void TFrmContainer::Exit1Click()

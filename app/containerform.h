@@ -58,6 +58,8 @@ public:
 
     // Closes an open report preview (the report folder installs it).
     static void SetReportPreviewCloser(std::function<void()> closer);
+    // What the print command runs (the report folder installs it).
+    static void SetPrintCommand(std::function<void()> command);
 
     // Language (loaded at start and from the Options menu).
     void InitLanguage();

@@ -4,6 +4,7 @@
 
 #include "app/containerform.h"
 #include "app/globals.h"
+#include "app/measuringglobals.h"
 #include "app/startup.h"
 #include "app/windowstandins.h"
 #include "capture/frmdriver.h"
@@ -27,9 +28,12 @@
 #include "records/frmprintcust.h"
 #include "records/frmprintlist.h"
 #include "records/frmprintorder.h"
+#include "records/frmprintimg.h"
+#include "records/frmprintordimg.h"
 #include "records/frmprintselect.h"
 #include "records/frmsearch.h"
 #include "records/frmuserselect.h"
+#include "records/printdispatch.h"
 #include "records/reportframe.h"
 
 #include <QComboBox>
@@ -122,6 +126,79 @@ TFrmSearch::PlateTypeList PlateTypesOfMeasuringWindow()
     return list;
 }
 
+// The picture reports' job header reads the settings, the operator and the
+// curve windows' job caption.
+JobHeaderSources JobHeaderSourcesOfWindows()
+{
+    JobHeaderSources sources;
+    sources.orderNoShown = [] { return Windows().FrmOptions && Windows().FrmOptions->OrderNoUsed(); };
+    sources.operatorName = [] { return Windows().frmMain ? Windows().frmMain->OperatorName() : QString(); };
+    sources.missingJobName = [] {
+        ProgramWindow* window = gPrintMeasCurve ? static_cast<ProgramWindow*>(Windows().frmCurveMeas)
+                                                : Windows().FrmCurve;
+        const QLabel* job = window && window->form() ? window->form()->findChild<QLabel*>(QStringLiteral("lOrder"))
+                                                     : nullptr;
+        return job ? job->text() : QString();
+    };
+    return sources;
+}
+
+MeasuringWindowPrint MeasuringWindowForPrint()
+{
+    MeasuringWindowPrint shown;
+    const TfrmMain* main = MeasuringWindowItself();
+    if (!main)
+        return shown;
+    for (const QLabel* label : {main->lODotA, main->lOlines, main->lODotSize, main->lODotDiam, main->lOEdge,
+                                main->lOVoid, main->lOMottle, main->lOWidth, main->lIll, main->lUser})
+        if (label)
+            shown.labels.insert(label->objectName(), label->text());
+    shown.plateType = main->cbPlateType ? main->cbPlateType->currentText() : QString();
+    shown.color = main->cbColor ? main->cbColor->currentText() : QString();
+    shown.picture = main->WorkingPicture();
+    shown.deviceName = gsDeviceName;
+    shown.measTime = gMeasTime;
+    return shown;
+}
+
+PrintDispatchViews PrintViewsOfWindows()
+{
+    PrintDispatchViews views;
+    views.measuringWindow = MeasuringWindowForPrint;
+    views.imageWindow = [](int slot) {
+        return slot == 0 ? Windows().FrmImg : Windows().gImgWindows.at(static_cast<std::size_t>(slot));
+    };
+    views.imageWindowVisible = [](int slot) {
+        ImageWindow* window = slot == 0 ? Windows().FrmImg : Windows().gImgWindows.at(static_cast<std::size_t>(slot));
+        return window && TFrmContainer::FormShowing(window->form());
+    };
+    views.resultsTableVisible = [] { return Windows().FrmGrid && TFrmContainer::FormShowing(Windows().FrmGrid->form()); };
+    views.comparisonVisible = [] {
+        return Windows().FrmCurveCompare && TFrmContainer::FormShowing(Windows().FrmCurveCompare->form());
+    };
+    views.curveMode = [] { return gCurveMode; };
+    views.targetMode = [] {
+        const auto* target = dynamic_cast<const TargetPatchGrid*>(Windows().FrmTarget);
+        return target && target->TargetMode();
+    };
+    views.currentJobId = [] { return int(gCurrentJobId); };
+    views.activeView = [] { return int(gActiveView); };
+    views.valueNames = ValueNamesOfMeasuringWindow;
+    views.printResultsList = [] { return PrintResultsList(Windows()); };
+    // The curve, target-check and comparison reports join here as their
+    // windows provide them.
+    return views;
+}
+
+void RunPrintCommand()
+{
+    auto* printImg = dynamic_cast<TFrmPrintImg*>(Windows().FrmPrintImg);
+    auto* printOrdImg = dynamic_cast<TFrmPrintOrdImg*>(Windows().FrmPrintOrdImg);
+    if (!printImg || !printOrdImg || !FrmPrintSelect)
+        return;
+    TPrintDispatcher(PrintViewsOfWindows(), *printImg, *printOrdImg, *FrmPrintSelect).Print();
+}
+
 class ProgramWindowFactoryWithFolders : public StandInWindowFactory {
 public:
     std::unique_ptr<MeasuringWindow> createMeasuringWindow() override { return std::make_unique<TfrmMain>(); }
@@ -188,7 +265,7 @@ public:
             return std::make_unique<TFrmCustomer>();
         return StandInWindowFactory::createWindow(className);
     }
-    // The list reports; the jobs and customers windows print through theirs.
+    // The report forms; the jobs and customers windows print through their lists.
     std::unique_ptr<ReportForm> createReportForm(const QString& className) override
     {
         if (className == QLatin1String("TFrmPrintList"))
@@ -201,6 +278,13 @@ public:
         if (className == QLatin1String("TFrmPrintCust")) {
             auto form = std::make_unique<TFrmPrintCust>();
             SetCustomerListPrinter(form.get());
+            return form;
+        }
+        if (className == QLatin1String("TFrmPrintImg"))
+            return std::make_unique<TFrmPrintImg>();
+        if (className == QLatin1String("TFrmPrintOrdImg")) {
+            auto form = std::make_unique<TFrmPrintOrdImg>();
+            form->Header->Sources = JobHeaderSourcesOfWindows();
             return form;
         }
         return StandInWindowFactory::createReportForm(className);
@@ -219,6 +303,7 @@ StartupServices ProgramStartupServices()
     };
     services.setPrintFormsReady = [](bool ready) { gPrintFormsReady = ready; };
     SetCurrentJobIdSource([] { return int(gCurrentJobId); });
+    TFrmContainer::SetPrintCommand(RunPrintCommand);
     TFrmContainer::SetReportPreviewCloser([] {
         if (gPreviewHandle)
             gPreviewHandle->close();

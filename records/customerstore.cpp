@@ -144,9 +144,15 @@ QStringList CustomerStore::Companies()
 std::optional<CustomerRow> CustomerStore::FindByCompany(const QString& company)
 {
     TDbOperation operation(48, QStringLiteral("Fill customer"));
+    return FindByCompany(company, operation, 2);
+}
+
+std::optional<CustomerRow> CustomerStore::FindByCompany(const QString& company, TDbOperation& operation, int step)
+{
     QSqlQuery query(database);
     query.setForwardOnly(true);
-    if (!operation.exec(2, query, QStringLiteral("select * from customer where company=?"), {EscapeQuotes(company)})
+    if (!operation.exec(step, query, QStringLiteral("select * from customer where company=?"),
+                        {EscapeQuotes(company)})
         || !query.next())
         return std::nullopt;
     return rowOfRecord(query);

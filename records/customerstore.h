@@ -10,6 +10,7 @@
 // this connection inserted, never the largest id of a table that another
 // program may be writing at the same time.
 
+#include "app/dberror.h"
 #include "app/qavdata.h"
 
 #include <QSqlDatabase>
@@ -73,6 +74,8 @@ public:
     // The customer of a company as the jobs window's card and the reports
     // read it; nothing when there is none or on a failure ("Fill customer 48:2").
     std::optional<CustomerRow> FindByCompany(const QString& company);
+    // The same, a failure reported as step `step` of `operation` (the reports).
+    std::optional<CustomerRow> FindByCompany(const QString& company, TDbOperation& operation, int step);
     // Company, contact, address, postal code, city and country, each
     // non-empty one followed by a line break.
     QString Card(const QString& company);

@@ -83,7 +83,7 @@ TFrmPrintCust::Block TFrmPrintCust::MakeBlock(double left, double width, const Q
     for (int contact = 0; contact < 4; ++contact) {
         Label* caption = label(kContactCaptions[contact].name, 0);
         caption->Width = kCaptionWidth;
-        SetTranslatedCaption(caption, kContactCaptions[contact].tag,
+        MakeTranslated(caption, kContactCaptions[contact].tag,
                              QString::fromLatin1(kContactCaptions[contact].builtIn));
         *captions[contact] = caption;
         *values[contact] = label(valueNames[contact], kCaptionWidth + 4);

@@ -37,7 +37,7 @@ TFrmPrintOrder::TFrmPrintOrder(QObject* parent) : TReportFrame(kReportTitle, par
     for (int column = 0; column < 5; ++column) {
         Label* label = AddLabel(BandHeader, QString::fromLatin1(headers[column].first), column, width, 3);
         label->Font.setBold(true);
-        SetTranslatedCaption(label, 6302 + column, QString::fromLatin1(headers[column].second));
+        MakeTranslated(label, 6302 + column, QString::fromLatin1(headers[column].second));
         *headerLabels[column] = label;
     }
 

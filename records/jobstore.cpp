@@ -142,7 +142,7 @@ std::optional<JobRow> JobStore::LoadJob(qint64 id)
 
 std::optional<JobRow> JobStore::LoadJobDetail(qint64 id)
 {
-    return loadOne(id, 47, QStringLiteral("Order detail"), 1);
+    return loadOne(id, 47, QStringLiteral("Order detail"), 2);
 }
 
 bool JobStore::ValueTaken(int position, const QString& text, const QString& ownId)

@@ -47,6 +47,7 @@ public:
     // One job by id; nothing when it is missing or the statement failed
     // (reported as `operationName` `number`:`step`).
     std::optional<JobRow> LoadJob(qint64 id);
+    // The job header's read ("Order detail 47:2").
     std::optional<JobRow> LoadJobDetail(qint64 id);
 
     // Whether a job other than `ownId` holds `text` in the column (Name or

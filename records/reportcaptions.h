@@ -1,15 +1,15 @@
 #pragma once
-// Captions of report labels that follow the language. The language pass
-// writes a translated component's "caption" property by its tag; report
-// labels are no widgets, so the form copies that property into the label
-// after each language load.
+// Report labels whose caption the language pass sets by Tag. The pass writes
+// a component's "caption" property; a report label keeps its text in
+// `Caption`, so the label follows that property from then on.
 
-class QString;
-namespace corvala::report {
-class Label;
-}
+#include "platform/widgets/reportprintables.h"
 
-// Gives the label its built-in caption and the tag the language pass finds it by.
-void SetTranslatedCaption(corvala::report::Label* label, int tag, const QString& builtIn);
-// The label takes the caption the last language pass wrote.
+#include <QString>
+
+// Gives the label its Tag and built-in caption and lets the language pass
+// replace the caption.
+void MakeTranslated(corvala::report::Label* label, int tag, const QString& builtInCaption);
+// The label takes the caption the last language pass wrote again, for forms
+// that blank a caption while printing and must get it back.
 void TakeTranslatedCaption(corvala::report::Label* label);
