@@ -123,6 +123,7 @@ void TfrmMain::ConnectHandlers()
     ConnectPictureFileHandlers();
     ConnectToolHandlers();
     ConnectJobAndKeys();
+    ConnectHandOffButtons();
 }
 
 // ---- Start-up -------------------------------------------------------------------
@@ -356,7 +357,8 @@ void TfrmMain::RestorePlacement()
 
 void TfrmMain::HideCaptureControl()
 {
-    gCap->hide();
+    if (gCap)
+        gCap->hide();
 }
 
 void TfrmMain::ActivateMeasuringPanel()
@@ -388,12 +390,6 @@ bool TfrmMain::ToCurveEnabled() const
     return btnToCurve->isEnabled();
 }
 
-void TfrmMain::SetCurveMode(bool on)
-{
-    curveMode = on;
-    gCurveMode = on;
-}
-
 void TfrmMain::SetCaptureControlEnabled(bool enabled)
 {
     gCap->setEnabled(enabled);
@@ -417,13 +413,6 @@ void TfrmMain::SetOperatorName(const QString& name)
 void TfrmMain::HidePicture()
 {
     Bild->hide();
-}
-
-void TfrmMain::Uninit()
-{
-    Brightnesstimer->stop();
-    delete Errlog;
-    Errlog = nullptr;
 }
 
 void TfrmMain::PumpWait(int milliseconds)

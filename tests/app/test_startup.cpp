@@ -64,9 +64,16 @@ QStringList reportFormLines()
 
 QStringList shutdownLines()
 {
-    QStringList lines{"----TFrmContainer.FormClose-----", "FrmGrid.Visible OK", "FrmMain.Uninit OK"};
-    for (const QString& name : ShutdownCloseOrder())
+    QStringList lines{"----TFrmContainer.FormClose-----", "FrmGrid.Visible OK"};
+    // The measuring window's own release, step by step.
+    lines << "InitMeas OK" << "CloseImgWindows OK" << "FrmImgWindow OK" << "DirectShow close OK" << "Errlog close OK"
+          << "FrmGrid.sgValue.UnHideColumn OK" << "FrmGrid.sgValue.SaveColSizes OK" << "gPNG.Free OK"
+          << "IBild.free OK" << "gslJobId.Free OK" << "gslCurveId.Free OK" << "FrmMain.Uninit OK";
+    for (const QString& name : ShutdownCloseOrder()) {
+        if (name == "frmMain")
+            lines << "----TfrmMain.FormClose-----" << "gCap.Free-----" << "----TfrmMain.FormClose-OK";
         lines << name + ".Close OK";
+    }
     lines << "TFrmContainer.FormClose OK";
     return lines;
 }
