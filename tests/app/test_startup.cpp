@@ -13,6 +13,7 @@
 #include "platform/registry.h"
 #include "platform/singleinstance.h"
 #include "platform/startuplog.h"
+#include "tests/support/privatexserver.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -197,27 +198,6 @@ TEST_F(ProgramRun, SecondInstanceEndsAtOnceWithoutShowingAnything)
 }
 
 namespace {
-// A private X server on a display number it picks itself.
-struct PrivateXServer {
-    QProcess server;
-    QString display;
-
-    bool start()
-    {
-        server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        if (!server.waitForStarted(5000))
-            return false;
-        for (int i = 0; i < 100 && !server.canReadLine(); ++i)
-            server.waitForReadyRead(100);
-        display = ":" + QString::fromLatin1(server.readLine().trimmed());
-        return display.size() > 1;
-    }
-    ~PrivateXServer()
-    {
-        server.kill();
-        server.waitForFinished(5000);
-    }
-};
 
 void waitForLogLine(const QString& log, const char* line)
 {
@@ -233,7 +213,7 @@ TEST_F(ProgramRun, ALostDisplayEndsTheProgramWithItsShutdownAndASecondStartWorks
     test::installLanguageDatabase();
     QDir().mkpath(test::homeDir() + "/data");
     RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "View0", "1", RegBinaryText);
-    PrivateXServer x;
+    test::PrivateXServer x;
     ASSERT_TRUE(x.start());
     QProcess* program = new QProcess;
     processes.emplace_back(program);

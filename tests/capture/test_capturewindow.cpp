@@ -4,6 +4,7 @@
 
 #include "capture/capturewindow.h"
 #include "platform/v4l2fake.h"
+#include "tests/support/framebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <QTest>
 
 using namespace corvala::v4l2;
+using corvala::test::packed;
 
 namespace {
 QByteArray patternBytes(QSize size, int seed)
@@ -22,13 +24,6 @@ QByteArray patternBytes(QSize size, int seed)
     return bytes;
 }
 
-QByteArray packed(const QImage& picture)
-{
-    QByteArray bytes;
-    for (int y = 0; y < picture.height(); ++y)
-        bytes.append(reinterpret_cast<const char*>(picture.constScanLine(y)), picture.width() * 3);
-    return bytes;
-}
 
 class CaptureWindow : public ::testing::Test {
 protected:

@@ -29,6 +29,7 @@
 #include "platform/v4l2fake.h"
 #include "platform/virtualcamera.h"
 #include "tests/support/picturekit.h"
+#include "tests/support/framebytes.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,9 @@
 
 using namespace corvala;
 using namespace corvala::v4l2;
+using corvala::test::packed;
+using corvala::test::patternPicture;
+using corvala::test::sameBytes;
 
 namespace {
 QString flexPath()
@@ -57,33 +61,6 @@ QString flexPath()
 QString flexText(const char* key)
 {
     return IniFile(flexPath()).readString("Flex", key, "<none>");
-}
-
-// A frame in which every byte tells its place, so a shifted, mirrored or
-// converted copy shows.
-QImage patternPicture(QSize size, int seed)
-{
-    QImage picture(size, QImage::Format_BGR888);
-    for (int y = 0; y < size.height(); ++y) {
-        uchar* row = picture.scanLine(y);
-        for (int x = 0; x < size.width() * 3; ++x)
-            row[x] = uchar((x * 7 + y * 13 + seed) % 251);
-    }
-    return picture;
-}
-
-QByteArray packed(const QImage& picture)
-{
-    QByteArray bytes;
-    for (int y = 0; y < picture.height(); ++y)
-        bytes.append(reinterpret_cast<const char*>(picture.constScanLine(y)), picture.width() * 3);
-    return bytes;
-}
-
-bool sameBytes(const QImage& a, const QImage& b)
-{
-    return a.format() == QImage::Format_BGR888 && b.format() == QImage::Format_BGR888 && a.size() == b.size()
-           && packed(a) == packed(b);
 }
 
 // The picture a fake camera streams; the test changes it while the camera's

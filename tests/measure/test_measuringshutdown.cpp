@@ -22,6 +22,7 @@
 #include "platform/programend.h"
 #include "platform/programpaths.h"
 #include "platform/v4l2fake.h"
+#include "tests/support/framebytes.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -35,36 +36,14 @@
 
 using namespace corvala;
 using namespace corvala::v4l2;
+using corvala::test::packed;
+using corvala::test::patternPicture;
+using corvala::test::sameBytes;
 
 namespace {
 QString flexPath()
 {
     return QDir::current().filePath(QStringLiteral("Flex.ini"));
-}
-
-QImage patternPicture(QSize size, int seed)
-{
-    QImage picture(size, QImage::Format_BGR888);
-    for (int y = 0; y < size.height(); ++y) {
-        uchar* row = picture.scanLine(y);
-        for (int x = 0; x < size.width() * 3; ++x)
-            row[x] = uchar((x * 7 + y * 13 + seed) % 251);
-    }
-    return picture;
-}
-
-QByteArray packed(const QImage& picture)
-{
-    QByteArray bytes;
-    for (int y = 0; y < picture.height(); ++y)
-        bytes.append(reinterpret_cast<const char*>(picture.constScanLine(y)), picture.width() * 3);
-    return bytes;
-}
-
-bool sameBytes(const QImage& a, const QImage& b)
-{
-    return a.format() == QImage::Format_BGR888 && b.format() == QImage::Format_BGR888 && a.size() == b.size()
-           && packed(a) == packed(b);
 }
 
 QStringList logLines()

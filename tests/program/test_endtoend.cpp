@@ -11,6 +11,7 @@
 #include "analysis/framecorrection.h"
 #include "app/containerform.h"
 #include "app/globals.h"
+#include "app/pcheck.h"
 #include "app/qavdata_registry.h"
 #include "app/qavdatadm.h"
 #include "app/startup.h"
@@ -22,7 +23,9 @@
 #include "platform/startuplog.h"
 #include "platform/v4l2device.h"
 #include "platform/virtualcamera.h"
+#include "tests/support/framebytes.h"
 #include "tests/support/picturekit.h"
+#include "tests/support/privatexserver.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -42,19 +45,12 @@
 using namespace corvala;
 
 namespace {
-QByteArray packed(const QImage& picture)
-{
-    QByteArray bytes;
-    for (int y = 0; y < picture.height(); ++y)
-        bytes.append(reinterpret_cast<const char*>(picture.constScanLine(y)), picture.width() * 3);
-    return bytes;
-}
 
 bool samePixels(const QImage& a, const QImage& b)
 {
     const QImage x = a.convertToFormat(QImage::Format_BGR888);
     const QImage y = b.convertToFormat(QImage::Format_BGR888);
-    return !x.isNull() && x.size() == y.size() && packed(x) == packed(y);
+    return !x.isNull() && test::sameBytes(x, y);
 }
 
 test::ScreenSpec screenSpec()
@@ -116,33 +112,13 @@ void prepareProgramFolder(int plateRow, double ppi)
 {
     test::installLanguageDatabase();
     QDir().mkpath(test::homeDir() + "/data");
+    QDir().mkpath(paths::logDir());
     test::writeFile(QDir::current().filePath("Flex.ini"),
                     QStringLiteral("[Flex]\nPixelperinch334=%1\nMethod=%2\n").arg(ppi).arg(plateRow).toLatin1());
     // "Save Image" is ticked as the last shutdown left it.
     RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "SaveImg", "1", RegBinaryText);
 }
 
-// A private X server on a display number it picks itself.
-struct PrivateXServer {
-    QProcess server;
-    QString display;
-
-    bool start()
-    {
-        server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        if (!server.waitForStarted(5000))
-            return false;
-        for (int i = 0; i < 100 && !server.canReadLine(); ++i)
-            server.waitForReadyRead(100);
-        display = ":" + QString::fromLatin1(server.readLine().trimmed());
-        return display.size() > 1;
-    }
-    ~PrivateXServer()
-    {
-        server.kill();
-        server.waitForFinished(5000);
-    }
-};
 
 class RunningProgram : public ::testing::Test {
 protected:
@@ -215,7 +191,7 @@ protected:
         return readStoredRows(test::homeDir() + "/data/CorvalaFlexo.db");
     }
 
-    PrivateXServer x;
+    test::PrivateXServer x;
     QProcess program;
 };
 
