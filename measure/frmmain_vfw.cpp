@@ -28,17 +28,19 @@ constexpr int kFirstVfWFrameWaitMs = 500;
 constexpr int kUnsetDriver = 10000;
 
 // The mouse messages the capture window hands to its parent: moves, the
-// buttons' presses, releases and double clicks, except the right button's
-// double click.
+// presses and releases of the left, right and middle buttons, and the left
+// button's double click.
 bool IsForwardedMouseEvent(const QEvent& event)
 {
+    const auto button = [&event] { return static_cast<const QMouseEvent&>(event).button(); };
     switch (event.type()) {
     case QEvent::MouseMove:
+        return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
-        return true;
+        return button() == Qt::LeftButton || button() == Qt::RightButton || button() == Qt::MiddleButton;
     case QEvent::MouseButtonDblClick:
-        return static_cast<const QMouseEvent&>(event).button() != Qt::RightButton;
+        return button() == Qt::LeftButton;
     default:
         return false;
     }

@@ -29,6 +29,7 @@
 #include "platform/v4l2fake.h"
 #include "platform/virtualcamera.h"
 #include "tests/support/picturekit.h"
+#include "measuringwindowtest.h"
 #include "tests/support/framebytes.h"
 #include "tests/support/testenv.h"
 
@@ -53,11 +54,6 @@ using corvala::test::patternPicture;
 using corvala::test::sameBytes;
 
 namespace {
-QString flexPath()
-{
-    return QDir::current().filePath(QStringLiteral("Flex.ini"));
-}
-
 QString flexText(const char* key)
 {
     return IniFile(flexPath()).readString("Flex", key, "<none>");
@@ -92,32 +88,8 @@ struct StreamingCamera {
     QImage picture() const { return served->get(); }
 };
 
-class MeasuringCamera : public ::testing::Test {
+class MeasuringCamera : public MeasuringWindowTest {
 protected:
-    void SetUp() override
-    {
-        ResetAnalysisState();
-        resetProgramEndRequest();
-        gActPlateType = TPlateType{};
-        gImgFormat = 0;
-        gCameraReady = false;
-        gsCamera.clear();
-        gsDeviceSerial.clear();
-        gsLangText.set(73, "No camera");
-        gsLangText.set(99, "No picture");
-        gsLangText.set(320, "Old DirectX");
-        QDir().mkpath(paths::logDir());
-    }
-    void TearDown() override
-    {
-        window.reset();
-        Windows().clear();
-        ClearDeviceLists();
-        delete Errlog;
-        Errlog = nullptr;
-        resetProgramEndRequest();
-    }
-
     StreamingCamera addCamera(const QByteArray& name, std::vector<QSize> sizes = {{640, 480}}, bool streams = true)
     {
         StreamingCamera camera{fakes.addCamera(name, {bgrFormat(sizes)}), std::make_shared<ServedPicture>()};
@@ -129,27 +101,6 @@ protected:
         }
         return camera;
     }
-
-    // Starts the window as the start-up does, up to its camera start.
-    void start(const QByteArray& flexIni = "[Flex]\nPixelperinch334=3000\n")
-    {
-        test::writeFile(flexPath(), flexIni);
-        // The program has one measuring window: the one before goes first.
-        window.reset();
-        window = std::make_unique<TfrmMain>();
-        window->SetHomeDir(QDir::currentPath(), flexPath());
-        ASSERT_TRUE(window->InitMainWindow());
-        window->resize(1100, 700);
-        window->InitCam();
-    }
-
-    void click(TkxButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(24, 24)); }
-
-    FakeDeviceSystem fakes;
-    ScopedDeviceSystem fakeScope{fakes};
-    RecordingDialogs recorder;
-    ScopedDialogs dialogScope{recorder};
-    std::unique_ptr<TfrmMain> window;
 };
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "platform/programend.h"
 #include "platform/programpaths.h"
 #include "platform/v4l2fake.h"
+#include "measuringwindowtest.h"
 #include "tests/support/framebytes.h"
 #include "tests/support/testenv.h"
 
@@ -41,11 +42,6 @@ using corvala::test::patternPicture;
 using corvala::test::sameBytes;
 
 namespace {
-QString flexPath()
-{
-    return QDir::current().filePath(QStringLiteral("Flex.ini"));
-}
-
 QStringList logLines()
 {
     return QString::fromUtf8(test::readFile(paths::programDir() + "/log.txt")).split('\n', Qt::SkipEmptyParts);
@@ -58,28 +54,8 @@ QString registryText(const char* name)
     return value.toString();
 }
 
-class MeasuringVfW : public ::testing::Test {
+class MeasuringVfW : public MeasuringWindowTest {
 protected:
-    void SetUp() override
-    {
-        ResetAnalysisState();
-        resetProgramEndRequest();
-        gActPlateType = TPlateType{};
-        gCameraReady = false;
-        gsCamera = "Webcam";
-        gsLangText.set(99, "No picture");
-        QDir().mkpath(paths::logDir());
-    }
-    void TearDown() override
-    {
-        window.reset();
-        Windows().clear();
-        ClearDeviceLists();
-        delete Errlog;
-        Errlog = nullptr;
-        resetProgramEndRequest();
-    }
-
     std::shared_ptr<FakeCamera> addCamera(const QByteArray& name, int seed)
     {
         auto camera = fakes.addCamera(name, {bgrFormat({{640, 480}})});
@@ -88,25 +64,11 @@ protected:
         camera->framePeriod = std::chrono::milliseconds(20);
         return camera;
     }
-
-    void start(const QByteArray& flexIni)
+    void startShown(const QByteArray& flexIni)
     {
-        test::writeFile(flexPath(), flexIni);
-        window = std::make_unique<TfrmMain>();
-        window->SetHomeDir(QDir::currentPath(), flexPath());
-        ASSERT_TRUE(window->InitMainWindow());
-        window->resize(1100, 700);
+        start(flexIni);
         window->show();
-        window->InitCam();
     }
-
-    void click(TkxButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(24, 24)); }
-
-    FakeDeviceSystem fakes;
-    ScopedDeviceSystem fakeScope{fakes};
-    RecordingDialogs recorder;
-    ScopedDialogs dialogScope{recorder};
-    std::unique_ptr<TfrmMain> window;
 };
 }  // namespace
 
@@ -115,7 +77,7 @@ TEST_F(MeasuringVfW, WithoutAStoredDriverTheFirstThatConnectsIsTakenAndItsFrames
     // The driver number counts capture devices only.
     fakes.addMetadataNode("Metadata");
     auto camera = addCamera("Webcam", 4);
-    start("[Flex]\nPixelperinch334=3000\nIs_VfW=1\n");
+    startShown("[Flex]\nPixelperinch334=3000\nIs_VfW=1\n");
     EXPECT_TRUE(gCameraReady);
     ASSERT_NE(window->CapWnd, nullptr);
     EXPECT_EQ(window->DeviceIndex, 0);
@@ -162,7 +124,7 @@ TEST_F(MeasuringVfW, WithoutAStoredDriverTheFirstThatConnectsIsTakenAndItsFrames
 TEST_F(MeasuringVfW, ALoadedPictureIsAnalysedWithoutCapturingAndTheZoomCapturesOnlyALivePicture)
 {
     addCamera("Webcam", 8);
-    start("[Flex]\nPixelperinch334=3000\nIs_VfW=1\nDrvindex=0\n");
+    startShown("[Flex]\nPixelperinch334=3000\nIs_VfW=1\nDrvindex=0\n");
     ASSERT_TRUE(window->Live);
     const QImage file = patternPicture({640, 480}, 77);
     const QString path = test::scratchDir("pictures") + "/file.bmp";
@@ -189,7 +151,7 @@ TEST_F(MeasuringVfW, ShutdownReleasesEveryPathWithItsLogLinesAndKeepsTheSettings
     for (bool vfw : {true, false}) {
         SCOPED_TRACE(vfw ? "Video for Windows" : "DirectShow");
         addCamera("Webcam", 1);
-        start(vfw ? "[Flex]\nPixelperinch334=3000\nIs_VfW=1\n" : "[Flex]\nPixelperinch334=3000\n");
+        startShown(vfw ? "[Flex]\nPixelperinch334=3000\nIs_VfW=1\n" : "[Flex]\nPixelperinch334=3000\n");
         ASSERT_TRUE(Errlog);
         window->CheckSaveImg->setChecked(!vfw);
         window->btnMottle->SetDown(vfw);
@@ -223,13 +185,13 @@ TEST_F(MeasuringVfW, ShutdownReleasesEveryPathWithItsLogLinesAndKeepsTheSettings
         fakes.cameras.clear();
     }
     // The box ticked at shutdown is ticked at the next start.
-    start("[Flex]\nPixelperinch334=3000\n");
+    startShown("[Flex]\nPixelperinch334=3000\n");
     EXPECT_TRUE(window->CheckSaveImg->isChecked());
 }
 
 TEST_F(MeasuringVfW, AFailingSettingsWriteIsLoggedAndTheShutdownGoesOn)
 {
-    start("[Flex]\nPixelperinch334=3000\n");
+    startShown("[Flex]\nPixelperinch334=3000\n");
     // Neither Flex.ini nor the registry file can be replaced by a folder.
     QFile::remove(flexPath());
     QDir().mkpath(flexPath());
