@@ -22,10 +22,14 @@
 #include <QDir>
 #include <QTest>
 
+// The Flex.ini of the current folder, which the window reads.
+inline QString flexPath()
+{
+    return QDir::current().filePath(QStringLiteral("Flex.ini"));
+}
+
 class MeasuringWindowTest : public ::testing::Test {
 protected:
-    static QString flexPath() { return QDir::current().filePath(QStringLiteral("Flex.ini")); }
-
     void SetUp() override
     {
         corvala::ResetAnalysisState();
