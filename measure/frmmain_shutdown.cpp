@@ -13,6 +13,7 @@
 #include "app/measuringglobals.h"
 #include "app/pcheck.h"
 #include "app/qavdata_registry.h"
+#include "app/startup.h"
 #include "app/veskwdwstate.h"
 #include "capture/capturetypes.h"
 #include "capture/capturewindow.h"
@@ -36,6 +37,14 @@ void writeFlag(const QString& name, bool on)
 {
     RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, name, on ? QStringLiteral("1") : QStringLiteral("0"),
                   RegBinaryText);
+}
+
+// Events are handled between steps, except while the program ends because
+// its display went away: then no event can be handled any more.
+void dispatchPendingEvents()
+{
+    if (!EndingUnderExit())
+        QCoreApplication::processEvents();
 }
 
 // Frees a further image window that the program keeps with its windows.
@@ -77,7 +86,7 @@ void TfrmMain::Uninit()
     });
     steps.Run(QStringLiteral("SaveImg"), QString(), [this] { writeFlag(QStringLiteral("SaveImg"), CheckSaveImg->isChecked()); });
     steps.Run(QStringLiteral("Mottle"), QString(), [this] { writeFlag(QStringLiteral("Mottle"), btnMottle->Down()); });
-    steps.Run(QStringLiteral("Dispatch"), QString(), [] { QCoreApplication::processEvents(); });
+    steps.Run(QStringLiteral("Dispatch"), QString(), [] { dispatchPendingEvents(); });
     // Nothing writes to the error log after this step.
     steps.RunIf(QStringLiteral("Errlog close"), QStringLiteral("Errlog close OK"), [] {
         if (!Errlog)
@@ -93,7 +102,7 @@ void TfrmMain::Uninit()
         log.add(QStringLiteral("FrmGrid.sgValue.UnHideColumn OK"));
         steps.Run(QStringLiteral("FrmGrid.sgValue.SaveColSizes"), QStringLiteral("FrmGrid.sgValue.SaveColSizes OK"),
                   [table] {
-                      QCoreApplication::processEvents();
+                      dispatchPendingEvents();
                       table->SaveColSizes();
                   });
     }

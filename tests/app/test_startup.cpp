@@ -63,15 +63,17 @@ QStringList reportFormLines()
             "TFrmPrintCurve OK", "TFrmPrintOrdImg OK", "TFrmPrintTarget OK", "TFrmPrintCompChart OK"};
 }
 
-QStringList shutdownLines()
+QStringList shutdownLines(bool realMeasuringWindow)
 {
     QStringList lines{"----TFrmContainer.FormClose-----", "FrmGrid.Visible OK"};
-    // The measuring window's own release, step by step.
-    lines << "InitMeas OK" << "CloseImgWindows OK" << "FrmImgWindow OK" << "DirectShow close OK" << "Errlog close OK"
-          << "FrmGrid.sgValue.UnHideColumn OK" << "FrmGrid.sgValue.SaveColSizes OK" << "gPNG.Free OK"
-          << "IBild.free OK" << "gslJobId.Free OK" << "gslCurveId.Free OK" << "FrmMain.Uninit OK";
+    // The real measuring window's own release, step by step.
+    if (realMeasuringWindow)
+        lines << "InitMeas OK" << "CloseImgWindows OK" << "FrmImgWindow OK" << "DirectShow close OK"
+              << "Errlog close OK" << "FrmGrid.sgValue.UnHideColumn OK" << "FrmGrid.sgValue.SaveColSizes OK"
+              << "gPNG.Free OK" << "IBild.free OK" << "gslJobId.Free OK" << "gslCurveId.Free OK";
+    lines << "FrmMain.Uninit OK";
     for (const QString& name : ShutdownCloseOrder()) {
-        if (name == "frmMain")
+        if (realMeasuringWindow && name == "frmMain")
             lines << "----TfrmMain.FormClose-----" << "gCap.Free-----" << "----TfrmMain.FormClose-OK";
         lines << name + ".Close OK";
     }
@@ -235,7 +237,7 @@ TEST_F(ProgramRun, ALostDisplayEndsTheProgramWithItsShutdownAndASecondStartWorks
     // It went down through the frame's shutdown, which saved what it saves.
     const QByteArray lines = test::readFile(log);
     EXPECT_TRUE(lines.contains("----TFrmContainer.FormClose-----")) << lines.toStdString();
-    EXPECT_TRUE(lines.contains("frmMain.Close OK"));
+    EXPECT_TRUE(lines.contains("frmMain.Close OK")) << lines.toStdString();
     QVariant view0;
     RegReadValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "View0", view0);
     EXPECT_EQ(view0.toString(), "1");
@@ -279,7 +281,7 @@ TEST_F(ProgramRun, ScriptedRunWritesEveryStartupLineAndShutsDownInOrderOnSigterm
     expected << "FrmContainer.initlanguage OK" << "FrmContainer.show OK" << "FrmContainer.repaint OK"
              << "FrmSplash.Close OK" << "FrmMain.wndSize.Restore OK" << "FrmContainer.DisableCloseButton OK"
              << "FrmGrid.Show OK" << "FrmMain.Show OK" << "FrmMain.InitCam OK";
-    expected << shutdownLines();
+    expected << shutdownLines(true);
     QStringList lines = logLines();
     // The language load leaves its own lines between the load and its "OK".
     lines.erase(std::remove_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("--") && !l.startsWith("----"); }),
@@ -323,7 +325,7 @@ TEST_F(WindowStartup, WithoutPrinterNoReportFormIsMadeAndShutdownStillLogsThem)
     FrmContainer->close();
     const QStringList lines = logLines();
     const QStringList tail = lines.mid(lines.indexOf("----TFrmContainer.FormClose-----"));
-    EXPECT_EQ(tail.join('\n').toStdString(), shutdownLines().join('\n').toStdString());
+    EXPECT_EQ(tail.join('\n').toStdString(), shutdownLines(false).join('\n').toStdString());
 }
 
 TEST_F(WindowStartup, AReportFormThatFailsIsLoggedAndStartupGoesOn)
