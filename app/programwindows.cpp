@@ -10,6 +10,8 @@ ProgramWindowFactory::~ProgramWindowFactory() = default;
 ShownResultSource::~ShownResultSource() = default;
 CurveStepSource::~CurveStepSource() = default;
 TargetPatchGrid::~TargetPatchGrid() = default;
+TargetHandOff::~TargetHandOff() = default;
+CurveStepHandOff::~CurveStepHandOff() = default;
 
 int ProgramWindow::ShowModal()
 {

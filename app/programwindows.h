@@ -182,6 +182,9 @@ public:
     virtual void ShowCurveColumns(bool show) = 0;
     // Returns once every picture handed over is on disk (shutdown).
     virtual void WaitForPictures() {}
+    // Measuring window VII (shutdown): stores the column widths of the grid
+    // (hidden columns too).
+    virtual void SaveColSizes() {}
 };
 
 // What the results table stores of the result the measuring window shows:
@@ -255,6 +258,55 @@ public:
     // The selected row of `sgCurveD` (the patches start at row 1).
     virtual int SelectedPatchRow() const = 0;
     virtual QString PatchCell(int column, int row) const = 0;
+};
+
+// Measuring window VII (result hand-off): what the measuring window's F7
+// does on the target window in target mode: the patch grid `sgCurveD` and
+// the patch evaluation. The target window provides it; until it does, F7 in
+// target mode stores nothing.
+class TargetHandOff {
+public:
+    virtual ~TargetHandOff();
+    // `NewCheckActive`: a new check is shown, so patches may be measured.
+    virtual bool NewCheckActive() const = 0;
+    // The selected and the last row of `sgCurveD` (the patches start at row 1).
+    virtual int SelectedPatchRow() const = 0;
+    virtual int LastPatchRow() const = 0;
+    virtual void SelectPatchRow(int row) = 0;
+    virtual QString PatchCell(int column, int row) const = 0;
+    virtual void SetPatchCell(int column, int row, const QString& text) = 0;
+    virtual void UpdateTargetRow(int row) = 0;
+    virtual void DrawTargetChart() = 0;
+    virtual void RepaintPatches() = 0;
+    // Stores the patch's row (`SaveTargetValue`).
+    virtual void SaveTargetValue(const QString& patch) = 0;
+    // Target mode ends (the frame's `SetTargetMode` (False)).
+    virtual void LeaveTargetMode() = 0;
+};
+
+// Measuring window VII (result hand-off): what the measuring window does on
+// the curve measurement window in curve mode: the series and the step grid
+// `sgCurveD`. The curve measurement window provides it; until it does, curve
+// mode stores no step.
+class CurveStepHandOff {
+public:
+    virtual ~CurveStepHandOff();
+    // `lOrder` takes the job text, then the series opens (`OpenSeries`).
+    virtual void OpenSeries(const QString& jobText) = 0;
+    virtual void ApplyChartView() = 0;
+    // Stops `TimerUpdate` when it runs.
+    virtual void StopUpdateTimer() = 0;
+    // The selected and the last row of `sgCurveD` (the steps start at row 1).
+    virtual int SelectedStepRow() const = 0;
+    virtual int LastStepRow() const = 0;
+    virtual void SelectStepRow(int row) = 0;
+    virtual QString StepCell(int column, int row) const = 0;
+    virtual void SetStepCell(int column, int row, const QString& text) = 0;
+    virtual void UpdateCurveRow(int row) = 0;
+    virtual void DrawCurveChart() = 0;
+    virtual void RepaintSteps() = 0;
+    // Stores the step in table `curvem` and as a `data` row (`StoreStepValue`).
+    virtual void StoreStepValue(const QString& step) = 0;
 };
 
 // The advanced settings window `FrmActSettings`.

@@ -126,6 +126,7 @@ void TfrmMain::ConnectHandlers()
     ConnectJobAndKeys();
     ConnectScreenHandlers();
     ConnectExposureHandlers();
+    ConnectHandOffButtons();
 }
 
 // ---- Start-up -------------------------------------------------------------------
@@ -359,7 +360,8 @@ void TfrmMain::RestorePlacement()
 
 void TfrmMain::HideCaptureControl()
 {
-    gCap->hide();
+    if (gCap)
+        gCap->hide();
 }
 
 void TfrmMain::ActivateMeasuringPanel()
@@ -391,12 +393,6 @@ bool TfrmMain::ToCurveEnabled() const
     return btnToCurve->isEnabled();
 }
 
-void TfrmMain::SetCurveMode(bool on)
-{
-    curveMode = on;
-    gCurveMode = on;
-}
-
 void TfrmMain::SetCaptureControlEnabled(bool enabled)
 {
     gCap->setEnabled(enabled);
@@ -420,13 +416,6 @@ void TfrmMain::SetOperatorName(const QString& name)
 void TfrmMain::HidePicture()
 {
     Bild->hide();
-}
-
-void TfrmMain::Uninit()
-{
-    Brightnesstimer->stop();
-    delete Errlog;
-    Errlog = nullptr;
 }
 
 void TfrmMain::PumpWait(int milliseconds)

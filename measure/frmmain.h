@@ -15,6 +15,7 @@
 #include "app/formbase.h"
 #include "app/programwindows.h"
 #include "measure/picturetools.h"
+#include "capture/capturewindow.h"
 #include "measure/platetypeswitch.h"
 
 #include <QImage>
@@ -39,6 +40,7 @@ class TPCheck;
 class TVeskRegWdwState;
 class TVideoCapture;
 class TGraphConfig;
+class TCapWindow;
 namespace corvala {
 struct TDotGroup;
 }
@@ -106,8 +108,8 @@ public:
     void StopExposureTimer() override;
     void SelectVideoDevice() override;
     bool UsesVideoForWindows() const override { return IsVfW; }
-    void ShowVideoFormatDlg() override {}
-    void ShowVideoSourceDlg() override {}
+    void ShowVideoFormatDlg() override;
+    void ShowVideoSourceDlg() override;
     void ShowCaptureSourceDialog() override;
     void SetImageFormat(int index) override;
     void LoadImage1Click() override;
@@ -122,13 +124,13 @@ public:
     void MeasureMottle() override;
     void GrayscaleAnalysis() override;
     bool ToTableEnabled() const override;
-    void btnToTableClick() override {}
+    void btnToTableClick() override;
     bool ToCurveEnabled() const override;
-    void btnToCurveClick() override {}
-    bool CurveMode() const override { return curveMode; }
+    void btnToCurveClick() override;
+    bool CurveMode() const override;
     void SetCurveMode(bool on) override;
     void SetCaptureControlEnabled(bool enabled) override;
-    void CloseImgWindows() override {}
+    void CloseImgWindows() override;
     void ApplyPlateType(int method) override { ApplyPlateType(method, false); }
     void RefreshAutoChannel() override;
     void ShowNoJob(const QString& text) override;
@@ -387,6 +389,21 @@ public:
     // The custom plate types as the combo shows them (tests, the dialog).
     QStringList PlateTypeItems() const;
 
+    // ---- Measuring window VII: result hand-off (frmmain_handoff.cpp),
+    // shutdown (frmmain_shutdown.cpp) and the Video for Windows capture path
+    // (frmmain_vfw.cpp).
+    bool StoreTargetValue();
+    void FormCloseQuery();
+    void FormClose();
+    // The Video for Windows capture window (`CapWnd`), its driver's
+    // capabilities and its status.
+    TCapWindow* CapWnd = nullptr;
+    TCapDriverCaps CapDriverCaps;
+    TCapStatus CapStatus;
+    // The exposure control's frame in Video for Windows mode: the current
+    // frame through the clipboard into `IBild`; false when there is none.
+    bool GrabVfWExposureFrame();
+
 private:
     void FormCreate();
     void CreateComponents();
@@ -433,7 +450,6 @@ private:
     bool TakeExposureFrame();
 
     PlateTypeSwitch plateTypes;
-    bool curveMode = false;
     // Where the picture dialogs open: the folder of the last picture, the
     // name of the last one saved.
     QString lastPictureFolder;
@@ -445,6 +461,19 @@ private:
     int renderedFrames = 0;
     std::unique_ptr<TfrmDriver> ownDriverChooser;
     std::unique_ptr<TFrmFormat> ownFormatChooser;
+
+    // ---- Measuring window VII.
+    void closeEvent(QCloseEvent* event) override;
+    void ConnectHandOffButtons();
+    void InitVfWCam();
+    void PreviewOnVfW();
+    void CaptureVfWFrame();
+    bool TakeVfWFrame();
+    void SelectVfWDevice();
+    void FitCapWndToImage();
+    bool CapWndProc(QEvent* event);
+    // Disconnects and destroys the capture window; false when there was none.
+    bool DestroyCapWnd();
 };
 
 // The measuring window of the running program (null before it is created).

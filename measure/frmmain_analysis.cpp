@@ -59,8 +59,9 @@ corvala::ProgressCallback frameGauge()
 void TfrmMain::btnAnalyseClick()
 {
     corvala::runGuarded([this] {
-        // The live picture is frozen first, as F5 would.
-        if (LivePictureShown())
+        // The live picture is frozen first, as F5 would; a picture loaded
+        // from a file is analysed as it is.
+        if (IsVfW ? !ImageLoaded : LivePictureShown())
             CaptureFrame();
         ClearResults();
         Brightnesstimer->stop();

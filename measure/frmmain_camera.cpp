@@ -81,7 +81,9 @@ int TfrmMain::CurrentPlateTypeRow() const
 
 bool TfrmMain::LivePictureShown() const
 {
-    return !gCap->isHidden();
+    if (IsVfW)
+        return Live;
+    return gCap && !gCap->isHidden();
 }
 
 void TfrmMain::ConnectCaptureEvents()
@@ -104,10 +106,10 @@ void TfrmMain::InitCam()
     gCap->hide();
     FitPictureArea();
     gCameraReady = false;
-    // The Video for Windows capture window is not built here: that path
-    // starts no camera.
-    if (IsVfW)
+    if (IsVfW) {
+        InitVfWCam();
         return;
+    }
     if (!DirectX81Installed()) {
         corvala::dialogs().warning(gsLangText[320]);
         return;
@@ -212,20 +214,28 @@ void TfrmMain::btnPreviewClick()
 void TfrmMain::PreviewOn()
 {
     ClearPicture();
-    if (!gCap->Previewing())
-        gCap->StartPreview();
-    gCap->show();
+    if (IsVfW) {
+        PreviewOnVfW();
+    } else {
+        if (!gCap->Previewing())
+            gCap->StartPreview();
+        gCap->show();
+    }
     if (IsQm150()) {
         // The exposure is written while no frame streams, then the control
         // starts anew from it.
+        // The capture window of the Video for Windows path keeps streaming:
+        // the control has no device there.
         Brightnesstimer->stop();
-        if (gCap->Previewing())
+        if (!IsVfW && gCap->Previewing())
             gCap->StopPreview();
-        gCap->show();
+        if (!IsVfW)
+            gCap->show();
         CamSetExposure(DeviceIndex, Exposure);
         PrevBrightRatio = 0;
         PrevExposure = 0;
-        gCap->StartPreview();
+        if (!IsVfW)
+            gCap->StartPreview();
         ExposureIdleTicks = 0;
         Image3->show();
         Brightnesstimer->start();
@@ -242,8 +252,10 @@ void TfrmMain::PreviewOn()
 
 void TfrmMain::SelectVideoDevice()
 {
-    if (IsVfW)
+    if (IsVfW) {
+        SelectVfWDevice();
         return;
+    }
     TfrmDriver& chooser = VideoDriverChooser();
     QComboBox& devices = *chooser.cbDriver;
     devices.clear();

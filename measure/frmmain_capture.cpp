@@ -59,12 +59,18 @@ void TfrmMain::gCapMouseDown()
 
 void TfrmMain::bildScrollboxMouseDown()
 {
-    if (!gCap->isHidden())
+    if (IsVfW) {
+        if (Live)
+            CaptureFrame();
+    } else if (!gCap->isHidden()) {
         btnCaptureClick();
+    }
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (CapWnd && watched == CapWnd && CapWndProc(event))
+        return true;
     if (event->type() == QEvent::MouseButtonPress) {
         if (watched == gCap)
             gCapMouseDown();
@@ -80,7 +86,9 @@ void TfrmMain::CaptureFrame()
         return;
     ClearResults();
     ZoomLevel = 0;
-    if (!IsVfW) {
+    if (IsVfW) {
+        CaptureVfWFrame();
+    } else {
         captureWaiting = true;
         const auto waitEnded = qScopeGuard([this] { captureWaiting = false; });
         if (gCap->isHidden()) {

@@ -73,10 +73,8 @@ void TfrmMain::BrightnesstimerTimer()
 // asked for from the third tick without a frame on.
 bool TfrmMain::TakeExposureFrame()
 {
-    // Only the camera path runs the control: the Video for Windows capture
-    // starts no camera.
     if (IsVfW)
-        return false;
+        return GrabVfWExposureFrame();
     try {
         switch (NextExposureFrame(gFrameGrabbed, ExposureIdleTicks)) {
         case ExposureFrame::Use:

@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "app/kxbutton.h"
 #include "app/langtext.h"
+#include "capture/capturewindow.h"
 #include "capture/videocapture.h"
 #include "measure/pictureoverlay.h"
 #include "measure/picturecanvas.h"
@@ -55,8 +56,15 @@ void TfrmMain::ConnectPictureFileHandlers()
 
 void TfrmMain::LoadImage1Click()
 {
-    if (!gCap->isHidden())
+    if (IsVfW) {
+        // A hidden capture window shows no live picture: F2 shows it again,
+        // and nothing captures from it meanwhile.
+        if (CapWnd)
+            CapWnd->hide();
+        Live = false;
+    } else if (!gCap->isHidden()) {
         gCap->hide();
+    }
     ImageLoaded = true;
     LoadImageFile();
 }

@@ -3,6 +3,7 @@
 
 #include "measure/frmmain.h"
 
+#include "capture/capturewindow.h"
 #include "capture/videocapture.h"
 #include "measure/picturecanvas.h"
 
@@ -69,7 +70,9 @@ void TfrmMain::DecZoom()
 void TfrmMain::FitPictureArea()
 {
     QSize area = Bild->size();
-    if (!gCap->isHidden())
+    if (gCap && !gCap->isHidden())
         area = area.expandedTo(gCap->size());
+    if (CapWnd && !CapWnd->isHidden())
+        area = area.expandedTo(CapWnd->size());
     bildScrollbox->widget()->setFixedSize(area);
 }

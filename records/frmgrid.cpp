@@ -145,6 +145,11 @@ void TFrmGrid::WaitForPictures()
     pictures.waitForAll();
 }
 
+void TFrmGrid::SaveColSizes()
+{
+    sgValue->saveColumnWidths();
+}
+
 ShownResultSource* TFrmGrid::shownResult() const
 {
     return peers.shownResult ? peers.shownResult() : nullptr;

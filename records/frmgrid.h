@@ -65,6 +65,7 @@ public:
     int GetLastResultId() override;
     void ShowCurveColumns(bool show) override;
     void WaitForPictures() override;
+    void SaveColSizes() override;
 
     // Column 1 narrow; the id, reserved and hidden value columns hidden; the
     // job and curve columns hidden until a row needs them.

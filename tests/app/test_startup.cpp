@@ -13,6 +13,7 @@
 #include "platform/registry.h"
 #include "platform/singleinstance.h"
 #include "platform/startuplog.h"
+#include "tests/support/privatexserver.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -62,11 +63,20 @@ QStringList reportFormLines()
             "TFrmPrintCurve OK", "TFrmPrintOrdImg OK", "TFrmPrintTarget OK", "TFrmPrintCompChart OK"};
 }
 
-QStringList shutdownLines()
+QStringList shutdownLines(bool realMeasuringWindow)
 {
-    QStringList lines{"----TFrmContainer.FormClose-----", "FrmGrid.Visible OK", "FrmMain.Uninit OK"};
-    for (const QString& name : ShutdownCloseOrder())
+    QStringList lines{"----TFrmContainer.FormClose-----", "FrmGrid.Visible OK"};
+    // The real measuring window's own release, step by step.
+    if (realMeasuringWindow)
+        lines << "InitMeas OK" << "CloseImgWindows OK" << "FrmImgWindow OK" << "DirectShow close OK"
+              << "Errlog close OK" << "FrmGrid.sgValue.UnHideColumn OK" << "FrmGrid.sgValue.SaveColSizes OK"
+              << "gPNG.Free OK" << "IBild.free OK" << "gslJobId.Free OK" << "gslCurveId.Free OK";
+    lines << "FrmMain.Uninit OK";
+    for (const QString& name : ShutdownCloseOrder()) {
+        if (realMeasuringWindow && name == "frmMain")
+            lines << "----TfrmMain.FormClose-----" << "gCap.Free-----" << "----TfrmMain.FormClose-OK";
         lines << name + ".Close OK";
+    }
     lines << "TFrmContainer.FormClose OK";
     return lines;
 }
@@ -190,27 +200,6 @@ TEST_F(ProgramRun, SecondInstanceEndsAtOnceWithoutShowingAnything)
 }
 
 namespace {
-// A private X server on a display number it picks itself.
-struct PrivateXServer {
-    QProcess server;
-    QString display;
-
-    bool start()
-    {
-        server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        if (!server.waitForStarted(5000))
-            return false;
-        for (int i = 0; i < 100 && !server.canReadLine(); ++i)
-            server.waitForReadyRead(100);
-        display = ":" + QString::fromLatin1(server.readLine().trimmed());
-        return display.size() > 1;
-    }
-    ~PrivateXServer()
-    {
-        server.kill();
-        server.waitForFinished(5000);
-    }
-};
 
 void waitForLogLine(const QString& log, const char* line)
 {
@@ -226,7 +215,7 @@ TEST_F(ProgramRun, ALostDisplayEndsTheProgramWithItsShutdownAndASecondStartWorks
     test::installLanguageDatabase();
     QDir().mkpath(test::homeDir() + "/data");
     RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "View0", "1", RegBinaryText);
-    PrivateXServer x;
+    test::PrivateXServer x;
     ASSERT_TRUE(x.start());
     QProcess* program = new QProcess;
     processes.emplace_back(program);
@@ -248,7 +237,7 @@ TEST_F(ProgramRun, ALostDisplayEndsTheProgramWithItsShutdownAndASecondStartWorks
     // It went down through the frame's shutdown, which saved what it saves.
     const QByteArray lines = test::readFile(log);
     EXPECT_TRUE(lines.contains("----TFrmContainer.FormClose-----")) << lines.toStdString();
-    EXPECT_TRUE(lines.contains("frmMain.Close OK"));
+    EXPECT_TRUE(lines.contains("frmMain.Close OK")) << lines.toStdString();
     QVariant view0;
     RegReadValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "View0", view0);
     EXPECT_EQ(view0.toString(), "1");
@@ -292,7 +281,7 @@ TEST_F(ProgramRun, ScriptedRunWritesEveryStartupLineAndShutsDownInOrderOnSigterm
     expected << "FrmContainer.initlanguage OK" << "FrmContainer.show OK" << "FrmContainer.repaint OK"
              << "FrmSplash.Close OK" << "FrmMain.wndSize.Restore OK" << "FrmContainer.DisableCloseButton OK"
              << "FrmGrid.Show OK" << "FrmMain.Show OK" << "FrmMain.InitCam OK";
-    expected << shutdownLines();
+    expected << shutdownLines(true);
     QStringList lines = logLines();
     // The language load leaves its own lines between the load and its "OK".
     lines.erase(std::remove_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("--") && !l.startsWith("----"); }),
@@ -336,7 +325,7 @@ TEST_F(WindowStartup, WithoutPrinterNoReportFormIsMadeAndShutdownStillLogsThem)
     FrmContainer->close();
     const QStringList lines = logLines();
     const QStringList tail = lines.mid(lines.indexOf("----TFrmContainer.FormClose-----"));
-    EXPECT_EQ(tail.join('\n').toStdString(), shutdownLines().join('\n').toStdString());
+    EXPECT_EQ(tail.join('\n').toStdString(), shutdownLines(false).join('\n').toStdString());
 }
 
 TEST_F(WindowStartup, AReportFormThatFailsIsLoggedAndStartupGoesOn)

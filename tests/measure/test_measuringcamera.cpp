@@ -29,6 +29,8 @@
 #include "platform/v4l2fake.h"
 #include "platform/virtualcamera.h"
 #include "tests/support/picturekit.h"
+#include "measuringwindowtest.h"
+#include "tests/support/framebytes.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -47,43 +49,14 @@
 
 using namespace corvala;
 using namespace corvala::v4l2;
+using corvala::test::packed;
+using corvala::test::patternPicture;
+using corvala::test::sameBytes;
 
 namespace {
-QString flexPath()
-{
-    return QDir::current().filePath(QStringLiteral("Flex.ini"));
-}
-
 QString flexText(const char* key)
 {
     return IniFile(flexPath()).readString("Flex", key, "<none>");
-}
-
-// A frame in which every byte tells its place, so a shifted, mirrored or
-// converted copy shows.
-QImage patternPicture(QSize size, int seed)
-{
-    QImage picture(size, QImage::Format_BGR888);
-    for (int y = 0; y < size.height(); ++y) {
-        uchar* row = picture.scanLine(y);
-        for (int x = 0; x < size.width() * 3; ++x)
-            row[x] = uchar((x * 7 + y * 13 + seed) % 251);
-    }
-    return picture;
-}
-
-QByteArray packed(const QImage& picture)
-{
-    QByteArray bytes;
-    for (int y = 0; y < picture.height(); ++y)
-        bytes.append(reinterpret_cast<const char*>(picture.constScanLine(y)), picture.width() * 3);
-    return bytes;
-}
-
-bool sameBytes(const QImage& a, const QImage& b)
-{
-    return a.format() == QImage::Format_BGR888 && b.format() == QImage::Format_BGR888 && a.size() == b.size()
-           && packed(a) == packed(b);
 }
 
 // The picture a fake camera streams; the test changes it while the camera's
@@ -115,32 +88,8 @@ struct StreamingCamera {
     QImage picture() const { return served->get(); }
 };
 
-class MeasuringCamera : public ::testing::Test {
+class MeasuringCamera : public MeasuringWindowTest {
 protected:
-    void SetUp() override
-    {
-        ResetAnalysisState();
-        resetProgramEndRequest();
-        gActPlateType = TPlateType{};
-        gImgFormat = 0;
-        gCameraReady = false;
-        gsCamera.clear();
-        gsDeviceSerial.clear();
-        gsLangText.set(73, "No camera");
-        gsLangText.set(99, "No picture");
-        gsLangText.set(320, "Old DirectX");
-        QDir().mkpath(paths::logDir());
-    }
-    void TearDown() override
-    {
-        window.reset();
-        Windows().clear();
-        ClearDeviceLists();
-        delete Errlog;
-        Errlog = nullptr;
-        resetProgramEndRequest();
-    }
-
     StreamingCamera addCamera(const QByteArray& name, std::vector<QSize> sizes = {{640, 480}}, bool streams = true)
     {
         StreamingCamera camera{fakes.addCamera(name, {bgrFormat(sizes)}), std::make_shared<ServedPicture>()};
@@ -152,27 +101,6 @@ protected:
         }
         return camera;
     }
-
-    // Starts the window as the start-up does, up to its camera start.
-    void start(const QByteArray& flexIni = "[Flex]\nPixelperinch334=3000\n")
-    {
-        test::writeFile(flexPath(), flexIni);
-        // The program has one measuring window: the one before goes first.
-        window.reset();
-        window = std::make_unique<TfrmMain>();
-        window->SetHomeDir(QDir::currentPath(), flexPath());
-        ASSERT_TRUE(window->InitMainWindow());
-        window->resize(1100, 700);
-        window->InitCam();
-    }
-
-    void click(TkxButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(24, 24)); }
-
-    FakeDeviceSystem fakes;
-    ScopedDeviceSystem fakeScope{fakes};
-    RecordingDialogs recorder;
-    ScopedDialogs dialogScope{recorder};
-    std::unique_ptr<TfrmMain> window;
 };
 }  // namespace
 

@@ -1,0 +1,322 @@
+// The whole path of a measurement through the real program: a rendered screen
+// served by the virtual camera, frozen (F5), analysed (F3) and handed to the
+// results table (F6) with "Save Image" ticked, ends as a row of table `data`
+// with the values shown and a PNG picture of the working bitmap in `Img/`.
+//
+// The program itself runs under a private X server and gets its keys from
+// xdotool (metric units, the only ones a started program shows until its
+// settings dialog exists); the inch run and the picture loaded from a file go
+// through the same start-up and windows inside the test.
+
+#include "analysis/framecorrection.h"
+#include "app/containerform.h"
+#include "app/globals.h"
+#include "app/pcheck.h"
+#include "app/qavdata_registry.h"
+#include "app/qavdatadm.h"
+#include "app/startup.h"
+#include "app/valuetexts.h"
+#include "measure/frmmain.h"
+#include "platform/bmpfile.h"
+#include "platform/dialogs.h"
+#include "platform/programpaths.h"
+#include "platform/startuplog.h"
+#include "platform/v4l2device.h"
+#include "platform/virtualcamera.h"
+#include "tests/support/framebytes.h"
+#include "tests/support/picturekit.h"
+#include "tests/support/privatexserver.h"
+#include "tests/support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLocale>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTest>
+#include <QThread>
+
+using namespace corvala;
+
+namespace {
+
+bool samePixels(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_BGR888);
+    const QImage y = b.convertToFormat(QImage::Format_BGR888);
+    return !x.isNull() && test::sameBytes(x, y);
+}
+
+test::ScreenSpec screenSpec()
+{
+    test::ScreenSpec spec;
+    spec.dotArea = 0.3;
+    spec.angleDegrees = 15;
+    spec.blurSigma = 1.0;
+    spec.noiseSigma = 3;
+    return spec;
+}
+
+// One stored result as table `data` holds it.
+struct StoredRow {
+    double dotArea = 0;
+    double lines = 0;
+    double dotSize = 0;
+    double dotDiameter = 0;
+    QString imgId;
+    int count = 0;
+};
+
+StoredRow readStoredRows(const QString& databaseFile)
+{
+    StoredRow row;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("endtoend"));
+        db.setDatabaseName(databaseFile);
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.exec(QStringLiteral("SELECT Dotarea, Lines, Dotsize, Dotdiameter, ImgId FROM data ORDER BY Id"));
+            while (query.next()) {
+                ++row.count;
+                row.dotArea = query.value(0).toDouble();
+                row.lines = query.value(1).toDouble();
+                row.dotSize = query.value(2).toDouble();
+                row.dotDiameter = query.value(3).toDouble();
+                row.imgId = query.value(4).toString();
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("endtoend"));
+    return row;
+}
+
+QImage storedPicture(const QString& imgId)
+{
+    return QImage(paths::imageDir() + "/" + imgId + ".png");
+}
+
+QString servedFolder(const QImage& picture)
+{
+    const QString folder = test::scratchDir("camera");
+    picture.save(folder + "/screen.png");
+    return folder;
+}
+
+void prepareProgramFolder(int plateRow, double ppi)
+{
+    test::installLanguageDatabase();
+    QDir().mkpath(test::homeDir() + "/data");
+    QDir().mkpath(paths::logDir());
+    test::writeFile(QDir::current().filePath("Flex.ini"),
+                    QStringLiteral("[Flex]\nPixelperinch334=%1\nMethod=%2\n").arg(ppi).arg(plateRow).toLatin1());
+    // "Save Image" is ticked as the last shutdown left it.
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "SaveImg", "1", RegBinaryText);
+}
+
+
+class RunningProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
+            GTEST_SKIP() << "Xvfb and xdotool are needed";
+        ASSERT_TRUE(x.start());
+    }
+    void TearDown() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    }
+
+    void start(const QString& cameraFolder, const QString& cameraName)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CORVALAFLEXO_HOME", test::homeDir());
+        env.insert("CORVALAFLEXO_NONINTERACTIVE", "1");
+        env.insert("CORVALAFLEXO_VIRTUAL_CAMERA", cameraFolder);
+        if (!cameraName.isEmpty())
+            env.insert("CORVALAFLEXO_VIRTUAL_CAMERA_NAME", cameraName);
+        env.insert("DISPLAY", x.display);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(QDir::currentPath());
+        program.start(test::builtProgramDir() + "/CorvalaFlexo", {});
+        const QString log = test::homeDir() + "/log.txt";
+        for (int i = 0; i < 600 && !test::readFile(log).contains("FrmMain.InitCam OK"); ++i)
+            QThread::msleep(50);
+        ASSERT_TRUE(test::readFile(log).contains("FrmMain.InitCam OK")) << program.readAllStandardError().toStdString();
+        QThread::msleep(500);
+    }
+
+    QString xdotool(const QStringList& arguments)
+    {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x.display);
+        tool.setProcessEnvironment(env);
+        tool.start("xdotool", arguments);
+        tool.waitForFinished(20000);
+        return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
+    }
+
+    // The keys go to the frame window, as the operator presses them.
+    void press(const char* key, int settleMs)
+    {
+        const QStringList frames =
+            xdotool({"search", "--sync", "--onlyvisible", "--name", "Corvala Vovur"}).split('\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(frames.isEmpty());
+        xdotool({"windowfocus", "--sync", frames.last()});
+        xdotool({"key", QString::fromLatin1(key)});
+        QThread::msleep(settleMs);
+    }
+
+    // F5, F3, F6; returns the stored row once the program has shut down.
+    StoredRow measureAndStore()
+    {
+        press("F5", 2500);
+        press("F3", 8000);
+        press("F6", 1500);
+        program.terminate();  // closed as the user closes the frame
+        EXPECT_TRUE(program.waitForFinished(30000));
+        const QByteArray boxes = program.readAllStandardError();
+        EXPECT_FALSE(boxes.contains("ERROR")) << boxes.toStdString();
+        return readStoredRows(test::homeDir() + "/data/CorvalaFlexo.db");
+    }
+
+    test::PrivateXServer x;
+    QProcess program;
+};
+
+// The in-process program: the same start-up and windows, keys sent to the frame.
+class ProgramInProcess : public ::testing::Test {
+protected:
+    void start(const QImage& served, const QString& cameraName, int plateRow, double ppi)
+    {
+        prepareProgramFolder(plateRow, ppi);
+        camera = std::make_unique<v4l2::VirtualCameraSystem>(servedFolder(served), cameraName);
+        cameraScope = std::make_unique<v4l2::ScopedDeviceSystem>(*camera);
+        StartupLog log;
+        log.create();
+        ASSERT_TRUE(RunWindowStartup(log, ProgramStartupServices()));
+        frame = FrmContainer;
+        main = dynamic_cast<TfrmMain*>(Windows().frmMain);
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(main->CheckSaveImg->isChecked());
+        QApplication::setActiveWindow(frame);
+    }
+    void TearDown() override
+    {
+        gMetric = true;
+        FreeProgramWindows();
+    }
+
+    void press(Qt::Key key) { QTest::keyClick(frame, key); }
+
+    RecordingDialogs recorder;
+    ScopedDialogs dialogScope{recorder};
+    std::unique_ptr<v4l2::VirtualCameraSystem> camera;
+    std::unique_ptr<v4l2::ScopedDeviceSystem> cameraScope;
+    TFrmContainer* frame = nullptr;
+    TfrmMain* main = nullptr;
+};
+
+double shown(const QLabel* label)
+{
+    return QLocale().toDouble(label->text());
+}
+
+double metricOf(const QLabel* label, std::uint8_t mode)
+{
+    return QLocale().toDouble(InchToMetric(label->text(), mode, false));
+}
+}  // namespace
+
+TEST_F(RunningProgram, AServedScreenIsMeasuredAndStoredWithItsPictureInMetricUnits)
+{
+    const test::ScreenSpec spec = screenSpec();
+    const test::RenderedScreen rendered = test::renderScreen(spec);
+    prepareProgramFolder(4, spec.ppi);  // "Coated Paper" shows the ink
+    start(servedFolder(rendered.image), QStringLiteral("Bench Microscope"));
+    const StoredRow row = measureAndStore();
+    ASSERT_EQ(row.count, 1);
+    EXPECT_NEAR(row.dotArea, 100 * rendered.inkShare, 1.5);
+    EXPECT_NEAR(row.lines, spec.lpi / 2.54, spec.lpi / 2.54 * 0.015);
+    EXPECT_GT(row.dotSize, 0);
+    EXPECT_GT(row.dotDiameter, 0);
+    ASSERT_FALSE(row.imgId.isEmpty());
+    // Frames of another camera are taken as they come.
+    EXPECT_TRUE(samePixels(storedPicture(row.imgId), rendered.image));
+}
+
+TEST_F(RunningProgram, AFrameOfTheQm150CameraIsStoredCorrected)
+{
+    const test::RenderedScreen rendered = test::renderScreen(screenSpec());
+    prepareProgramFolder(4, screenSpec().ppi);
+    start(servedFolder(rendered.image), QString());
+    const StoredRow row = measureAndStore();
+    ASSERT_EQ(row.count, 1);
+    EXPECT_GT(row.dotArea, 0);
+    ASSERT_FALSE(row.imgId.isEmpty());
+    QImage corrected = rendered.image.copy();
+    WarpFrame(rendered.image, corrected, -40, -40, 10, 1.0);
+    EXPECT_TRUE(samePixels(storedPicture(row.imgId), corrected));
+}
+
+TEST_F(ProgramInProcess, InInchUnitsTheRowHoldsTheShownValuesInMetricUnits)
+{
+    const test::ScreenSpec spec = screenSpec();
+    const test::RenderedScreen rendered = test::renderScreen(spec);
+    start(rendered.image, QStringLiteral("Bench Microscope"), 4, spec.ppi);
+    gMetric = false;
+    press(Qt::Key_F5);
+    ASSERT_TRUE(samePixels(main->IBild, rendered.image));
+    press(Qt::Key_F3);
+    EXPECT_NEAR(shown(main->lOlines), spec.lpi, spec.lpi * 0.015);
+    press(Qt::Key_F6);
+    Windows().FrmGrid->WaitForPictures();
+    EXPECT_TRUE(recorder.shown().empty()) << recorder.texts().join("|").toStdString();
+
+    const StoredRow row = readStoredRows(test::homeDir() + "/data/CorvalaFlexo.db");
+    ASSERT_EQ(row.count, 1);
+    EXPECT_DOUBLE_EQ(row.dotArea, shown(main->lODotA));
+    EXPECT_NEAR(row.lines, metricOf(main->lOlines, 1), 0.01);
+    EXPECT_NEAR(row.dotSize, metricOf(main->lODotSize, 2), 0.01);
+    EXPECT_NEAR(row.dotDiameter, metricOf(main->lODotDiam, 3), 0.01);
+    EXPECT_NEAR(row.lines, spec.lpi / 2.54, spec.lpi / 2.54 * 0.015);
+    ASSERT_FALSE(row.imgId.isEmpty());
+    EXPECT_TRUE(samePixels(storedPicture(row.imgId), main->IBild));
+}
+
+TEST_F(ProgramInProcess, APictureLoadedFromAFileIsStoredAsTheFileHoldsIt)
+{
+    const test::RenderedScreen rendered = test::renderScreen(screenSpec());
+    start(rendered.image, QStringLiteral("Bench Microscope"), 4, screenSpec().ppi);
+    const QImage file = test::renderScreen([] {
+                            test::ScreenSpec spec = screenSpec();
+                            spec.dotArea = 0.6;
+                            return spec;
+                        }())
+                            .image;
+    const QString path = test::scratchDir("pictures") + "/plate.bmp";
+    ASSERT_FALSE(WriteBmpFile(path, file).has_value());
+    recorder.answerNextFile(path);
+    frame->findAction("LoadImage1")->trigger();
+    press(Qt::Key_F3);
+    EXPECT_FALSE(main->lODotA->text().isEmpty());
+    press(Qt::Key_F6);
+    Windows().FrmGrid->WaitForPictures();
+
+    const StoredRow row = readStoredRows(test::homeDir() + "/data/CorvalaFlexo.db");
+    ASSERT_EQ(row.count, 1);
+    EXPECT_DOUBLE_EQ(row.dotArea, shown(main->lODotA));
+    ASSERT_FALSE(row.imgId.isEmpty());
+    EXPECT_TRUE(samePixels(storedPicture(row.imgId), file));
+}
