@@ -24,9 +24,10 @@ namespace {
 class OpenDotOrder;
 
 // Adds a run; a run that cannot be allocated is reported and dropped.
+// `tally`: the dots keep their count of outline points (the scan's dots).
 TDotRec* addRunReportingFailure(TDotRec* list, int xs, int xe, int core, Extended red, Extended redSquares,
                                 int row, bool literal, OutlineIndexes* indexes = nullptr,
-                                OpenDotOrder* order = nullptr);
+                                OpenDotOrder* order = nullptr, bool tally = false);
 
 // How the scan closes the dots of a row: with its outline index, and,
 // when `measure` is set, measuring each kept dot at once (on `canvas`).
@@ -174,6 +175,9 @@ void pruneFromLiterally(TEdgePoint* first)
 
 void mergeInto(TDotRec* d, TDotRec* e, int row, bool literal)
 {
+    d->OutlinePointCount = d->OutlinePointCount < 0 || e->OutlinePointCount < 0
+                               ? -1
+                               : d->OutlinePointCount + e->OutlinePointCount;
     appendClosed(d, e->ClosedOutline, e->ClosedTail);
     e->ClosedOutline = e->ClosedTail = nullptr;
     if (!d->OpenOutline) {
@@ -320,8 +324,35 @@ SpanHolder findSpanHolder(TDotRec* list, int xs, int xe, int row, bool literal, 
 
 // A new dot for the run behind the last dot, from the first on, whose first
 // open point lies left of xs.
+TDotRec* newDot(int xs, int xe, int row, int core, Extended red, Extended redSquares, bool tally)
+{
+    TDotRec* dot = NewDot(xs, xe, row, core, red, redSquares);
+    if (tally)
+        dot->OutlinePointCount = 2;
+    return dot;
+}
+
+// Adds the points made and freed while it lives to the dot's count: they
+// are the change in the pool's live points, as the dot's join is the only
+// thing that makes or frees points meanwhile.
+class PointTally {
+public:
+    explicit PointTally(TDotRec* dot) : dot(dot), liveBefore(LiveEdgePointCount()) {}
+    ~PointTally()
+    {
+        if (dot->OutlinePointCount >= 0)
+            dot->OutlinePointCount += LiveEdgePointCount() - liveBefore;
+    }
+    PointTally(const PointTally&) = delete;
+    PointTally& operator=(const PointTally&) = delete;
+
+private:
+    TDotRec* dot;
+    std::int64_t liveBefore;
+};
+
 void insertNewDot(TDotRec* list, int xs, int xe, int core, Extended red, Extended redSquares, int row,
-                  OpenDotOrder* order)
+                  OpenDotOrder* order, bool tally)
 {
     TDotRec* after = list;
     std::size_t slot = 0;
@@ -333,7 +364,7 @@ void insertNewDot(TDotRec* list, int xs, int xe, int core, Extended red, Extende
         while (after->Next && after->Next->OpenOutline->X < xs)
             after = after->Next;
     }
-    TDotRec* dot = NewDot(xs, xe, row, core, red, redSquares);
+    TDotRec* dot = newDot(xs, xe, row, core, red, redSquares, tally);
     dot->Next = after->Next;
     after->Next = dot;
     if (order)
@@ -341,10 +372,10 @@ void insertNewDot(TDotRec* list, int xs, int xe, int core, Extended red, Extende
 }
 
 TDotRec* addRun(TDotRec* list, int xs, int xe, int core, Extended red, Extended redSquares, int row,
-                bool literal, OutlineIndexes* indexes, OpenDotOrder* order)
+                bool literal, OutlineIndexes* indexes, OpenDotOrder* order, bool tally)
 {
     if (!list || xe < list->OpenOutline->X) {
-        TDotRec* dot = NewDot(xs, xe, row, core, red, redSquares);
+        TDotRec* dot = newDot(xs, xe, row, core, red, redSquares, tally);
         dot->Next = list;
         if (order)
             order->insert(0, dot);
@@ -354,12 +385,13 @@ TDotRec* addRun(TDotRec* list, int xs, int xe, int core, Extended red, Extended 
     const SpanHolder holder = findSpanHolder(list, xs, xe, row, literal, indexes, order);
     TDotRec* d = holder.dot;
     if (!d) {
-        insertNewDot(list, xs, xe, core, red, redSquares, row, order);
+        insertNewDot(list, xs, xe, core, red, redSquares, row, order, tally);
         return list;
     }
 
     // Both points exist before the outline changes, so a failed allocation
     // leaves the dot as it was.
+    const PointTally tallyOfD(d);
     TEdgePoint* a = holder.a;
     TEdgePoint* s = NewEdgePoint(xs, row);
     TEdgePoint* e;
@@ -432,10 +464,10 @@ void joinRunByWalk(TDotRec* d, int xe, int row, bool literal)
 }
 
 TDotRec* addRunReportingFailure(TDotRec* list, int xs, int xe, int core, Extended red, Extended redSquares,
-                                int row, bool literal, OutlineIndexes* indexes, OpenDotOrder* order)
+                                int row, bool literal, OutlineIndexes* indexes, OpenDotOrder* order, bool tally)
 {
     try {
-        return addRun(list, xs, xe, core, red, redSquares, row, literal, indexes, order);
+        return addRun(list, xs, xe, core, red, redSquares, row, literal, indexes, order, tally);
     } catch (const std::bad_alloc&) {
         showAnalysisError(kOutOfMemoryCaption, kOutOfMemoryText);
         return list;
@@ -556,7 +588,7 @@ public:
             list = addRunReportingFailure(list, start, end, sums.core, static_cast<Extended>(sums.red),
                                           static_cast<Extended>(sums.redSquares), y, literal,
                                           literal ? nullptr : &indexes,
-                                          literal ? nullptr : (runIsHigh ? &highOrder : &lowOrder));
+                                          literal ? nullptr : (runIsHigh ? &highOrder : &lowOrder), true);
             start = end;
         }
         highWeight += rowHigh;
