@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cmath>
 #include <cstring>
@@ -228,6 +229,25 @@ public:
     int firstColumn(std::size_t j) const { return firstX[j]; }
     bool mayHoldSpan(std::size_t j, int xs, int xe) const { return minX[j] <= xe && maxX[j] >= xs; }
 
+    // The first slot from `from` on whose dot may hold the span, size() when
+    // none: eight slots are tested at a time, with one branch for them all,
+    // as most dots of a row lie clear of the run.
+    std::size_t firstCandidate(std::size_t from, int xs, int xe) const
+    {
+        const std::size_t n = dots.size();
+        std::size_t j = from;
+        for (; j + 8 <= n; j += 8) {
+            unsigned hits = 0;
+            for (unsigned k = 0; k < 8; ++k)
+                hits |= static_cast<unsigned>((minX[j + k] <= xe) & (maxX[j + k] >= xs)) << k;
+            if (hits)
+                return j + static_cast<std::size_t>(std::countr_zero(hits));
+        }
+        while (j < n && !mayHoldSpan(j, xs, xe))
+            ++j;
+        return j;
+    }
+
     void insert(std::size_t j, TDotRec* d)
     {
         dots.insert(dots.begin() + static_cast<std::ptrdiff_t>(j), d);
@@ -277,9 +297,21 @@ public:
         if (!order)
             current = current->Next;
     }
-    bool mayHoldSpan(int xs, int xe, bool literal) const
+    // Moves on to the first dot from here on that may hold the span; `before`
+    // becomes the dot before it when the walk moved.
+    void skipToCandidate(int xs, int xe, bool literal, TDotRec*& before)
     {
-        return order ? order->mayHoldSpan(position, xs, xe) : corvala::mayHoldSpan(current, xs, xe, literal);
+        if (order) {
+            const std::size_t next = order->firstCandidate(position, xs, xe);
+            if (next != position)
+                before = order->dot(next - 1);
+            position = next;
+            return;
+        }
+        for (; current && !corvala::mayHoldSpan(current, xs, xe, literal); ++position) {
+            before = current;
+            current = current->Next;
+        }
     }
 
 private:
@@ -302,9 +334,12 @@ SpanHolder findSpanHolder(TDotRec* list, int xs, int xe, int row, bool literal, 
                           OpenDotOrder* order)
 {
     SpanHolder holder;
-    for (ListWalk walk(list, 0, order); TDotRec* candidate = walk.dot(); walk.advance()) {
-        if (!walk.mayHoldSpan(xs, xe, literal))
-            continue;
+    TDotRec* skipped = nullptr;
+    for (ListWalk walk(list, 0, order);; walk.advance()) {
+        walk.skipToCandidate(xs, xe, literal, skipped);
+        TDotRec* candidate = walk.dot();
+        if (!candidate)
+            break;
         OutlineIndex* index = indexes ? indexes->find(candidate, row) : nullptr;
         if (index) {
             holder.segment = index->findSpan(xs, xe);
@@ -425,8 +460,12 @@ TDotRec* addRun(TDotRec* list, int xs, int xe, int core, Extended red, Extended 
     if (order)
         order->refresh(holder.slot);
     TDotRec* before = d;
-    for (ListWalk walk(d->Next, holder.slot + 1, order); TDotRec* e2 = walk.dot();) {
-        if (walk.mayHoldSpan(xs, xe, literal) && holdsSpan(e2, xs, xe, row, indexes)) {
+    for (ListWalk walk(d->Next, holder.slot + 1, order);;) {
+        walk.skipToCandidate(xs, xe, literal, before);
+        TDotRec* e2 = walk.dot();
+        if (!e2)
+            break;
+        if (holdsSpan(e2, xs, xe, row, indexes)) {
             before->Next = e2->Next;
             if (order)
                 order->erase(walk.slot());
