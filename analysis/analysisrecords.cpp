@@ -2,6 +2,8 @@
 
 #include "analysis/picture.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <vector>
@@ -105,6 +107,33 @@ public:
         point->Next = freeList;
         freeList = point;
         if (--live == 0)
+            startOver();
+#endif
+    }
+    // Takes back `count` points linked from first to last at once.
+    void giveChain(TEdgePoint* first, TEdgePoint* last, std::int64_t count)
+    {
+#ifdef __SANITIZE_ADDRESS__
+        // Each point is freed on its own here, which checks the count kept
+        // for the chain.
+        std::int64_t freed = 0;
+        const TEdgePoint* end = nullptr;
+        for (TEdgePoint* p = first; p; ++freed) {
+            TEdgePoint* next = p->Next;
+            end = p;
+            give(p);
+            p = next;
+        }
+        if (freed != count || end != last) {
+            std::fprintf(stderr, "outline point chain of %lld points freed as %lld\n",
+                         static_cast<long long>(freed), static_cast<long long>(count));
+            std::abort();
+        }
+#else
+        last->Next = freeList;
+        freeList = first;
+        live -= count;
+        if (live == 0)
             startOver();
 #endif
     }
@@ -223,12 +252,44 @@ void FreeEdgeList(TEdgePoint* first)
     }
 }
 
+namespace {
+
+// The last point of one of the dot's outlines as its bookkeeping has it, or
+// null when the outline is empty; false when that point does not end a list.
+bool knownTail(TEdgePoint* first, TEdgePoint* tail, TEdgePoint*& last)
+{
+    last = first ? tail : nullptr;
+    return !first || (tail && !tail->Next);
+}
+
+// A dot whose point count and outline ends are known gives its points back
+// without a walk over them.
+bool freeOutlinesAtOnce(TDotRec* dot)
+{
+    TEdgePoint* closedLast = nullptr;
+    TEdgePoint* openLast = nullptr;
+    if (dot->OutlinePointCount < 0 || !knownTail(dot->ClosedOutline, dot->ClosedTail, closedLast) ||
+        !knownTail(dot->OpenOutline, dot->OpenRightEnd, openLast))
+        return false;
+    TEdgePoint* first = dot->ClosedOutline ? dot->ClosedOutline : dot->OpenOutline;
+    if (!first)
+        return dot->OutlinePointCount == 0;
+    if (closedLast)
+        closedLast->Next = dot->OpenOutline;
+    edgePointPool().giveChain(first, openLast ? openLast : closedLast, dot->OutlinePointCount);
+    return true;
+}
+
+}  // namespace
+
 void FreeDot(TDotRec* dot)
 {
     if (!dot)
         return;
-    FreeEdgeList(dot->ClosedOutline);
-    FreeEdgeList(dot->OpenOutline);
+    if (!freeOutlinesAtOnce(dot)) {
+        FreeEdgeList(dot->ClosedOutline);
+        FreeEdgeList(dot->OpenOutline);
+    }
     delete dot;
 }
 

@@ -76,6 +76,10 @@ struct TDotRec {
     // the last row on which the open outline was found too short for one.
     std::int32_t OutlineIndexSlot = -1;
     std::int32_t ShortOutlineRow = -1;
+    // The number of points in both outlines, kept by the segmentation's scan
+    // for the dots it makes, -1 when not known. Known, it lets FreeDot hand
+    // the outlines back to the pool at once instead of walking them.
+    std::int64_t OutlinePointCount = -1;
 };
 
 struct TDotGroup {

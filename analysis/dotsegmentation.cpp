@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cmath>
 #include <cstring>
@@ -24,9 +25,10 @@ namespace {
 class OpenDotOrder;
 
 // Adds a run; a run that cannot be allocated is reported and dropped.
+// `tally`: the dots keep their count of outline points (the scan's dots).
 TDotRec* addRunReportingFailure(TDotRec* list, int xs, int xe, int core, Extended red, Extended redSquares,
                                 int row, bool literal, OutlineIndexes* indexes = nullptr,
-                                OpenDotOrder* order = nullptr);
+                                OpenDotOrder* order = nullptr, bool tally = false);
 
 // How the scan closes the dots of a row: with its outline index, and,
 // when `measure` is set, measuring each kept dot at once (on `canvas`).
@@ -174,6 +176,9 @@ void pruneFromLiterally(TEdgePoint* first)
 
 void mergeInto(TDotRec* d, TDotRec* e, int row, bool literal)
 {
+    d->OutlinePointCount = d->OutlinePointCount < 0 || e->OutlinePointCount < 0
+                               ? -1
+                               : d->OutlinePointCount + e->OutlinePointCount;
     appendClosed(d, e->ClosedOutline, e->ClosedTail);
     e->ClosedOutline = e->ClosedTail = nullptr;
     if (!d->OpenOutline) {
@@ -224,6 +229,25 @@ public:
     int firstColumn(std::size_t j) const { return firstX[j]; }
     bool mayHoldSpan(std::size_t j, int xs, int xe) const { return minX[j] <= xe && maxX[j] >= xs; }
 
+    // The first slot from `from` on whose dot may hold the span, size() when
+    // none: eight slots are tested at a time, with one branch for them all,
+    // as most dots of a row lie clear of the run.
+    std::size_t firstCandidate(std::size_t from, int xs, int xe) const
+    {
+        const std::size_t n = dots.size();
+        std::size_t j = from;
+        for (; j + 8 <= n; j += 8) {
+            unsigned hits = 0;
+            for (unsigned k = 0; k < 8; ++k)
+                hits |= static_cast<unsigned>((minX[j + k] <= xe) & (maxX[j + k] >= xs)) << k;
+            if (hits)
+                return j + static_cast<std::size_t>(std::countr_zero(hits));
+        }
+        while (j < n && !mayHoldSpan(j, xs, xe))
+            ++j;
+        return j;
+    }
+
     void insert(std::size_t j, TDotRec* d)
     {
         dots.insert(dots.begin() + static_cast<std::ptrdiff_t>(j), d);
@@ -273,9 +297,21 @@ public:
         if (!order)
             current = current->Next;
     }
-    bool mayHoldSpan(int xs, int xe, bool literal) const
+    // Moves on to the first dot from here on that may hold the span; `before`
+    // becomes the dot before it when the walk moved.
+    void skipToCandidate(int xs, int xe, bool literal, TDotRec*& before)
     {
-        return order ? order->mayHoldSpan(position, xs, xe) : corvala::mayHoldSpan(current, xs, xe, literal);
+        if (order) {
+            const std::size_t next = order->firstCandidate(position, xs, xe);
+            if (next != position)
+                before = order->dot(next - 1);
+            position = next;
+            return;
+        }
+        for (; current && !corvala::mayHoldSpan(current, xs, xe, literal); ++position) {
+            before = current;
+            current = current->Next;
+        }
     }
 
 private:
@@ -298,9 +334,12 @@ SpanHolder findSpanHolder(TDotRec* list, int xs, int xe, int row, bool literal, 
                           OpenDotOrder* order)
 {
     SpanHolder holder;
-    for (ListWalk walk(list, 0, order); TDotRec* candidate = walk.dot(); walk.advance()) {
-        if (!walk.mayHoldSpan(xs, xe, literal))
-            continue;
+    TDotRec* skipped = nullptr;
+    for (ListWalk walk(list, 0, order);; walk.advance()) {
+        walk.skipToCandidate(xs, xe, literal, skipped);
+        TDotRec* candidate = walk.dot();
+        if (!candidate)
+            break;
         OutlineIndex* index = indexes ? indexes->find(candidate, row) : nullptr;
         if (index) {
             holder.segment = index->findSpan(xs, xe);
@@ -320,8 +359,35 @@ SpanHolder findSpanHolder(TDotRec* list, int xs, int xe, int row, bool literal, 
 
 // A new dot for the run behind the last dot, from the first on, whose first
 // open point lies left of xs.
+TDotRec* newDot(int xs, int xe, int row, int core, Extended red, Extended redSquares, bool tally)
+{
+    TDotRec* dot = NewDot(xs, xe, row, core, red, redSquares);
+    if (tally)
+        dot->OutlinePointCount = 2;
+    return dot;
+}
+
+// Adds the points made and freed while it lives to the dot's count: they
+// are the change in the pool's live points, as the dot's join is the only
+// thing that makes or frees points meanwhile.
+class PointTally {
+public:
+    explicit PointTally(TDotRec* dot) : dot(dot), liveBefore(LiveEdgePointCount()) {}
+    ~PointTally()
+    {
+        if (dot->OutlinePointCount >= 0)
+            dot->OutlinePointCount += LiveEdgePointCount() - liveBefore;
+    }
+    PointTally(const PointTally&) = delete;
+    PointTally& operator=(const PointTally&) = delete;
+
+private:
+    TDotRec* dot;
+    std::int64_t liveBefore;
+};
+
 void insertNewDot(TDotRec* list, int xs, int xe, int core, Extended red, Extended redSquares, int row,
-                  OpenDotOrder* order)
+                  OpenDotOrder* order, bool tally)
 {
     TDotRec* after = list;
     std::size_t slot = 0;
@@ -333,7 +399,7 @@ void insertNewDot(TDotRec* list, int xs, int xe, int core, Extended red, Extende
         while (after->Next && after->Next->OpenOutline->X < xs)
             after = after->Next;
     }
-    TDotRec* dot = NewDot(xs, xe, row, core, red, redSquares);
+    TDotRec* dot = newDot(xs, xe, row, core, red, redSquares, tally);
     dot->Next = after->Next;
     after->Next = dot;
     if (order)
@@ -341,10 +407,10 @@ void insertNewDot(TDotRec* list, int xs, int xe, int core, Extended red, Extende
 }
 
 TDotRec* addRun(TDotRec* list, int xs, int xe, int core, Extended red, Extended redSquares, int row,
-                bool literal, OutlineIndexes* indexes, OpenDotOrder* order)
+                bool literal, OutlineIndexes* indexes, OpenDotOrder* order, bool tally)
 {
     if (!list || xe < list->OpenOutline->X) {
-        TDotRec* dot = NewDot(xs, xe, row, core, red, redSquares);
+        TDotRec* dot = newDot(xs, xe, row, core, red, redSquares, tally);
         dot->Next = list;
         if (order)
             order->insert(0, dot);
@@ -354,12 +420,13 @@ TDotRec* addRun(TDotRec* list, int xs, int xe, int core, Extended red, Extended 
     const SpanHolder holder = findSpanHolder(list, xs, xe, row, literal, indexes, order);
     TDotRec* d = holder.dot;
     if (!d) {
-        insertNewDot(list, xs, xe, core, red, redSquares, row, order);
+        insertNewDot(list, xs, xe, core, red, redSquares, row, order, tally);
         return list;
     }
 
     // Both points exist before the outline changes, so a failed allocation
     // leaves the dot as it was.
+    const PointTally tallyOfD(d);
     TEdgePoint* a = holder.a;
     TEdgePoint* s = NewEdgePoint(xs, row);
     TEdgePoint* e;
@@ -393,8 +460,12 @@ TDotRec* addRun(TDotRec* list, int xs, int xe, int core, Extended red, Extended 
     if (order)
         order->refresh(holder.slot);
     TDotRec* before = d;
-    for (ListWalk walk(d->Next, holder.slot + 1, order); TDotRec* e2 = walk.dot();) {
-        if (walk.mayHoldSpan(xs, xe, literal) && holdsSpan(e2, xs, xe, row, indexes)) {
+    for (ListWalk walk(d->Next, holder.slot + 1, order);;) {
+        walk.skipToCandidate(xs, xe, literal, before);
+        TDotRec* e2 = walk.dot();
+        if (!e2)
+            break;
+        if (holdsSpan(e2, xs, xe, row, indexes)) {
             before->Next = e2->Next;
             if (order)
                 order->erase(walk.slot());
@@ -432,10 +503,10 @@ void joinRunByWalk(TDotRec* d, int xe, int row, bool literal)
 }
 
 TDotRec* addRunReportingFailure(TDotRec* list, int xs, int xe, int core, Extended red, Extended redSquares,
-                                int row, bool literal, OutlineIndexes* indexes, OpenDotOrder* order)
+                                int row, bool literal, OutlineIndexes* indexes, OpenDotOrder* order, bool tally)
 {
     try {
-        return addRun(list, xs, xe, core, red, redSquares, row, literal, indexes, order);
+        return addRun(list, xs, xe, core, red, redSquares, row, literal, indexes, order, tally);
     } catch (const std::bad_alloc&) {
         showAnalysisError(kOutOfMemoryCaption, kOutOfMemoryText);
         return list;
@@ -556,7 +627,7 @@ public:
             list = addRunReportingFailure(list, start, end, sums.core, static_cast<Extended>(sums.red),
                                           static_cast<Extended>(sums.redSquares), y, literal,
                                           literal ? nullptr : &indexes,
-                                          literal ? nullptr : (runIsHigh ? &highOrder : &lowOrder));
+                                          literal ? nullptr : (runIsHigh ? &highOrder : &lowOrder), true);
             start = end;
         }
         highWeight += rowHigh;

@@ -1,5 +1,7 @@
 #include "analysis/picture.h"
 
+#include "analysis/pixelloop.h"
+
 #include "platform/dialogs.h"
 
 #include <algorithm>
@@ -138,6 +140,73 @@ void ImageCanvas::plot(int x, int y)
     setPixel(x, y, penColor());
 }
 
+namespace {
+
+using PaletteBytes = std::array<std::array<std::uint8_t, 4>, 256>;
+
+// A palette that is the grey of each index but for a few entries, as the
+// segmentation's overlay has it. Unused slots repeat the last odd entry.
+struct FewOddEntries {
+    static constexpr int kMost = 4;
+    int count = 0;
+    std::array<std::uint8_t, kMost> value{};
+    std::array<std::array<std::uint8_t, 3>, kMost> bytes{};
+};
+
+// False when more than FewOddEntries::kMost entries are not their grey.
+bool findFewOddEntries(const PaletteBytes& bytes, FewOddEntries& odd)
+{
+    for (int i = 0; i < 256; ++i) {
+        const auto& b = bytes[static_cast<std::size_t>(i)];
+        if (b[0] == i && b[1] == i && b[2] == i)
+            continue;
+        if (odd.count == FewOddEntries::kMost)
+            return false;
+        const auto k = static_cast<std::size_t>(odd.count++);
+        odd.value[k] = static_cast<std::uint8_t>(i);
+        odd.bytes[k] = {b[0], b[1], b[2]};
+    }
+    for (int k = std::max(odd.count, 1); k < FewOddEntries::kMost; ++k) {
+        odd.value[static_cast<std::size_t>(k)] = odd.value[static_cast<std::size_t>(k - 1)];
+        odd.bytes[static_cast<std::size_t>(k)] = odd.bytes[static_cast<std::size_t>(k - 1)];
+    }
+    return true;
+}
+
+// Each pixel is its grey unless it is one of the odd entries: compares and
+// selects the compiler turns into vectors.
+CORVALA_PIXEL_LOOP
+void drawMostlyGreyRow(const std::uint8_t* __restrict source, std::uint8_t* __restrict target, int columns,
+                       FewOddEntries odd)
+{
+    for (int x = 0; x < columns; ++x) {
+        const std::uint8_t v = source[x];
+        std::uint8_t b0 = v;
+        std::uint8_t b1 = v;
+        std::uint8_t b2 = v;
+        for (std::size_t k = 0; k < FewOddEntries::kMost; ++k) {
+            const bool hit = v == odd.value[k];
+            b0 = hit ? odd.bytes[k][0] : b0;
+            b1 = hit ? odd.bytes[k][1] : b1;
+            b2 = hit ? odd.bytes[k][2] : b2;
+        }
+        target[3 * x] = b0;
+        target[3 * x + 1] = b1;
+        target[3 * x + 2] = b2;
+    }
+}
+
+// Any palette: each pixel is written as four bytes, the fourth being
+// overwritten by the next pixel; the last pixel gets its three bytes only.
+void drawRowThroughPalette(const std::uint8_t* source, std::uint8_t* target, int columns, const PaletteBytes& bytes)
+{
+    for (int x = 0; x < columns - 1; ++x)
+        std::memcpy(target + 3 * x, bytes[source[x]].data(), 4);
+    std::memcpy(target + 3 * (columns - 1), bytes[source[columns - 1]].data(), 3);
+}
+
+}  // namespace
+
 void ImageCanvas::drawIndexed(const std::uint8_t* values, int width, int height, qsizetype stride,
                               const QRgb* palette)
 {
@@ -145,18 +214,18 @@ void ImageCanvas::drawIndexed(const std::uint8_t* values, int width, int height,
     const int columns = std::min(width, image.width());
     if (columns <= 0)
         return;
-    // Each pixel is written as four bytes, the fourth being overwritten by
-    // the next pixel; the last pixel of a row gets its three bytes only.
-    std::array<std::array<std::uint8_t, 4>, 256> bytes{};
+    PaletteBytes bytes{};
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = {static_cast<std::uint8_t>(qBlue(palette[i])), static_cast<std::uint8_t>(qGreen(palette[i])),
                     static_cast<std::uint8_t>(qRed(palette[i])), 0};
+    FewOddEntries odd;
+    const bool mostlyGrey = findFewOddEntries(bytes, odd);
     for (int y = 0; y < rows; ++y) {
         const std::uint8_t* source = values + static_cast<qsizetype>(y) * stride;
-        std::uint8_t* target = image.scanLine(y);
-        for (int x = 0; x < columns - 1; ++x)
-            std::memcpy(target + 3 * x, bytes[source[x]].data(), 4);
-        std::memcpy(target + 3 * (columns - 1), bytes[source[columns - 1]].data(), 3);
+        if (mostlyGrey)
+            drawMostlyGreyRow(source, image.scanLine(y), columns, odd);
+        else
+            drawRowThroughPalette(source, image.scanLine(y), columns, bytes);
     }
 }
 

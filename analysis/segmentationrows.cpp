@@ -2,6 +2,7 @@
 
 #include "analysis/analysishelpers.h"
 #include "analysis/dotsegmentation.h"
+#include "analysis/pixelloop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,15 +121,6 @@ double addWeights(double sum, const WeightRow& row, int first, int last)
 }
 
 // ---- per-pixel loops -------------------------------------------------------
-//
-// These loops run over every pixel; the copies for newer instruction sets let
-// the compiler take the picture's three interleaved bytes apart in vectors.
-
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
-#define CORVALA_PIXEL_LOOP __attribute__((target_clones("avx2", "ssse3", "default")))
-#else
-#define CORVALA_PIXEL_LOOP
-#endif
 
 namespace {
 

@@ -118,3 +118,40 @@ TEST_F(AnalysisHelpers, DrawContourClosesTheOutline)
     EXPECT_EQ(canvas.plotted, (std::vector<QPoint>{{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 0}}));
     FreeEdgeList(dot.ClosedOutline);
 }
+
+TEST_F(AnalysisHelpers, ImageCanvasDrawsIndexedValuesThroughThePalette)
+{
+    // Greys with a few coloured entries, as the segmentation's overlay has
+    // them, and a palette with no greys at all; widths around the blocks.
+    std::vector<QRgb> overlay(256);
+    for (int i = 0; i < 256; ++i)
+        overlay[static_cast<std::size_t>(i)] = qRgb(i, i, i);
+    overlay[1] = qRgb(127, 0, 0);
+    overlay[2] = qRgb(255, 0, 0);
+    overlay[200] = qRgb(0, 10, 250);
+    std::vector<QRgb> colours(256);
+    for (int i = 0; i < 256; ++i)
+        colours[static_cast<std::size_t>(i)] = qRgb(i, 255 - i, (7 * i) % 256);
+    for (const std::vector<QRgb>* palette : {&overlay, &colours}) {
+        for (int width : {1, 31, 32, 33, 70}) {
+            SCOPED_TRACE(width);
+            const int height = 3;
+            const qsizetype stride = width + 5;
+            std::vector<std::uint8_t> values(static_cast<std::size_t>(stride * height));
+            for (std::size_t i = 0; i < values.size(); ++i)
+                values[i] = static_cast<std::uint8_t>(i % 5 == 0 ? (i % 3) : i % 7 == 0 ? 200 : 37 * i);
+            // The picture is one column wider than the values: that column stays.
+            QImage image(width + 1, height, QImage::Format_BGR888);
+            ImageCanvas canvas(image);
+            for (int y = 0; y < height; ++y)
+                canvas.setPixel(width, y, qRgb(9, 8, 7));
+            canvas.drawIndexed(values.data(), width, height, stride, palette->data());
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x)
+                    EXPECT_EQ(canvas.pixel(x, y), (*palette)[values[static_cast<std::size_t>(y * stride + x)]])
+                        << x << ", " << y;
+                EXPECT_EQ(canvas.pixel(width, y), qRgb(9, 8, 7));
+            }
+        }
+    }
+}
