@@ -2,6 +2,7 @@
 
 #include "app/formbase.h"
 #include "platform/dialogs.h"
+#include "platform/widgets/qtdialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -10,8 +11,10 @@
 
 #include <cstdio>
 
-TfrmPassCheck::TfrmPassCheck(QWidget* parent) : QDialog(parent)
+TfrmPassCheck::TfrmPassCheck(QWidget* parent) : QDialog(OwnerAboveSplash(parent))
 {
+    if (parentWidget() != parent)
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setObjectName(QStringLiteral("frmPassCheck"));
     SetTag(this, 28000);
     setWindowTitle(QStringLiteral("Corvala Vovur - Please insert"));
@@ -40,6 +43,15 @@ int TfrmPassCheck::ShowModal()
         return 2;
     }
     return exec() == QDialog::Accepted ? 1 : 2;
+}
+
+// The dialog opens during start-up while the splash window stays on top. As
+// the message boxes do, it belongs to the splash then, so that it opens
+// centred above it instead of behind it with its OK button hidden.
+QWidget* TfrmPassCheck::OwnerAboveSplash(QWidget* owner)
+{
+    QWidget* onTop = corvala::DialogParent();
+    return onTop && (onTop->windowFlags() & Qt::WindowStaysOnTopHint) ? onTop : owner;
 }
 
 QString TfrmPassCheck::CodeText() const

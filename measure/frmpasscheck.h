@@ -23,4 +23,7 @@ public:
     QLabel* lCalib = nullptr;
     QLineEdit* CodeEdit = nullptr;
     QPushButton* btnOK = nullptr;
+
+private:
+    static QWidget* OwnerAboveSplash(QWidget* owner);
 };

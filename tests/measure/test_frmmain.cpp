@@ -245,6 +245,23 @@ TEST_F(MeasuringWindowTest, CalibrationCodeTypedIntoTheDialogIsStoredAndUsed)
     qputenv("CORVALAFLEXO_NONINTERACTIVE", "1");
 }
 
+// The calibration dialog opens during start-up while the splash stays on
+// top: it must belong to the splash and open above it, not behind it.
+TEST(CalibrationDialog, OpensAboveAWindowKeptOnTop)
+{
+    QWidget owner;
+    {
+        TfrmPassCheck dialog(&owner);
+        EXPECT_EQ(dialog.parentWidget(), &owner);
+        EXPECT_FALSE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+    }
+    QWidget splash(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    splash.show();
+    TfrmPassCheck dialog(&owner);
+    EXPECT_EQ(dialog.parentWidget(), &splash);
+    EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
 TEST_F(MeasuringWindowTest, ScreenBelow1024By768EndsTheStartWithAWarning)
 {
     for (QSize size : {QSize(1023, 768), QSize(1024, 767)}) {
