@@ -32,14 +32,6 @@
 #include <functional>
 
 namespace {
-QStringList items(const QComboBox* box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i);
-    return texts;
-}
-
 QStringList selectedNames(const QListWidget* list)
 {
     QStringList names;
@@ -81,34 +73,19 @@ private:
     QTimer poll;
 };
 
-class CurveCommandsTest : public CurvesTest {
+class CurveCommandsTest : public CurveEditorWindowsTest {
 protected:
     void SetUp() override
     {
         CurvesTest::SetUp();
-        for (int n : {30, 101, 103, 134, 250, 251, 529, 530, 531, 552})
-            gsLangText.set(n, QStringLiteral("text %1").arg(n));
-        gCurrentJobId = 0;
-        gBusy = false;
-        gEditorModified = false;
-        gEditorLoadedRow = 0;
-        editor.MaxIdSource = [this](const QString&) { return count("select coalesce(max(id), 0) from curve"); };
-        editor.resize(900, 600);
+        SetUpWindows({30, 101, 103, 134, 250, 251, 529, 530, 531, 552});
         qunsetenv("CORVALAFLEXO_NONINTERACTIVE");
     }
     void TearDown() override
     {
         qputenv("CORVALAFLEXO_NONINTERACTIVE", "1");
         TFrmCurve::PrintHook = nullptr;
-        gsLangText.clear();
-        CurvesTest::TearDown();
-    }
-    void open(const QString& job = {})
-    {
-        select.FillJobs(job);
-        editor.OpenForSelectedJob();
-        editor.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        CurveEditorWindowsTest::TearDown();
     }
     // An answer of the new-name dialog: the name typed, then OK.
     std::function<void()> typeName(const QString& name, QStringList* captions = nullptr)
@@ -137,10 +114,6 @@ protected:
         return names;
     }
 
-    TFrmConfirm confirm;
-    TFrmCurveInsert insert;
-    TFrmCurveSelect select;
-    TFrmCurve editor;
     TFrmSingleInput single;
     TFrmImportRef importRef;
 };
