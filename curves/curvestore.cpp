@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 namespace {
@@ -42,6 +43,74 @@ QList<CurveListEntry> curveEntries(QSqlQuery& query)
         entries.append({query.value(1).toString(), UnescapeQuotes(query.value(0).toString()),
                         query.value(2).toString()});
     return entries;
+}
+
+// A transaction that rolls back unless it was committed.
+class Transaction {
+public:
+    explicit Transaction(QSqlDatabase& connection) : connection(connection), open(connection.transaction()) {}
+    ~Transaction()
+    {
+        if (open)
+            connection.rollback();
+    }
+    bool isOpen() const { return open; }
+    bool commit()
+    {
+        open = !connection.commit();
+        return !open;
+    }
+
+private:
+    QSqlDatabase& connection;
+    bool open;
+};
+
+// The rows a statement gives, each as its column values.
+std::optional<QList<QVariantList>> readRows(TDbOperation& op, int step, QSqlQuery& query, const QString& sql,
+                                           const QVariantList& values)
+{
+    if (!op.exec(step, query, sql, values))
+        return std::nullopt;
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList row;
+        for (int column = 0; column < query.record().count(); ++column)
+            row << query.value(column);
+        rows << row;
+    }
+    return rows;
+}
+
+bool insertRows(TDbOperation& op, int step, QSqlQuery& query, const QString& sql, const QList<QVariantList>& rows)
+{
+    if (rows.isEmpty())
+        return true;
+    if (!query.prepare(sql)) {
+        op.failAt(step);
+        return false;
+    }
+    for (const QVariantList& row : rows) {
+        for (const QVariant& value : row)
+            query.addBindValue(value);
+        if (!op.execPrepared(step, query))
+            return false;
+    }
+    return true;
+}
+
+const QString kInsertPoint = QStringLiteral("insert into curved (curveid,nr,pos,ref,tolp,toln,orderid) "
+                                            "values (?,?,?,?,?,?,?)");
+const QString kSelectPoints = QStringLiteral("select nr,pos,ref,tolp,toln from curved "
+                                             "where curveid=? and orderid=? order by nr");
+
+// Source points (nr .. toln) as rows of a new curve of a job.
+QList<QVariantList> pointsOfNewCurve(const QList<QVariantList>& source, int curveId, int jobId)
+{
+    QList<QVariantList> rows;
+    for (const QVariantList& point : source)
+        rows << (QVariantList{curveId} + point + QVariantList{jobId});
+    return rows;
 }
 
 // The save's curve-row failure shows both statements, as the operator's
@@ -229,4 +298,115 @@ std::optional<QList<SeriesListEntry>> CurveStore::LoadSeries(const QString& jobI
     while (query.next())
         series.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
     return series;
+}
+
+std::optional<int> CurveStore::NextCurveId(QSqlDatabase& connection) const
+{
+    QSqlQuery query(connection);
+    if (!query.exec(QStringLiteral("select coalesce(max(id),0)+1 from curve")) || !query.next())
+        return std::nullopt;
+    return query.value(0).toInt();
+}
+
+std::optional<int> CurveStore::CopyCurve(int curveId, const QString& newName, int jobId) const
+{
+    QSqlDatabase connection = db();
+    TDbOperation op(59, QStringLiteral("Copy reference"));
+    Transaction transaction(connection);
+    const std::optional<int> newId = transaction.isOpen() ? NextCurveId(connection) : std::nullopt;
+    if (!newId) {
+        op.failAt(1);
+        return std::nullopt;
+    }
+    QSqlQuery query(connection);
+    if (!op.exec(1, query, QStringLiteral("insert into curve (id,name,orderid) values (?,?,?)"),
+                 {*newId, EscapeQuotes(newName), jobId}))
+        return std::nullopt;
+    const auto points = readRows(op, 2, query, kSelectPoints, {curveId, jobId});
+    if (!points || !insertRows(op, 2, query, kInsertPoint, pointsOfNewCurve(*points, *newId, jobId)))
+        return std::nullopt;
+    if (!transaction.commit()) {
+        op.failAt(2);
+        return std::nullopt;
+    }
+    return newId;
+}
+
+bool CurveStore::RenameCurve(int curveId, int jobId, const QString& newName) const
+{
+    TDbOperation op(20, QStringLiteral("Change curve name"));
+    QSqlQuery query(db());
+    return op.exec(1, query, QStringLiteral("update curve set name=? where id=? and orderid=?"),
+                   {EscapeQuotes(newName), curveId, jobId})
+           && query.numRowsAffected() > 0;
+}
+
+std::optional<int> CurveStore::ImportCurve(int sourceJobId, int sourceCurveId, const QString& newName,
+                                           int targetJobId) const
+{
+    QSqlDatabase connection = db();
+    TDbOperation op(49, QStringLiteral("Import reference"));
+    Transaction transaction(connection);
+    const std::optional<int> newId = transaction.isOpen() ? NextCurveId(connection) : std::nullopt;
+    if (!newId) {
+        op.failAt(2);
+        return std::nullopt;
+    }
+    QSqlQuery query(connection);
+    TDbOperation readPoints(51, QStringLiteral("Import reference"));
+    const auto points = readRows(readPoints, 1, query, kSelectPoints, {sourceCurveId, sourceJobId});
+    if (!points || !insertRows(op, 2, query, kInsertPoint, pointsOfNewCurve(*points, *newId, targetJobId)))
+        return std::nullopt;
+    const auto curves = readRows(op, 3, query, QStringLiteral("select name from curve where orderid=? and id=?"),
+                                 {sourceJobId, sourceCurveId});
+    if (!curves)
+        return std::nullopt;
+    // Points without their curve would be orphans in the target job.
+    if (curves->isEmpty())
+        return std::nullopt;
+    QList<QVariantList> rows;
+    for (const QVariantList& curve : *curves)
+        rows << QVariantList{*newId, newName.isEmpty() ? curve.value(0) : QVariant(EscapeQuotes(newName)), targetJobId};
+    if (!insertRows(op, 4, query, QStringLiteral("insert into curve (id,name,orderid) values (?,?,?)"), rows)
+        || !transaction.commit()) {
+        if (!op.failed())
+            op.failAt(4);
+        return std::nullopt;
+    }
+    return newId;
+}
+
+std::optional<QStringList> CurveStore::LoadCurveNames(const QString& jobId) const
+{
+    TDbOperation op(30, QStringLiteral("Fill order"));
+    QSqlQuery query(db());
+    if (!op.exec(2, query, QStringLiteral("select name,id from curve where orderid=? order by name"),
+                 {jobValue(jobId)}))
+        return std::nullopt;
+    QStringList names;
+    while (query.next())
+        if (!query.value(0).toString().isEmpty())
+            names << UnescapeQuotes(query.value(0).toString());
+    return names;
+}
+
+std::optional<QList<QPointF>> CurveStore::LoadPreviewPoints(int jobId, int curveId) const
+{
+    // The preview holds 100 points; a curve of more (a new curve with step 1
+    // has 101) is reported and not shown, though it can be imported.
+    constexpr int kPreviewPoints = 100;
+    TDbOperation op(50, QStringLiteral("Show curve"));
+    QSqlQuery query(db());
+    if (!op.exec(1, query, QStringLiteral("select pos,ref from curved where orderid=? and curveid=? order by nr"),
+                 {jobId, curveId}))
+        return std::nullopt;
+    QList<QPointF> points;
+    while (query.next()) {
+        if (points.size() == kPreviewPoints) {
+            op.fail();
+            return std::nullopt;
+        }
+        points << QPointF(query.value(0).toDouble(), query.value(1).toDouble());
+    }
+    return points;
 }

@@ -7,6 +7,8 @@
 #include "curves/curvepoints.h"
 
 #include <QList>
+#include <QPointF>
+#include <QStringList>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -55,6 +57,26 @@ public:
     // could not be deleted ("Delete curve" 19:2, 19:3).
     bool DeleteCurve(int curveId, int jobId) const;
 
+    // Copies a curve and its points of a job under the next free id and a new
+    // name into the same job; the new id, or nothing. One transaction: a
+    // failure leaves neither the row nor any point, so no orphans wait under
+    // an id that the next copy would take ("Copy reference" 59:1 for the
+    // row, 59:2 for the points).
+    std::optional<int> CopyCurve(int curveId, const QString& newName, int jobId) const;
+    // Renames a curve of a job; false when it failed or the job has no such
+    // curve ("Change curve name" 20:1).
+    bool RenameCurve(int curveId, int jobId, const QString& newName) const;
+    // Copies a curve and its points from one job into another under the
+    // next free id, with a new name or (empty) its own; the new id, or
+    // nothing. One transaction, as a copy ("Import reference" 51:1 reading
+    // the points, 49:2 writing them, 49:3 reading the row, 49:4 writing it).
+    std::optional<int> ImportCurve(int sourceJobId, int sourceCurveId, const QString& newName, int targetJobId) const;
+    // The import dialog's lists: a job's curve names by name ("Fill order"
+    // 30:2), and the preview's (position, reference) points of a curve,
+    // nothing when more than 100 ("Show curve" 50:1).
+    std::optional<QStringList> LoadCurveNames(const QString& jobId) const;
+    std::optional<QList<QPointF>> LoadPreviewPoints(int jobId, int curveId) const;
+
     // The curve-select dialog's lists ("Fill order" 30:1, 30:2, "Fill measure id" 32:1).
     std::optional<QList<JobListEntry>> LoadJobs() const;
     // The curves of a job and the standard curves, the job's first.
@@ -63,5 +85,7 @@ public:
 
 private:
     QSqlDatabase db() const;
+    // The largest id of table `curve` + 1, read inside the caller's transaction.
+    std::optional<int> NextCurveId(QSqlDatabase& connection) const;
     std::function<QSqlDatabase()> database;
 };

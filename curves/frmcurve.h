@@ -45,6 +45,21 @@ extern QImage gEditorBackImage;
 extern double gDragUnitsPerPixel;
 extern double gDragZeroPixel;
 
+struct ImportRefChoice;
+
+// What the editor hands to the curve report: the report shows the
+// reference columns only (`gPrintMeasCurve` cleared), the print dialog
+// offers the curve report alone (`SetPrintMode` 2), and on OK the report's
+// chart copies this chart (`CopyChartSeries`) and its table reads the point
+// grid (columns Pos. and Ref.), under the job caption.
+struct CurveEditorPrint {
+    bool measuredColumns = false;
+    int printMode = 2;
+    const corvala::ChartWidget* chart = nullptr;
+    const corvala::GridAdapter* points = nullptr;
+    QString jobCaption;
+};
+
 class TFrmCurve : public TModalForm, public ProgramWindow {
     Q_OBJECT
 public:
@@ -84,6 +99,20 @@ public:
     // The selected list row's curve name, without its leading blanks.
     bool HasSelectedCurveRow() const;
     QString SelectedCurveName() const;
+
+    // Copying, renaming and importing whole curves.
+    void btnCopyClick();
+    void CopyCurve(const QString& curveId, const QString& newName);
+    void Rename1Click();
+    void RenameCurve(const QString& curveId, const QString& newName);
+    void btnImportClick();
+    // The import dialog's outcome: one import per selected name, in order.
+    void ImportCurves(const ImportRefChoice& choice);
+    // One curve from a job into another; false when it was not imported.
+    bool ImportCurve(const QString& sourceJobId, const QString& name, const QString& targetJobId);
+    void btnPrintClick();
+    // The curve report, which the program plugs in; unset, Print does nothing.
+    static inline std::function<void(const CurveEditorPrint&)> PrintHook;
 
     void btnOpenClick();
     void btnSaveClick();
@@ -169,6 +198,12 @@ private:
     void SelectPointRow();
     void RefillCurveSelect(const QString& jobName);
     bool RowHasCurveId(int row) const;
+    // Asks the new-name dialog; the trimmed name on OK.
+    std::optional<QString> AskNewName(const QString& caption, const QString& line1, const QString& line2);
+    void SelectListRowOfId(int curveId);
+
+    // The names an import run has given so far; they count as existing.
+    QStringList importedNames;
 
     CurveStore store;
     QLabel* statusPanels[2] = {};

@@ -169,13 +169,12 @@ QWidget* TFrmCurve::CreateToolPanel()
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(2);
     auto sign = [](ButtonSign s) { return static_cast<int>(s); };
-    // Import, copy and printing come later; until then their buttons stay disabled.
     btnOpen = AddToolButton(panel, "btnOpen", sign(ButtonSign::Order), 8001, &TFrmCurve::btnOpenClick);
     btnNew = AddToolButton(panel, "btnNew", sign(ButtonSign::New), 8002, &TFrmCurve::NewCurve);
     btnSave = AddToolButton(panel, "btnSave", sign(ButtonSign::Save), 8003, &TFrmCurve::btnSaveClick);
     btnDelete = AddToolButton(panel, "btnDelete", sign(ButtonSign::Delete), 8004, &TFrmCurve::btnDeleteClick);
-    btnImport = AddToolButton(panel, "btnImport", sign(ButtonSign::Search), 8005, nullptr);
-    btnCopy = AddToolButton(panel, "btnCopy", sign(ButtonSign::Copy), 8006, nullptr);
+    btnImport = AddToolButton(panel, "btnImport", sign(ButtonSign::Search), 8005, &TFrmCurve::btnImportClick);
+    btnCopy = AddToolButton(panel, "btnCopy", sign(ButtonSign::Copy), 8006, &TFrmCurve::btnCopyClick);
     btnView = AddToolButton(panel, "btnView", sign(ButtonSign::Toggle), 8007, &TFrmCurve::btnViewClick);
     btnView->Toggle = true;
     btnAddValue = AddToolButton(panel, "btnAddValue", sign(ButtonSign::Plain), 8008, &TFrmCurve::btnAddValueClick);
@@ -187,7 +186,7 @@ QWidget* TFrmCurve::CreateToolPanel()
     btnDelValue = AddToolButton(panel, "btnDelValue", sign(ButtonSign::Plain), 8009, &TFrmCurve::btnDelValueClick);
     btnDelValue->SetCaption(QStringLiteral("\u2212"));
     btnDelValue->setFont(large);
-    btnPrint = AddToolButton(panel, "btnPrint", sign(ButtonSign::Print), 5, nullptr);
+    btnPrint = AddToolButton(panel, "btnPrint", sign(ButtonSign::Print), 5, &TFrmCurve::btnPrintClick);
     btnHelp = AddToolButton(panel, "btnHelp", sign(ButtonSign::Help), 6, &TForm::FormHelp);
     btnClose = AddToolButton(panel, "btnClose", sign(ButtonSign::Close), 7, &TFrmCurve::btnCloseClick);
     row->addSpacing(12);
@@ -233,8 +232,7 @@ void TFrmCurve::CreatePopups()
 {
     PopupList = new QMenu(this);
     Rename1 = menuItem(PopupList, "Rename1", QStringLiteral("Rename"), 8020);
-    // Renaming comes with copying and importing curves.
-    Rename1->setEnabled(false);
+    connect(Rename1, &QAction::triggered, this, &TFrmCurve::Rename1Click);
     sgCurve->setPopupMenu(PopupList);
 
     PopupPoints = new QMenu(this);

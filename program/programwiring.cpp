@@ -11,6 +11,8 @@
 #include "curves/frmcurve.h"
 #include "curves/frmcurveinsert.h"
 #include "curves/frmcurveselect.h"
+#include "curves/frmimportref.h"
+#include "curves/frmsingleinput.h"
 #include "capture/frmformat.h"
 #include "measure/frmactsettings.h"
 #include "measure/frmimg.h"
@@ -261,6 +263,10 @@ public:
             return std::make_unique<TFrmCurveSelect>();
         if (className == QLatin1String("TFrmCurve"))
             return std::make_unique<TFrmCurve>();
+        if (className == QLatin1String("TFrmImportRef"))
+            return std::make_unique<TFrmImportRef>();
+        if (className == QLatin1String("TFrmSingleInput"))
+            return std::make_unique<TFrmSingleInput>();
         if (className == QLatin1String("TFrmCustomer"))
             return std::make_unique<TFrmCustomer>();
         return StandInWindowFactory::createWindow(className);

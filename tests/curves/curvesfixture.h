@@ -3,18 +3,35 @@
 // test's program folder, recorded dialogs (a script's answers), and a
 // settings dialog whose control-wedge boxes the test ticks.
 
+#include "app/frmconfirm.h"
+#include "app/globals.h"
+#include "app/langtext.h"
 #include "app/logobj.h"
 #include "app/programwindows.h"
 #include "app/qavdata.h"
 #include "app/qavdatadm.h"
 #include "platform/dialogs.h"
 #include "platform/programpaths.h"
+#include "curves/frmcurve.h"
+#include "curves/frmcurveinsert.h"
+#include "curves/frmcurveselect.h"
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
+#include <QTest>
 #include <QSqlQuery>
 #include <QVariant>
+
+// The entries of a list box.
+inline QStringList items(const QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
 
 class TickedSettings : public SettingsDialog {
 public:
@@ -75,4 +92,39 @@ protected:
     TickedSettings settings;
     corvala::RecordingDialogs recorded;
     corvala::ScopedDialogs scoped{recorded};
+};
+
+// The curve editor with the dialogs it uses, the given message texts
+// loaded as "text <n>".
+class CurveEditorWindowsTest : public CurvesTest {
+protected:
+    void SetUpWindows(std::initializer_list<int> texts)
+    {
+        for (int n : texts)
+            gsLangText.set(n, QStringLiteral("text %1").arg(n));
+        gCurrentJobId = 0;
+        gBusy = false;
+        gEditorModified = false;
+        gEditorLoadedRow = 0;
+        editor.MaxIdSource = [](const QString&) { return count("select coalesce(max(id), 0) from curve"); };
+        editor.resize(900, 600);
+    }
+    void TearDown() override
+    {
+        gsLangText.clear();
+        CurvesTest::TearDown();
+    }
+    // Opens the editor for the job chosen in the curve-select dialog.
+    void open(const QString& job = {})
+    {
+        select.FillJobs(job);
+        editor.OpenForSelectedJob();
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    }
+
+    TFrmConfirm confirm;
+    TFrmCurveInsert insert;
+    TFrmCurveSelect select;
+    TFrmCurve editor;
 };

@@ -34,14 +34,6 @@
 using corvala::DialogButton;
 
 namespace {
-QStringList items(const QComboBox* box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i);
-    return texts;
-}
-
 QStringList column(const corvala::GridAdapter* grid, int col)
 {
     QStringList texts;
@@ -91,38 +83,13 @@ void clickRow(corvala::GridAdapter* grid, int row)
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
-class CurveEditorTest : public CurvesTest {
+class CurveEditorTest : public CurveEditorWindowsTest {
 protected:
     void SetUp() override
     {
         CurvesTest::SetUp();
-        for (int n : {30, 87, 88, 101, 103, 132, 134, 135, 136, 171, 172, 552})
-            gsLangText.set(n, QStringLiteral("text %1").arg(n));
-        gCurrentJobId = 0;
-        gBusy = false;
-        gEditorModified = false;
-        gEditorLoadedRow = 0;
-        editor.MaxIdSource = [this](const QString&) { return count("select coalesce(max(id), 0) from curve"); };
-        editor.resize(900, 600);
+        SetUpWindows({30, 87, 88, 101, 103, 132, 134, 135, 136, 171, 172, 552});
     }
-    void TearDown() override
-    {
-        gsLangText.clear();
-        CurvesTest::TearDown();
-    }
-    // Opens the editor for the job chosen in the curve-select dialog.
-    void open(const QString& job = {})
-    {
-        select.FillJobs(job);
-        editor.OpenForSelectedJob();
-        editor.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    }
-
-    TFrmConfirm confirm;
-    TFrmCurveInsert insert;
-    TFrmCurveSelect select;
-    TFrmCurve editor;
 };
 }  // namespace
 
