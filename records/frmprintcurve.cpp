@@ -1,14 +1,12 @@
 #include "records/frmprintcurve.h"
 
 #include "app/dberror.h"
-#include "app/langtext.h"
 #include "app/pcheck.h"
 #include "app/qavdata.h"
 #include "app/qavdatadm.h"
 #include "platform/widgets/gridadapter.h"
 #include "records/frmprintselect.h"
 #include "records/qrrrect.h"
-#include "records/reportcaptions.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -18,14 +16,6 @@ using namespace corvala::report;
 
 namespace {
 
-// BandChart: the table at the left, the chart to its right, the operator
-// and the comment below the chart.
-constexpr double kChartBandHeight = 500;
-constexpr double kChartLeft = 222;
-constexpr double kChartTop = 8;
-constexpr double kChartWidth = 490;
-constexpr double kChartHeight = 400;
-constexpr double kUserTop = kChartTop + kChartHeight + 8;
 constexpr int kOperatorColumnOfSeries = 5;
 
 // Grid columns of `sgCurveD`.
@@ -33,15 +23,6 @@ constexpr int kPosColumn = 1;
 constexpr int kRefColumn = 2;
 constexpr int kMeasuredColumn = 5;
 constexpr int kDifferenceColumn = 6;
-
-QString CurveReportText(int number)
-{
-    static const QHash<int, QString> builtIn = {{24, QStringLiteral("No series")}, {51, QStringLiteral("Pos.")},
-                                                {52, QStringLiteral("Ref.")},      {55, QStringLiteral("Mess.")},
-                                                {56, QStringLiteral("Diff.")}};
-    const QString text = LangText(number);
-    return text.isEmpty() ? builtIn.value(number) : text;
-}
 
 bool JobDetailsTicked()
 {
@@ -65,7 +46,18 @@ int SeriesIdOfCaption(const QString& caption)
     return ok ? id : 0;
 }
 
-TFrmPrintCurve::TFrmPrintCurve(QObject* parent) : TReportFrame(kReportTitle, parent), Rows(nullptr)
+TFrmPrintCurve::TFrmPrintCurve(QObject* parent)
+    : TReportFrame(kReportTitle, parent),
+      Table(Report, rMemoComment, {"rlPos", "rlRef", "rlMeas", "rlDiff"}, {51, 52, 55, 56}),
+      BandChart(Table.BandChart),
+      rlPos(Table.Header[0]),
+      rlRef(Table.Header[1]),
+      rlMeas(Table.Header[2]),
+      rlDiff(Table.Header[3]),
+      Rows(Table.Rows),
+      rChart(Table.rChart),
+      rlUser(Table.rlUser),
+      rlOUser(Table.rlOUser)
 {
     setObjectName(QStringLiteral("FrmPrintCurve"));
     Header = std::make_unique<TJobHeader>(Report, BandTitle);
@@ -73,23 +65,7 @@ TFrmPrintCurve::TFrmPrintCurve(QObject* parent) : TReportFrame(kReportTitle, par
     Header->BandOrder->BeforePrint = [](Band&, bool& print) { print = JobDetailsTicked(); };
     Header->BandOrderDetails->BeforePrint = [this](Band&, bool& print) { print = JobDetailsTicked() && panelShown; };
 
-    BandChart = Report->addBand(BandType::Summary, QStringLiteral("BandChart"), kChartBandHeight);
-    Rows = TReportTableRows(BandChart);
-    rlPos = Rows.MakeHeaderLabel(QStringLiteral("rlPos"), 1, CurveReportText(51));
-    rlRef = Rows.MakeHeaderLabel(QStringLiteral("rlRef"), 2, CurveReportText(52));
-    rlMeas = Rows.MakeHeaderLabel(QStringLiteral("rlMeas"), 3, CurveReportText(55));
-    rlDiff = Rows.MakeHeaderLabel(QStringLiteral("rlDiff"), 4, CurveReportText(56));
-    Rows.MakeTableRows(1, 20);
-    rChart = BandChart->add<ChartPrintable>(QStringLiteral("rChart"), kChartLeft, kChartTop, kChartWidth,
-                                            kChartHeight);
-    rlUser = BandChart->add<Label>(QStringLiteral("rlUser"), kChartLeft, kUserTop, 150, 18);
-    MakeTranslated(rlUser, 1905, QStringLiteral("Operator"));
-    rlOUser = BandChart->add<Label>(QStringLiteral("rlOUser"), kChartLeft + 152, kUserTop, kChartWidth - 152, 18);
-    rlOUser->Font.setBold(true);
     Header->rlOUser = rlOUser;
-    BandChart->adopt(rMemoComment);
-    rMemoComment->setGeometry(kChartLeft, kUserTop + 24, kChartWidth, kChartBandHeight - kUserTop - 28);
-    rMemoComment->WordWrap = true;
 }
 
 TFrmPrintCurve::~TFrmPrintCurve() = default;
@@ -115,7 +91,7 @@ void TFrmPrintCurve::FillJob(const CurveReportSource& source)
     Header->FillJobHeader(source.jobId);
     Header->rlSeries->Enabled = true;
     Header->rlOSeries->Enabled = true;
-    Header->rlOSeries->Caption = measured ? source.seriesCaption : CurveReportText(24);
+    Header->rlOSeries->Caption = measured ? source.seriesCaption : TableReportText(24);
     ShowOperatorAndDevice(source);
     const ParamPlacement& placement = Header->Placement;
     panelShown = measured || placement.pressCount + placement.plateCount > 0;
@@ -181,15 +157,11 @@ void TFrmPrintCurve::ShowDevice(const QString& device)
 
 void TFrmPrintCurve::FillTable(const CurveReportSource& source)
 {
-    Rows.DisableRows();
+    const int rows = Table.PrepareRows(source.grid);
     rlPos->Enabled = true;
     rlRef->Enabled = true;
     rlMeas->Enabled = measured;
     rlDiff->Enabled = measured;
-    const int gridRows = source.grid ? source.grid->rowCount() : 1;
-    const int rows = PrintedTableRows(gridRows);
-    Rows.MakeTableRows(21, rows);
-    BandChart->Height = TableBandHeight(kChartBandHeight, gridRows);
     for (int row = 1; row <= rows; ++row) {
         Rows.ShowCell(row, 1, *source.grid, kPosColumn, false);
         Rows.ShowCell(row, 2, *source.grid, kRefColumn, false);
@@ -202,8 +174,5 @@ void TFrmPrintCurve::FillTable(const CurveReportSource& source)
 
 void TFrmPrintCurve::ReportBeforePrint()
 {
-    rlPos->Caption = CurveReportText(51);
-    rlRef->Caption = CurveReportText(52);
-    rlMeas->Caption = CurveReportText(55);
-    rlDiff->Caption = CurveReportText(56);
+    Table.TakeHeaderTexts();
 }

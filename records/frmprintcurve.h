@@ -54,12 +54,13 @@ public:
     void ApplyLanguageTexts() override;
 
     std::unique_ptr<TJobHeader> Header;
+    TTableChartBand Table;
     corvala::report::Band* BandChart;
     corvala::report::Label* rlPos;
     corvala::report::Label* rlRef;
     corvala::report::Label* rlMeas;
     corvala::report::Label* rlDiff;
-    TReportTableRows Rows;
+    TReportTableRows& Rows;
     corvala::report::ChartPrintable* rChart;
     corvala::report::Label* rlUser;
     corvala::report::Label* rlOUser;

@@ -1,10 +1,8 @@
 #include "records/frmprinttarget.h"
 
-#include "app/langtext.h"
 #include "platform/widgets/gridadapter.h"
 #include "records/reportcaptions.h"
 
-#include <QHash>
 #include <QPainter>
 
 using namespace corvala::report;
@@ -13,21 +11,6 @@ namespace {
 
 constexpr double kOrderBandHeight = 96;
 constexpr double kMarkSize = 72;
-constexpr double kChartBandHeight = 500;
-constexpr double kChartLeft = 222;
-constexpr double kChartTop = 8;
-constexpr double kChartWidth = 490;
-constexpr double kChartHeight = 400;
-constexpr double kUserTop = kChartTop + kChartHeight + 8;
-
-QString TargetReportText(int number)
-{
-    static const QHash<int, QString> builtIn = {{50, QStringLiteral("No.")},   {52, QStringLiteral("Ref.")},
-                                                {55, QStringLiteral("Mess.")}, {56, QStringLiteral("Diff.")},
-                                                {85, QStringLiteral("Target check")}};
-    const QString text = LangText(number);
-    return text.isEmpty() ? builtIn.value(number) : text;
-}
 
 QImage Mark(const QColor& colour, const std::function<void(QPainter&)>& sign)
 {
@@ -60,7 +43,18 @@ QImage TargetFailMark()
     });
 }
 
-TFrmPrintTarget::TFrmPrintTarget(QObject* parent) : TReportFrame(kReportTitle, parent), Rows(nullptr)
+TFrmPrintTarget::TFrmPrintTarget(QObject* parent)
+    : TReportFrame(kReportTitle, parent),
+      Table(Report, rMemoComment, {"rlNr", "rlRef", "rlMeas", "rlDiff"}, {50, 52, 55, 56}),
+      BandChart(Table.BandChart),
+      rlNr(Table.Header[0]),
+      rlRef(Table.Header[1]),
+      rlMeas(Table.Header[2]),
+      rlDiff(Table.Header[3]),
+      Rows(Table.Rows),
+      rChart(Table.rChart),
+      rlUser(Table.rlUser),
+      rlOUser(Table.rlOUser)
 {
     setObjectName(QStringLiteral("FrmPrintTarget"));
     const double width = Report->bandWidth();
@@ -86,26 +80,10 @@ TFrmPrintTarget::TFrmPrintTarget(QObject* parent) : TReportFrame(kReportTitle, p
     rImgErr = BandOrder->add<ImagePrintable>(QStringLiteral("rImgErr"), markLeft, 8, kMarkSize, kMarkSize);
     rImgErr->Picture = TargetFailMark();
 
-    BandChart = Report->addBand(BandType::Summary, QStringLiteral("BandChart"), kChartBandHeight);
-    Rows = TReportTableRows(BandChart);
-    rlNr = Rows.MakeHeaderLabel(QStringLiteral("rlNr"), 1, TargetReportText(50));
-    rlRef = Rows.MakeHeaderLabel(QStringLiteral("rlRef"), 2, TargetReportText(52));
-    rlMeas = Rows.MakeHeaderLabel(QStringLiteral("rlMeas"), 3, TargetReportText(55));
-    rlDiff = Rows.MakeHeaderLabel(QStringLiteral("rlDiff"), 4, TargetReportText(56));
     rlONr = Rows.MakeDesignRowLabel(QStringLiteral("rlONr"), 1);
     rlORef = Rows.MakeDesignRowLabel(QStringLiteral("rlORef"), 2);
     rlOMeas = Rows.MakeDesignRowLabel(QStringLiteral("rlOMeas"), 3);
     rlODiff = Rows.MakeDesignRowLabel(QStringLiteral("rlODiff"), 4);
-    Rows.MakeTableRows(1, 20);
-    rChart = BandChart->add<ChartPrintable>(QStringLiteral("rChart"), kChartLeft, kChartTop, kChartWidth,
-                                            kChartHeight);
-    rlUser = BandChart->add<Label>(QStringLiteral("rlUser"), kChartLeft, kUserTop, 150, 18);
-    MakeTranslated(rlUser, 1905, QStringLiteral("Operator"));
-    rlOUser = BandChart->add<Label>(QStringLiteral("rlOUser"), kChartLeft + 152, kUserTop, kChartWidth - 152, 18);
-    rlOUser->Font.setBold(true);
-    BandChart->adopt(rMemoComment);
-    rMemoComment->setGeometry(kChartLeft, kUserTop + 24, kChartWidth, kChartBandHeight - kUserTop - 28);
-    rMemoComment->WordWrap = true;
 }
 
 TFrmPrintTarget::~TFrmPrintTarget() = default;
@@ -120,15 +98,12 @@ void TFrmPrintTarget::PrintTarget(const TargetReportSource& source)
 
 void TFrmPrintTarget::FillTarget(const TargetReportSource& source)
 {
-    rlNr->Caption = TargetReportText(50);
-    rlRef->Caption = TargetReportText(52);
-    rlMeas->Caption = TargetReportText(55);
-    rlDiff->Caption = TargetReportText(56);
+    Table.TakeHeaderTexts();
     for (Label* designRow : {rlONr, rlORef, rlOMeas, rlODiff}) {
         designRow->Caption.clear();
         designRow->Enabled = false;
     }
-    rlOTarget->Caption = TargetReportText(85) + QStringLiteral(" - ") + source.checkCaption;
+    rlOTarget->Caption = TableReportText(85) + QStringLiteral(" - ") + source.checkCaption;
     rlOTargetSerial->Caption =
         source.storedTargetSerial.isEmpty() ? source.currentTargetSerial : source.storedTargetSerial;
     rlODeviceSerial->Caption = source.deviceSerial;
@@ -136,11 +111,7 @@ void TFrmPrintTarget::FillTarget(const TargetReportSource& source)
     rImgOk->Enabled = source.passed;
     rImgErr->Enabled = !source.passed;
 
-    Rows.DisableRows();
-    const int gridRows = source.grid ? source.grid->rowCount() : 1;
-    const int rows = PrintedTableRows(gridRows);
-    Rows.MakeTableRows(21, rows);
-    BandChart->Height = TableBandHeight(kChartBandHeight, gridRows);
+    const int rows = Table.PrepareRows(source.grid);
     for (int row = 1; row <= rows; ++row)
         for (int column = 1; column <= kReportTableColumns; ++column)
             Rows.ShowCell(row, column, *source.grid, column - 1, true);

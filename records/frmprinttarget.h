@@ -46,6 +46,7 @@ public:
     corvala::report::ImagePrintable* rImgOk;
     corvala::report::ImagePrintable* rImgErr;
 
+    TTableChartBand Table;
     corvala::report::Band* BandChart;
     corvala::report::Label* rlNr;
     corvala::report::Label* rlRef;
@@ -55,7 +56,7 @@ public:
     corvala::report::Label* rlORef;
     corvala::report::Label* rlOMeas;
     corvala::report::Label* rlODiff;
-    TReportTableRows Rows;
+    TReportTableRows& Rows;
     corvala::report::ChartPrintable* rChart;
     corvala::report::Label* rlUser;
     corvala::report::Label* rlOUser;

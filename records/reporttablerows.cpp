@@ -1,6 +1,10 @@
 #include "records/reporttablerows.h"
 
+#include "app/langtext.h"
 #include "platform/widgets/gridadapter.h"
+#include "records/reportcaptions.h"
+
+#include <QHash>
 
 #include <algorithm>
 
@@ -14,6 +18,13 @@ constexpr double kFirstRowTop = 34;
 constexpr double kHeaderTop = kFirstRowTop - kRowHeight;
 constexpr std::array<double, kReportTableColumns> kColumnLeft = {10, 61, 111, 161};
 constexpr int kCellPointSize = 8;
+
+constexpr double kChartBandHeight = 500;
+constexpr double kChartLeft = 222;
+constexpr double kChartTop = 8;
+constexpr double kChartWidth = 490;
+constexpr double kChartHeight = 400;
+constexpr double kUserTop = kChartTop + kChartHeight + 8;
 
 double rowTop(int row)
 {
@@ -32,6 +43,16 @@ Label* makeCell(Band* band, const QString& name, int column, double top)
 }
 
 }  // namespace
+
+QString TableReportText(int number)
+{
+    static const QHash<int, QString> builtIn = {
+        {24, QStringLiteral("No series")}, {50, QStringLiteral("No.")},   {51, QStringLiteral("Pos.")},
+        {52, QStringLiteral("Ref.")},      {55, QStringLiteral("Mess.")}, {56, QStringLiteral("Diff.")},
+        {85, QStringLiteral("Target check")}};
+    const QString text = LangText(number);
+    return text.isEmpty() ? builtIn.value(number) : text;
+}
 
 int PrintedTableRows(int gridRows)
 {
@@ -93,4 +114,43 @@ void TReportTableRows::ShowCell(int row, int column, const corvala::GridAdapter&
     cell->Caption = grid.cell(gridColumn, row);
     const QColor colour = gridColour ? grid.cellFontColor(gridColumn, row) : QColor();
     cell->FontColor = colour.isValid() ? colour : QColor(Qt::black);
+}
+
+TTableChartBand::TTableChartBand(Report* report, Memo* comment,
+                                 const std::array<const char*, kReportTableColumns>& headerNames,
+                                 const std::array<int, kReportTableColumns>& headerTexts)
+    : BandChart(report->addBand(BandType::Summary, QStringLiteral("BandChart"), kChartBandHeight)),
+      Rows(BandChart),
+      headerTexts(headerTexts)
+{
+    for (int column = 1; column <= kReportTableColumns; ++column) {
+        const auto c = static_cast<std::size_t>(column - 1);
+        Header[c] = Rows.MakeHeaderLabel(QString::fromLatin1(headerNames[c]), column, TableReportText(headerTexts[c]));
+    }
+    Rows.MakeTableRows(1, 20);
+    rChart = BandChart->add<ChartPrintable>(QStringLiteral("rChart"), kChartLeft, kChartTop, kChartWidth,
+                                            kChartHeight);
+    rlUser = BandChart->add<Label>(QStringLiteral("rlUser"), kChartLeft, kUserTop, 150, 18);
+    MakeTranslated(rlUser, 1905, QStringLiteral("Operator"));
+    rlOUser = BandChart->add<Label>(QStringLiteral("rlOUser"), kChartLeft + 152, kUserTop, kChartWidth - 152, 18);
+    rlOUser->Font.setBold(true);
+    BandChart->adopt(comment);
+    comment->setGeometry(kChartLeft, kUserTop + 24, kChartWidth, kChartBandHeight - kUserTop - 28);
+    comment->WordWrap = true;
+}
+
+void TTableChartBand::TakeHeaderTexts()
+{
+    for (std::size_t c = 0; c < Header.size(); ++c)
+        Header[c]->Caption = TableReportText(headerTexts[c]);
+}
+
+int TTableChartBand::PrepareRows(const corvala::GridAdapter* grid)
+{
+    Rows.DisableRows();
+    const int gridRows = grid ? grid->rowCount() : 1;
+    const int rows = PrintedTableRows(gridRows);
+    Rows.MakeTableRows(21, rows);
+    BandChart->Height = TableBandHeight(kChartBandHeight, gridRows);
+    return rows;
 }

@@ -26,6 +26,11 @@ double TableBandHeight(double designHeight, int gridRows);
 // The data rows of a grid that the table prints: 1 to 100.
 int PrintedTableRows(int gridRows);
 
+// The texts of the curve and target reports by number (the table headers,
+// the series placeholder, the target check), from the loaded language, else
+// built in.
+QString TableReportText(int number);
+
 class TReportTableRows {
 public:
     explicit TReportTableRows(corvala::report::Band* band);
@@ -49,4 +54,31 @@ public:
 private:
     corvala::report::Band* band;
     std::vector<std::array<corvala::report::Label*, kReportTableColumns>> rows;
+};
+
+// The summary band `BandChart` of the curve and target reports: the table at
+// the left, the chart `rChart` to its right, and below the chart the operator
+// (`rlUser` / `rlOUser`) and the comment.
+class TTableChartBand {
+public:
+    // Header labels named `headerNames`, captioned by the texts `headerTexts`.
+    TTableChartBand(corvala::report::Report* report, corvala::report::Memo* comment,
+                    const std::array<const char*, kReportTableColumns>& headerNames,
+                    const std::array<int, kReportTableColumns>& headerTexts);
+
+    corvala::report::Band* BandChart;
+    std::array<corvala::report::Label*, kReportTableColumns> Header{};
+    TReportTableRows Rows;
+    corvala::report::ChartPrintable* rChart;
+    corvala::report::Label* rlUser;
+    corvala::report::Label* rlOUser;
+
+    // The header captions again from the language.
+    void TakeHeaderTexts();
+    // Every row disabled, the rows the grid needs made, the band's height
+    // set; the number of rows to fill.
+    int PrepareRows(const corvala::GridAdapter* grid);
+
+private:
+    std::array<int, kReportTableColumns> headerTexts;
 };
