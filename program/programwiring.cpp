@@ -19,6 +19,8 @@
 #include "measure/frmmain.h"
 #include "measure/frmptsettings.h"
 #include "measure/platetype.h"
+#include "platform/widgets/charthelper.h"
+#include "platform/widgets/gridadapter.h"
 #include "records/frmcomment.h"
 #include "records/frmcustomer.h"
 #include "records/frmedit.h"
@@ -27,12 +29,15 @@
 #include "records/frmgrid.h"
 #include "records/frmorders.h"
 #include "records/frmpreview.h"
+#include "records/frmprintcompchart.h"
+#include "records/frmprintcurve.h"
 #include "records/frmprintcust.h"
 #include "records/frmprintlist.h"
 #include "records/frmprintorder.h"
 #include "records/frmprintimg.h"
 #include "records/frmprintordimg.h"
 #include "records/frmprintselect.h"
+#include "records/frmprinttarget.h"
 #include "records/frmsearch.h"
 #include "records/frmuserselect.h"
 #include "records/printdispatch.h"
@@ -163,6 +168,78 @@ MeasuringWindowPrint MeasuringWindowForPrint()
     return shown;
 }
 
+// The curve, target and comparison reports read their windows by the
+// components' names; a window without its grid (not built yet) prints nothing.
+QString LabelText(const QWidget* form, const char* name)
+{
+    const QLabel* label = form->findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QString();
+}
+
+template <class T>
+const T* Component(const QWidget* form, const char* name)
+{
+    return form->findChild<T*>(QString::fromLatin1(name));
+}
+
+QWidget* FormOf(ProgramWindow* window)
+{
+    return window ? window->form() : nullptr;
+}
+
+// The curve report of the curve measurement window (measured) or of the
+// curve editor: `PrintCurveReport`.
+void PrintCurveOfWindow(ProgramWindow* window, bool measured)
+{
+    auto* report = dynamic_cast<TFrmPrintCurve*>(Windows().FrmPrintCurve);
+    const QWidget* form = FormOf(window);
+    if (!report || !form)
+        return;
+    CurveReportSource source;
+    source.grid = Component<corvala::GridAdapter>(form, "sgCurveD");
+    source.chart = Component<corvala::ChartWidget>(form, "Chart");
+    source.seriesCaption = LabelText(form, "lDate");
+    source.jobCaption = LabelText(form, "lOrder");
+    source.jobId = int(gCurrentJobId);
+    source.measured = measured;
+    if (source.grid)
+        report->PrintCurve(source);
+}
+
+void PrintTargetCheck()
+{
+    auto* report = dynamic_cast<TFrmPrintTarget*>(Windows().FrmPrintTarget);
+    const QWidget* form = FormOf(Windows().FrmTarget);
+    if (!report || !form)
+        return;
+    TargetReportSource source;
+    source.grid = Component<corvala::GridAdapter>(form, "sgCurveD");
+    source.chart = Component<corvala::ChartWidget>(form, "Chart");
+    source.checkCaption = LabelText(form, "lDate");
+    source.storedTargetSerial = LabelText(form, "lTargetDB");
+    source.currentTargetSerial = LabelText(form, "lTargetSerial");
+    source.deviceSerial = LabelText(form, "lDeviceSerial");
+    source.operatorName = LabelText(form, "lOperator");
+    const QWidget* passed = Component<QWidget>(form, "ImgActOk");
+    source.passed = passed && !passed->isHidden();
+    if (source.grid)
+        report->PrintTarget(source);
+}
+
+void PrintComparison()
+{
+    auto* report = dynamic_cast<TFrmPrintCompChart*>(Windows().FrmPrintCompChart);
+    const QWidget* form = FormOf(Windows().FrmCurveCompare);
+    if (!report || !form)
+        return;
+    CompChartSource source;
+    source.list = Component<corvala::GridAdapter>(form, "sgCurve");
+    source.chart = Component<corvala::ChartWidget>(form, "ChartCompare");
+    source.operatorName = Windows().frmMain ? Windows().frmMain->OperatorName() : QString();
+    if (source.list)
+        report->PrintComparison(source);
+}
+
 PrintDispatchViews PrintViewsOfWindows()
 {
     PrintDispatchViews views;
@@ -187,8 +264,9 @@ PrintDispatchViews PrintViewsOfWindows()
     views.activeView = [] { return int(gActiveView); };
     views.valueNames = ValueNamesOfMeasuringWindow;
     views.printResultsList = [] { return PrintResultsList(Windows()); };
-    // The curve, target-check and comparison reports join here as their
-    // windows provide them.
+    views.printCurveReport = [] { PrintCurveOfWindow(Windows().frmCurveMeas, gPrintMeasCurve); };
+    views.printTargetCheck = PrintTargetCheck;
+    views.printComparison = PrintComparison;
     return views;
 }
 
@@ -293,6 +371,15 @@ public:
             form->Header->Sources = JobHeaderSourcesOfWindows();
             return form;
         }
+        if (className == QLatin1String("TFrmPrintCurve")) {
+            auto form = std::make_unique<TFrmPrintCurve>();
+            form->Header->Sources = JobHeaderSourcesOfWindows();
+            return form;
+        }
+        if (className == QLatin1String("TFrmPrintTarget"))
+            return std::make_unique<TFrmPrintTarget>();
+        if (className == QLatin1String("TFrmPrintCompChart"))
+            return std::make_unique<TFrmPrintCompChart>();
         return StandInWindowFactory::createReportForm(className);
     }
 };

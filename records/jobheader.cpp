@@ -178,7 +178,7 @@ void TJobHeader::ClearJobHeader()
 void TJobHeader::FillJobHeader(int jobId)
 {
     ClearJobHeader();
-    if (jobId == 0) {
+    if (jobId == 0 && !ReadsJobZero) {
         BandOrder->Enabled = false;
         return;
     }

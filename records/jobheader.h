@@ -80,6 +80,9 @@ public:
     corvala::report::Label* rlTempDevice;
 
     JobHeaderSources Sources;
+    // Job 0 is read like any job (it has no row, so the header shows the
+    // missing job's caption) instead of switching the header off.
+    bool ReadsJobZero = false;
     ParamPlacement Placement;
 
     void FillJobHeader(int jobId);

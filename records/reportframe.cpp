@@ -2,9 +2,11 @@
 
 #include "app/langtext.h"
 #include "app/pcheck.h"
+#include "platform/widgets/charthelper.h"
 #include "platform/programpaths.h"
 #include "records/frmprintselect.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPlainTextEdit>
 
@@ -60,6 +62,14 @@ QString ReportText(int number)
 {
     const QString text = LangText(number);
     return text.isEmpty() ? BuiltInReportText(number) : text;
+}
+
+void CopyChartIntoReport(ChartPrintable& printable, const corvala::ChartWidget& chart)
+{
+    corvala::ChartWidget& reportChart = *printable.Chart();
+    corvala::copyChart(reportChart, chart);
+    reportChart.viewport()->update();
+    QCoreApplication::processEvents();
 }
 
 TReportFrame::TReportFrame(const QString& reportTitle, QObject* parent)

@@ -14,6 +14,10 @@
 
 #include <functional>
 
+namespace corvala {
+class ChartWidget;
+}
+
 // The open preview window, null when none.
 extern QPointer<QWidget> gPreviewHandle;
 // The report forms exist (created at start only when a printer is installed).
@@ -37,6 +41,11 @@ QString ReportText(int number);
 // The report titles: the results list's and every other form's.
 inline const QString kResultsReportTitle = QStringLiteral("Corvala Vovur - Print data");
 inline const QString kReportTitle = QStringLiteral("Zaruva - Print data");
+
+// The report chart becomes a copy of a window's chart (its series freed, the
+// settings taken, then copies of the series), is repainted, and pending
+// window events run, as the curve, target and comparison reports need.
+void CopyChartIntoReport(corvala::report::ChartPrintable& printable, const corvala::ChartWidget& chart);
 
 class TReportFrame : public QObject {
     Q_OBJECT

@@ -6,11 +6,13 @@
 // The program itself runs under a private X server and gets its keys from
 // xdotool (metric units, the only ones a started program shows until its
 // settings dialog exists); the inch run and the picture loaded from a file go
-// through the same start-up and windows inside the test.
+// through the same start-up and windows inside the test, as does the frame's
+// print command reaching the curve report of the curve measurement window.
 
 #include "analysis/framecorrection.h"
 #include "app/containerform.h"
 #include "app/globals.h"
+#include "app/measuringglobals.h"
 #include "app/pcheck.h"
 #include "app/qavdata_registry.h"
 #include "app/qavdatadm.h"
@@ -18,11 +20,16 @@
 #include "app/valuetexts.h"
 #include "measure/frmmain.h"
 #include "platform/bmpfile.h"
+#include "platform/widgets/charthelper.h"
+#include "platform/widgets/gridadapter.h"
+#include "records/frmprintcurve.h"
+#include "records/printdispatch.h"
 #include "platform/dialogs.h"
 #include "platform/programpaths.h"
 #include "platform/startuplog.h"
 #include "platform/v4l2device.h"
 #include "platform/virtualcamera.h"
+#include "tests/records/printcommand.h"
 #include "tests/support/framebytes.h"
 #include "tests/support/picturekit.h"
 #include "tests/support/privatexserver.h"
@@ -40,6 +47,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
+#include <QValueAxis>
 #include <QThread>
 
 using namespace corvala;
@@ -319,4 +327,37 @@ TEST_F(ProgramInProcess, APictureLoadedFromAFileIsStoredAsTheFileHoldsIt)
     EXPECT_DOUBLE_EQ(row.dotArea, shown(main->lODotA));
     ASSERT_FALSE(row.imgId.isEmpty());
     EXPECT_TRUE(samePixels(storedPicture(row.imgId), file));
+}
+
+TEST_F(ProgramInProcess, ThePrintCommandPrintsTheCurveOfTheCurveMeasurementWindow)
+{
+    start(test::renderScreen(screenSpec()).image, QStringLiteral("Bench Microscope"), 4, 600);
+    ASSERT_TRUE(gPrintFormsReady);
+    // The curve measurement window as its components show a measured curve.
+    QWidget* curveWindow = Windows().frmCurveMeas->form();
+    auto* grid = new GridAdapter(7, curveWindow);
+    grid->setObjectName(QStringLiteral("sgCurveD"));
+    grid->setRowCount(3);
+    const QStringList steps[] = {{"1", "10", "12.0", "3.0", "3.0", "13.0", "1.0"},
+                                 {"2", "50", "55.0", "3.0", "3.0", "61.0", "6.0"}};
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 0; c < 7; ++c)
+            grid->setCell(c, r, steps[r - 1][c]);
+    auto* chart = new ChartWidget(curveWindow);
+    chart->setObjectName(QStringLiteral("Chart"));
+    chart->bottomAxis()->setTitleText(QStringLiteral("File"));
+    auto* series = new QLabel(QStringLiteral("5 - 17.12.2026 10:00"), curveWindow);
+    series->setObjectName(QStringLiteral("lDate"));
+    gCurveMode = true;
+    gActiveView = 4;
+
+    auto* report = dynamic_cast<TFrmPrintCurve*>(Windows().FrmPrintCurve);
+    ASSERT_NE(report, nullptr);
+    const PrintedByCommand printed = PrintThroughDialog(*FrmPrintSelect, *report, [this] { frame->btnPrintClick(); });
+    gCurveMode = false;
+    EXPECT_TRUE(printed.offered.contains(QStringLiteral("Curve report")));
+    // Without a current job the job header (and the series in it) stays off.
+    EXPECT_FALSE(printed.firstPage.contains(QStringLiteral("5 - 17.12.2026 10:00")));
+    for (const char* text : {"Pos.", "Mess.", "Diff.", "61.0", "6.0"})
+        EXPECT_TRUE(printed.firstPage.contains(QString::fromLatin1(text))) << text;
 }
