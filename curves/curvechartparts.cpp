@@ -59,18 +59,29 @@ AxisLimits DeviationAxisLimits(double smallest, double largest)
 
 void FitDeviationAxis(corvala::ChartWidget& chart, const QXYSeries& series)
 {
-    double smallest = 0;
-    double largest = 0;
-    const QList<QPointF> points = series.points();
-    if (!points.isEmpty()) {
-        const auto [low, high] = std::minmax_element(points.begin(), points.end(),
-                                                     [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
-        smallest = low->y();
-        largest = high->y();
+    FitDeviationAxis(chart, {&series});
+}
+
+void FitDeviationAxis(corvala::ChartWidget& chart, std::initializer_list<const QXYSeries*> series)
+{
+    std::optional<double> smallest;
+    std::optional<double> largest;
+    for (const QXYSeries* one : series) {
+        for (const QPointF& point : one->points()) {
+            smallest = std::min(smallest.value_or(point.y()), point.y());
+            largest = std::max(largest.value_or(point.y()), point.y());
+        }
     }
-    const AxisLimits limits = DeviationAxisLimits(smallest, largest);
+    const AxisLimits limits = DeviationAxisLimits(smallest.value_or(0), largest.value_or(0));
     // Both limits at once: the minimum is never left above the maximum.
     chart.setAxisRange(Qt::Vertical, limits.min, limits.max);
+}
+
+BandPositionRule AxisBandCentre(double min, double max)
+{
+    return [min, max](double position) {
+        return max - min > 0 ? (position - min) * kBandPictureWidth / (max - min) : position * 5;
+    };
 }
 
 std::optional<DragScale> DragScaleOfPlot(const QRectF& plot, double yMin, double yMax)

@@ -6,6 +6,7 @@
 #include <QRectF>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 namespace corvala {
@@ -59,3 +60,11 @@ std::optional<DragScale> DragScaleOfPlot(const QRectF& plot, double yMin, double
 
 // The whole percent 0..100 a mouse row stands for.
 int DraggedPercent(const DragScale& scale, double mouseY);
+
+// The measurement window's rule: a position across the bottom axis' range
+// min..max; Pos x 5 while the range is empty.
+BandPositionRule AxisBandCentre(double min, double max);
+
+// Fits the left axis to the y values of several series (series without
+// points add nothing; none at all counts as zero).
+void FitDeviationAxis(corvala::ChartWidget& chart, std::initializer_list<const QXYSeries*> series);

@@ -10,6 +10,7 @@
 #include "capture/frmdriver.h"
 #include "curves/frmcurve.h"
 #include "curves/frmcurveinsert.h"
+#include "curves/frmcurvemeas.h"
 #include "curves/frmcurveselect.h"
 #include "capture/frmformat.h"
 #include "measure/frmactsettings.h"
@@ -35,8 +36,11 @@
 #include "records/frmuserselect.h"
 #include "records/printdispatch.h"
 #include "records/reportframe.h"
+#include "records/resultrowstore.h"
+#include "platform/programpaths.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDialog>
 #include <QLabel>
 
@@ -199,8 +203,31 @@ void RunPrintCommand()
     TPrintDispatcher(PrintViewsOfWindows(), *printImg, *printOrdImg, *FrmPrintSelect).Print();
 }
 
+// The curve measurement reaches the results table's rows and pictures here.
+CurveMeasPeers CurveMeasPeersOfWindows()
+{
+    CurveMeasPeers peers;
+    peers.pictureFile = [](const QString& imgId) {
+        const auto* shown = dynamic_cast<const ShownResultSource*>(Windows().frmMain);
+        const QString folder = shown ? shown->ImageFolder() : corvala::paths::imageDir() + QDir::separator();
+        return PictureFilePath(folder, imgId);
+    };
+    peers.resultRows = [](const QString& statement, const QVariantList& values) {
+        return ResultRowStore().LoadRows(statement, values, gMetric);
+    };
+    peers.showResultImage = [](corvala::GridAdapter* grid, int row) {
+        if (auto* table = dynamic_cast<TFrmGrid*>(Windows().FrmGrid))
+            table->ShowResultImage(Windows().FrmImg, grid, row);
+    };
+    return peers;
+}
+
 class ProgramWindowFactoryWithFolders : public StandInWindowFactory {
 public:
+    std::unique_ptr<CurveMeasurementWindow> createCurveMeasurementWindow() override
+    {
+        return std::make_unique<TfrmCurveMeas>(CurveMeasPeersOfWindows());
+    }
     std::unique_ptr<MeasuringWindow> createMeasuringWindow() override { return std::make_unique<TfrmMain>(); }
     std::unique_ptr<ResultsTable> createResultsTable() override
     {

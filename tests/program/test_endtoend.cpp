@@ -2,6 +2,8 @@
 // served by the virtual camera, frozen (F5), analysed (F3) and handed to the
 // results table (F6) with "Save Image" ticked, ends as a row of table `data`
 // with the values shown and a PNG picture of the working bitmap in `Img/`.
+// In curve mode F7 stores the step of the reference curve in table `curvem`
+// and as a `data` row of the series.
 //
 // The program itself runs under a private X server and gets its keys from
 // xdotool (metric units, the only ones a started program shows until its
@@ -16,6 +18,9 @@
 #include "app/qavdatadm.h"
 #include "app/startup.h"
 #include "app/valuetexts.h"
+#include "curves/curvesteps.h"
+#include "curves/frmcurvemeas.h"
+#include "curves/frmcurveselect.h"
 #include "measure/frmmain.h"
 #include "platform/bmpfile.h"
 #include "platform/dialogs.h"
@@ -31,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -319,4 +325,78 @@ TEST_F(ProgramInProcess, APictureLoadedFromAFileIsStoredAsTheFileHoldsIt)
     EXPECT_DOUBLE_EQ(row.dotArea, shown(main->lODotA));
     ASSERT_FALSE(row.imgId.isEmpty());
     EXPECT_TRUE(samePixels(storedPicture(row.imgId), file));
+}
+
+namespace {
+QStringList curveValues()
+{
+    QStringList texts;
+    QSqlQuery query(QavDataDm->db());
+    query.exec(QStringLiteral("select nr, val from curvem order by nr"));
+    while (query.next())
+        texts << query.value(0).toString() + "=" + query.value(1).toString();
+    return texts;
+}
+
+QStringList stepRows()
+{
+    QStringList rows;
+    QSqlQuery query(QavDataDm->db());
+    query.exec(QStringLiteral("select Nr, CurveId, MeasId, ImgId from data order by Id"));
+    while (query.next())
+        rows << query.value(0).toString() + "/" + query.value(1).toString() + "/" + query.value(2).toString() + "/"
+                    + query.value(3).toString();
+    return rows;
+}
+}  // namespace
+
+TEST_F(ProgramInProcess, InCurveModeF7StoresEachStepOnceInTheSeriesWithItsPicture)
+{
+    const test::RenderedScreen rendered = test::renderScreen(screenSpec());
+    start(rendered.image, QStringLiteral("Bench Microscope"), 4, screenSpec().ppi);
+    {
+        QSqlQuery query(QavDataDm->db());
+        query.exec("insert into curve (id, name, orderid) values (1, 'Wedge', 0)");
+        for (int pos : {0, 25, 50, 75, 100})
+            query.exec(QStringLiteral("insert into curved values (1, %1, %2, %2, 2, 2, 0)").arg(pos / 25 + 1).arg(pos));
+    }
+    // The frame's curve command after the curve-select dialog's OK.
+    FrmCurveSelect->FillJobs(QString());
+    ASSERT_EQ(FrmCurveSelect->cbCurve->currentText(), "Wedge");
+    main->SetCurveMode(true);
+    auto* curve = dynamic_cast<TfrmCurveMeas*>(Windows().frmCurveMeas);
+    ASSERT_NE(curve, nullptr);
+    ASSERT_TRUE(curve->isVisible());
+    ASSERT_EQ(curve->SelectedStepRow(), 2);
+
+    press(Qt::Key_F5);
+    press(Qt::Key_F3);
+    const QString shownArea = main->lODotA->text();
+    ASSERT_FALSE(shownArea.isEmpty());
+    const QString stored = QString::number(ParseCurveNumber(shownArea).value());
+    press(Qt::Key_F7);
+    Windows().FrmGrid->WaitForPictures();
+    EXPECT_EQ(curveValues(), QStringList({"1=0", "2=" + stored, "3=", "4=", "5=100"}));
+    QStringList rows = stepRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].startsWith("2/1/1/"));
+    const QString firstPicture = rows[0].section('/', 3);
+    EXPECT_TRUE(samePixels(storedPicture(firstPicture), main->IBild));
+    EXPECT_EQ(curve->SelectedStepRow(), 3);
+
+    press(Qt::Key_F7);
+    Windows().FrmGrid->WaitForPictures();
+    EXPECT_EQ(curveValues(), QStringList({"1=0", "2=" + stored, "3=" + stored, "4=", "5=100"}));
+    EXPECT_EQ(stepRows().size(), 2);
+
+    // The same step again keeps one value and one row (and one picture).
+    curve->SelectStepRow(3);
+    press(Qt::Key_F7);
+    Windows().FrmGrid->WaitForPictures();
+    EXPECT_EQ(curveValues(), QStringList({"1=0", "2=" + stored, "3=" + stored, "4=", "5=100"}));
+    rows = stepRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[1].startsWith("3/1/1/"));
+    EXPECT_EQ(QDir(paths::imageDir()).entryList({"*.png"}).size(), 2);
+    EXPECT_TRUE(recorder.shown().empty()) << recorder.texts().join("|").toStdString();
 }
