@@ -22,6 +22,8 @@
 #include "curves/frmcurvemeas.h"
 #include "curves/frmcurveselect.h"
 #include "measure/frmmain.h"
+#include "platform/widgets/gridadapter.h"
+#include "records/frmgrid.h"
 #include "platform/bmpfile.h"
 #include "platform/dialogs.h"
 #include "platform/programpaths.h"
@@ -399,4 +401,20 @@ TEST_F(ProgramInProcess, InCurveModeF7StoresEachStepOnceInTheSeriesWithItsPictur
     EXPECT_TRUE(rows[1].startsWith("3/1/1/"));
     EXPECT_EQ(QDir(paths::imageDir()).entryList({"*.png"}).size(), 2);
     EXPECT_TRUE(recorder.shown().empty()) << recorder.texts().join("|").toStdString();
+
+    // Deleting the only curve's steps takes the rows, their pictures and
+    // their results-table rows, then the series, and ends curve mode.
+    curve->DeleteCurveValues();
+    EXPECT_TRUE(stepRows().isEmpty());
+    EXPECT_TRUE(curveValues().isEmpty());
+    EXPECT_TRUE(QDir(paths::imageDir()).entryList({"*.png"}).isEmpty());
+    auto* table = dynamic_cast<TFrmGrid*>(Windows().FrmGrid);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->sgValue->rowCount(), 2);
+    EXPECT_EQ(table->sgValue->cell(0, 1), "");
+    QSqlQuery series(QavDataDm->db());
+    series.exec("select count(*) from measure");
+    EXPECT_TRUE(series.next() && series.value(0).toInt() == 0);
+    EXPECT_FALSE(main->CurveMode());
+    EXPECT_FALSE(curve->isVisible());
 }
