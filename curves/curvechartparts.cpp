@@ -3,7 +3,10 @@
 #include "platform/numbers.h"
 #include "platform/widgets/charthelper.h"
 
+#include <QChart>
+#include <QLegend>
 #include <QPainter>
+#include <QValueAxis>
 #include <QXYSeries>
 
 #include <algorithm>
@@ -95,4 +98,23 @@ std::optional<DragScale> DragScaleOfPlot(const QRectF& plot, double yMin, double
 int DraggedPercent(const DragScale& scale, double mouseY)
 {
     return std::clamp(corvala::roundHalfEvenInt((scale.zeroPixel - mouseY) * scale.unitsPerPixel), 0, 100);
+}
+
+void PrepareCurveChart(corvala::ChartWidget& chart)
+{
+    chart.setAxisRange(Qt::Horizontal, 0, 100);
+    chart.setAxisRange(Qt::Vertical, 0, 100);
+    chart.setAxisIncrement(Qt::Horizontal, 10);
+    chart.setAxisIncrement(Qt::Vertical, 10);
+    // Small labels, so that "100" still fits between the bottom axis' ticks.
+    for (QValueAxis* axis : {chart.bottomAxis(), chart.leftAxis()}) {
+        QFont small = axis->labelsFont();
+        small.setPointSize(7);
+        axis->setLabelsFont(small);
+    }
+    QFont titleFont(QStringLiteral("Arial"));
+    titleFont.setBold(true);
+    chart.chart()->setTitleFont(titleFont);
+    chart.chart()->setTitleBrush(QColor(0, 0, 128));
+    chart.chart()->legend()->hide();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// What the curve windows' charts share: the back picture that marks the
-// selected point with a vertical band, and the fit of the deviation axis.
+// What the curve windows' charts share: their axes and title, the back
+// picture that marks the selected point with a vertical band, and the fit of
+// the deviation axis.
 
 #include <QImage>
 #include <QRectF>
@@ -68,3 +69,7 @@ BandPositionRule AxisBandCentre(double min, double max);
 // Fits the left axis to the y values of several series (series without
 // points add nothing; none at all counts as zero).
 void FitDeviationAxis(corvala::ChartWidget& chart, std::initializer_list<const QXYSeries*> series);
+
+// The curve charts' axes (0..100 both, ticks every 10, small labels), bold
+// navy title and no legend.
+void PrepareCurveChart(corvala::ChartWidget& chart);

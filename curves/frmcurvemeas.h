@@ -189,7 +189,7 @@ private:
     void StepRowChanged(int row);
     void MarkSelectedStep();
     void cbCurveChange(int index);
-    void OpenFirstSeriesOrLeave(const QString& measId);
+    void OpenFirstSeriesOrLeave();
     void EndCurveMode();
     static void SetFrameStatus(const QString& text);
     static bool ZeroMeasured();

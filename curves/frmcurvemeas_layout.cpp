@@ -232,20 +232,7 @@ void TfrmCurveMeas::CreateChart()
     Chart->setObjectName(QStringLiteral("Chart"));
     Chart->setMinimumSize(120, 120);
     Chart->setZoomEnabled(true);
-    Chart->setAxisRange(Qt::Horizontal, 0, 100);
-    Chart->setAxisRange(Qt::Vertical, 0, 100);
-    Chart->setAxisIncrement(Qt::Horizontal, 10);
-    Chart->setAxisIncrement(Qt::Vertical, 10);
-    for (QValueAxis* axis : {Chart->bottomAxis(), Chart->leftAxis()}) {
-        QFont small = axis->labelsFont();
-        small.setPointSize(7);
-        axis->setLabelsFont(small);
-    }
-    QFont titleFont(QStringLiteral("Arial"));
-    titleFont.setBold(true);
-    Chart->chart()->setTitleFont(titleFont);
-    Chart->chart()->setTitleBrush(QColor(0, 0, 128));
-    Chart->chart()->legend()->hide();
+    PrepareCurveChart(*Chart);
     // The looks of the curve's series; they hold no points themselves.
     Series1 = Chart->addLineSeries(QStringLiteral("Reference"));
     Series1->setObjectName(QStringLiteral("Series1"));

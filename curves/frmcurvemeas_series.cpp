@@ -233,7 +233,7 @@ void TfrmCurveMeas::DeleteSeriesIfEmpty()
     const QString series = QString::number(GetSeriesId());
     if (store.DeleteSeriesIfEmpty(series) != SeriesStore::EmptySeries::Deleted)
         return;
-    OpenFirstSeriesOrLeave(series);
+    OpenFirstSeriesOrLeave();
 }
 
 void TfrmCurveMeas::DeleteSeries()
@@ -246,10 +246,10 @@ void TfrmCurveMeas::DeleteSeries()
         DeleteImageFiles(*imageIds);
         RemoveResultRows(series, QString());
     }
-    OpenFirstSeriesOrLeave(series);
+    OpenFirstSeriesOrLeave();
 }
 
-void TfrmCurveMeas::OpenFirstSeriesOrLeave(const QString& /*measId*/)
+void TfrmCurveMeas::OpenFirstSeriesOrLeave()
 {
     const QString caption = store.FirstSeriesCaption(gCurrentJobId);
     if (!caption.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "app/dberror.h"
 #include "app/qavdatadm.h"
+#include "curves/storedvalues.h"
 
 #include <QSqlQuery>
 #include <QTime>
@@ -16,20 +17,6 @@ QVariant idValue(const QString& id)
     bool ok = false;
     const qint64 number = id.trimmed().toLongLong(&ok);
     return ok ? QVariant(number) : QVariant(id);
-}
-
-QVariant numberOrNull(const std::optional<double>& value)
-{
-    return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Double));
-}
-
-std::optional<double> optionalNumber(const QVariant& value)
-{
-    if (value.isNull() || value.toString().trimmed().isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    return ok ? std::optional<double>(number) : std::nullopt;
 }
 
 bool runSilently(QSqlQuery& query, const QString& sql, const QVariantList& values)
@@ -139,10 +126,10 @@ std::optional<QList<MeasuredStep>> SeriesStore::LoadMeasuredSteps(const QString&
         MeasuredStep step;
         step.nr = query.value(0).toInt();
         step.pos = query.value(1).toInt();
-        step.ref = optionalNumber(query.value(2));
-        step.tolp = optionalNumber(query.value(3));
-        step.toln = optionalNumber(query.value(4));
-        step.val = optionalNumber(query.value(5));
+        step.ref = OptionalNumber(query.value(2));
+        step.tolp = OptionalNumber(query.value(3));
+        step.toln = OptionalNumber(query.value(4));
+        step.val = OptionalNumber(query.value(5));
         step.curveId = query.value(6).toString();
         step.measId = query.value(7).toString();
         steps.append(step);
@@ -168,8 +155,8 @@ void SeriesStore::CopyReference(const QString& curveId, const QString& measId, i
             continue;
         if (!runSilently(query, QStringLiteral("insert into curvem (curveid,nr,pos,ref,tolp,toln,val,measid,orderid) "
                                                "values (?,?,?,?,?,?,?,?,?)"),
-                         {idValue(curveId), step->nr, step->pos, numberOrNull(step->ref), numberOrNull(step->tolp),
-                          numberOrNull(step->toln), numberOrNull(step->val), idValue(measId), jobId})) {
+                         {idValue(curveId), step->nr, step->pos, NumberOrNull(step->ref), NumberOrNull(step->tolp),
+                          NumberOrNull(step->toln), NumberOrNull(step->val), idValue(measId), jobId})) {
             connection.rollback();
             return;
         }
@@ -189,8 +176,8 @@ bool SeriesStore::UpdateStep(const QString& curveId, const QString& measId, cons
     QSqlQuery query(db());
     return op.exec(2, query, QStringLiteral("update curvem set nr=?,pos=?,ref=?,tolp=?,toln=?,val=? "
                                             "where nr=? and curveid=? and measid=?"),
-                   {step->nr, step->pos, numberOrNull(step->ref), numberOrNull(step->tolp),
-                    numberOrNull(step->toln), numberOrNull(step->val), step->nr, idValue(curveId),
+                   {step->nr, step->pos, NumberOrNull(step->ref), NumberOrNull(step->tolp),
+                    NumberOrNull(step->toln), NumberOrNull(step->val), step->nr, idValue(curveId),
                     idValue(measId)});
 }
 
