@@ -3,7 +3,10 @@
 #include "platform/numbers.h"
 #include "platform/widgets/charthelper.h"
 
+#include <QChart>
+#include <QLegend>
 #include <QPainter>
+#include <QValueAxis>
 #include <QXYSeries>
 
 #include <algorithm>
@@ -59,18 +62,29 @@ AxisLimits DeviationAxisLimits(double smallest, double largest)
 
 void FitDeviationAxis(corvala::ChartWidget& chart, const QXYSeries& series)
 {
-    double smallest = 0;
-    double largest = 0;
-    const QList<QPointF> points = series.points();
-    if (!points.isEmpty()) {
-        const auto [low, high] = std::minmax_element(points.begin(), points.end(),
-                                                     [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
-        smallest = low->y();
-        largest = high->y();
+    FitDeviationAxis(chart, {&series});
+}
+
+void FitDeviationAxis(corvala::ChartWidget& chart, std::initializer_list<const QXYSeries*> series)
+{
+    std::optional<double> smallest;
+    std::optional<double> largest;
+    for (const QXYSeries* one : series) {
+        for (const QPointF& point : one->points()) {
+            smallest = std::min(smallest.value_or(point.y()), point.y());
+            largest = std::max(largest.value_or(point.y()), point.y());
+        }
     }
-    const AxisLimits limits = DeviationAxisLimits(smallest, largest);
+    const AxisLimits limits = DeviationAxisLimits(smallest.value_or(0), largest.value_or(0));
     // Both limits at once: the minimum is never left above the maximum.
     chart.setAxisRange(Qt::Vertical, limits.min, limits.max);
+}
+
+BandPositionRule AxisBandCentre(double min, double max)
+{
+    return [min, max](double position) {
+        return max - min > 0 ? (position - min) * kBandPictureWidth / (max - min) : position * 5;
+    };
 }
 
 std::optional<DragScale> DragScaleOfPlot(const QRectF& plot, double yMin, double yMax)
@@ -84,4 +98,23 @@ std::optional<DragScale> DragScaleOfPlot(const QRectF& plot, double yMin, double
 int DraggedPercent(const DragScale& scale, double mouseY)
 {
     return std::clamp(corvala::roundHalfEvenInt((scale.zeroPixel - mouseY) * scale.unitsPerPixel), 0, 100);
+}
+
+void PrepareCurveChart(corvala::ChartWidget& chart)
+{
+    chart.setAxisRange(Qt::Horizontal, 0, 100);
+    chart.setAxisRange(Qt::Vertical, 0, 100);
+    chart.setAxisIncrement(Qt::Horizontal, 10);
+    chart.setAxisIncrement(Qt::Vertical, 10);
+    // Small labels, so that "100" still fits between the bottom axis' ticks.
+    for (QValueAxis* axis : {chart.bottomAxis(), chart.leftAxis()}) {
+        QFont small = axis->labelsFont();
+        small.setPointSize(7);
+        axis->setLabelsFont(small);
+    }
+    QFont titleFont(QStringLiteral("Arial"));
+    titleFont.setBold(true);
+    chart.chart()->setTitleFont(titleFont);
+    chart.chart()->setTitleBrush(QColor(0, 0, 128));
+    chart.chart()->legend()->hide();
 }

@@ -1,11 +1,13 @@
 #pragma once
-// What the curve windows' charts share: the back picture that marks the
-// selected point with a vertical band, and the fit of the deviation axis.
+// What the curve windows' charts share: their axes and title, the back
+// picture that marks the selected point with a vertical band, and the fit of
+// the deviation axis.
 
 #include <QImage>
 #include <QRectF>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 namespace corvala {
@@ -59,3 +61,15 @@ std::optional<DragScale> DragScaleOfPlot(const QRectF& plot, double yMin, double
 
 // The whole percent 0..100 a mouse row stands for.
 int DraggedPercent(const DragScale& scale, double mouseY);
+
+// The measurement window's rule: a position across the bottom axis' range
+// min..max; Pos x 5 while the range is empty.
+BandPositionRule AxisBandCentre(double min, double max);
+
+// Fits the left axis to the y values of several series (series without
+// points add nothing; none at all counts as zero).
+void FitDeviationAxis(corvala::ChartWidget& chart, std::initializer_list<const QXYSeries*> series);
+
+// The curve charts' axes (0..100 both, ticks every 10, small labels), bold
+// navy title and no legend.
+void PrepareCurveChart(corvala::ChartWidget& chart);

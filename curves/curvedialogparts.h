@@ -8,3 +8,6 @@ class QWidget;
 
 // A translated caption named after its component.
 QLabel* CreateCaption(QWidget* parent, const char* name, const QString& text, int tag);
+
+// The shared confirmation dialog's Yes (a question box while it does not exist).
+bool ConfirmedByOperator(const QString& question);

@@ -4,6 +4,7 @@
 #include "app/logobj.h"
 #include "app/qavdata.h"
 #include "app/qavdatadm.h"
+#include "curves/storedvalues.h"
 #include "platform/dialogs.h"
 
 #include <QSqlQuery>
@@ -13,20 +14,6 @@
 namespace {
 const QString kLoadCurve = QStringLiteral("Load curve");
 const QString kSaveCurve = QStringLiteral("Save curve");
-
-QVariant numberOrNull(const std::optional<double>& value)
-{
-    return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Double));
-}
-
-std::optional<double> optionalNumber(const QVariant& value)
-{
-    if (value.isNull() || value.toString().trimmed().isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    return ok ? std::optional<double>(number) : std::nullopt;
-}
 
 // A job id text as the query binds it: the number when it is one.
 QVariant jobValue(const QString& jobId)
@@ -162,8 +149,8 @@ std::optional<QList<StoredCurvePoint>> CurveStore::LoadPoints(int curveId, int o
         return std::nullopt;
     QList<StoredCurvePoint> points;
     while (query.next())
-        points.append({query.value(0).toInt(), query.value(1).toInt(), optionalNumber(query.value(2)),
-                       optionalNumber(query.value(3)), optionalNumber(query.value(4))});
+        points.append({query.value(0).toInt(), query.value(1).toInt(), OptionalNumber(query.value(2)),
+                       OptionalNumber(query.value(3)), OptionalNumber(query.value(4))});
     return points;
 }
 
@@ -237,9 +224,9 @@ bool CurveStore::SaveCurve(int curveId, const QString& name, int jobId, const QL
         query.addBindValue(curveId);
         query.addBindValue(point.nr);
         query.addBindValue(point.pos);
-        query.addBindValue(numberOrNull(point.ref));
-        query.addBindValue(numberOrNull(point.tolp));
-        query.addBindValue(numberOrNull(point.toln));
+        query.addBindValue(NumberOrNull(point.ref));
+        query.addBindValue(NumberOrNull(point.tolp));
+        query.addBindValue(NumberOrNull(point.toln));
         query.addBindValue(jobId);
         if (!op.execPrepared(1, query))
             return rollBack();

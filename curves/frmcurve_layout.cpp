@@ -6,6 +6,7 @@
 #include "app/kxbutton.h"
 #include "app/makerwebpage.h"
 #include "app/veskwdwstate.h"
+#include "curves/curvechartparts.h"
 #include "platform/widgets/charthelper.h"
 #include "platform/widgets/gridadapter.h"
 
@@ -81,21 +82,7 @@ void TFrmCurve::CreateComponents()
     work->addWidget(sgCurveD);
     Chart = new ChartWidget(work);
     Chart->setObjectName(QStringLiteral("Chart"));
-    Chart->setAxisRange(Qt::Horizontal, 0, 100);
-    Chart->setAxisRange(Qt::Vertical, 0, 100);
-    Chart->setAxisIncrement(Qt::Horizontal, 10);
-    Chart->setAxisIncrement(Qt::Vertical, 10);
-    // Small labels, so that "100" still fits between the bottom axis' ticks.
-    for (QValueAxis* axis : {Chart->bottomAxis(), Chart->leftAxis()}) {
-        QFont small = axis->labelsFont();
-        small.setPointSize(7);
-        axis->setLabelsFont(small);
-    }
-    QFont titleFont(QStringLiteral("Arial"));
-    titleFont.setBold(true);
-    Chart->chart()->setTitleFont(titleFont);
-    Chart->chart()->setTitleBrush(QColor(0, 0, 128));
-    Chart->chart()->legend()->hide();
+    PrepareCurveChart(*Chart);
     // The look of the curve's series; it holds no points itself.
     Series1 = Chart->addLineSeries(QStringLiteral("Reference"));
     Series1->setObjectName(QStringLiteral("Series1"));

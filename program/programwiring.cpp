@@ -10,6 +10,7 @@
 #include "capture/frmdriver.h"
 #include "curves/frmcurve.h"
 #include "curves/frmcurveinsert.h"
+#include "curves/frmcurvemeas.h"
 #include "curves/frmcurveselect.h"
 #include "curves/frmimportref.h"
 #include "curves/frmsingleinput.h"
@@ -42,10 +43,14 @@
 #include "records/frmuserselect.h"
 #include "records/printdispatch.h"
 #include "records/reportframe.h"
+#include "records/resultrowstore.h"
+#include "platform/programpaths.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
+#include <QListWidget>
 
 namespace {
 // A dialog of another folder as a window created at start.
@@ -206,6 +211,19 @@ void PrintCurveOfWindow(ProgramWindow* window, bool measured)
         report->PrintCurve(source);
 }
 
+// The curve editor's print: its curve alone, without measured columns, when
+// the print-options dialog is confirmed on the curve report.
+void PrintCurveOfEditor(const CurveEditorPrint& request)
+{
+    if (!FrmPrintSelect)
+        return;
+    gPrintMeasCurve = request.measuredColumns;
+    FrmPrintSelect->SetPrintMode(request.printMode);
+    if (FrmPrintSelect->exec() != QDialog::Accepted || FrmPrintSelect->lbPrintType->currentRow() != 0)
+        return;
+    PrintCurveOfWindow(Windows().FrmCurve, request.measuredColumns);
+}
+
 void PrintTargetCheck()
 {
     auto* report = dynamic_cast<TFrmPrintTarget*>(Windows().FrmPrintTarget);
@@ -279,8 +297,35 @@ void RunPrintCommand()
     TPrintDispatcher(PrintViewsOfWindows(), *printImg, *printOrdImg, *FrmPrintSelect).Print();
 }
 
+// The curve measurement reaches the results table's rows and pictures here.
+CurveMeasPeers CurveMeasPeersOfWindows()
+{
+    CurveMeasPeers peers;
+    peers.pictureFile = [](const QString& imgId) {
+        const auto* shown = dynamic_cast<const ShownResultSource*>(Windows().frmMain);
+        const QString folder = shown ? shown->ImageFolder() : corvala::paths::imageDir() + QDir::separator();
+        return PictureFilePath(folder, imgId);
+    };
+    peers.resultRows = [](const QString& statement, const QVariantList& values) {
+        return ResultRowStore().LoadRows(statement, values, gMetric);
+    };
+    peers.showResultImage = [](corvala::GridAdapter* grid, int row) {
+        if (auto* table = dynamic_cast<TFrmGrid*>(Windows().FrmGrid))
+            table->ShowResultImage(Windows().FrmImg, grid, row);
+    };
+    return peers;
+}
+
 class ProgramWindowFactoryWithFolders : public StandInWindowFactory {
 public:
+    std::unique_ptr<CurveMeasurementWindow> createCurveMeasurementWindow() override
+    {
+        auto window = std::make_unique<TfrmCurveMeas>(CurveMeasPeersOfWindows());
+        window->PrintReportHook = [](const CurveMeasReportView& view) {
+            PrintCurveOfWindow(Windows().frmCurveMeas, view.measured);
+        };
+        return window;
+    }
     std::unique_ptr<MeasuringWindow> createMeasuringWindow() override { return std::make_unique<TfrmMain>(); }
     std::unique_ptr<ResultsTable> createResultsTable() override
     {
@@ -339,8 +384,10 @@ public:
             return std::make_unique<TFrmCurveInsert>();
         if (className == QLatin1String("TFrmCurveSelect"))
             return std::make_unique<TFrmCurveSelect>();
-        if (className == QLatin1String("TFrmCurve"))
+        if (className == QLatin1String("TFrmCurve")) {
+            TFrmCurve::PrintHook = PrintCurveOfEditor;
             return std::make_unique<TFrmCurve>();
+        }
         if (className == QLatin1String("TFrmImportRef"))
             return std::make_unique<TFrmImportRef>();
         if (className == QLatin1String("TFrmSingleInput"))

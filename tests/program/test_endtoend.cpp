@@ -2,6 +2,8 @@
 // served by the virtual camera, frozen (F5), analysed (F3) and handed to the
 // results table (F6) with "Save Image" ticked, ends as a row of table `data`
 // with the values shown and a PNG picture of the working bitmap in `Img/`.
+// In curve mode F7 stores the step of the reference curve in table `curvem`
+// and as a `data` row of the series.
 //
 // The program itself runs under a private X server and gets its keys from
 // xdotool (metric units, the only ones a started program shows until its
@@ -18,17 +20,22 @@
 #include "app/qavdatadm.h"
 #include "app/startup.h"
 #include "app/valuetexts.h"
+#include "curves/curvesteps.h"
+#include "curves/frmcurve.h"
+#include "curves/frmcurvemeas.h"
+#include "curves/frmcurveselect.h"
 #include "measure/frmmain.h"
 #include "platform/bmpfile.h"
-#include "platform/widgets/charthelper.h"
-#include "platform/widgets/gridadapter.h"
-#include "records/frmprintcurve.h"
-#include "records/printdispatch.h"
 #include "platform/dialogs.h"
 #include "platform/programpaths.h"
 #include "platform/startuplog.h"
 #include "platform/v4l2device.h"
 #include "platform/virtualcamera.h"
+#include "platform/widgets/charthelper.h"
+#include "platform/widgets/gridadapter.h"
+#include "records/frmgrid.h"
+#include "records/frmprintcurve.h"
+#include "records/printdispatch.h"
 #include "tests/records/printcommand.h"
 #include "tests/support/framebytes.h"
 #include "tests/support/picturekit.h"
@@ -38,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -333,21 +341,17 @@ TEST_F(ProgramInProcess, ThePrintCommandPrintsTheCurveOfTheCurveMeasurementWindo
 {
     start(test::renderScreen(screenSpec()).image, QStringLiteral("Bench Microscope"), 4, 600);
     ASSERT_TRUE(gPrintFormsReady);
-    // The curve measurement window as its components show a measured curve.
-    QWidget* curveWindow = Windows().frmCurveMeas->form();
-    auto* grid = new GridAdapter(7, curveWindow);
-    grid->setObjectName(QStringLiteral("sgCurveD"));
+    // The curve measurement window's own components, showing a measured curve.
+    auto* curveWindow = dynamic_cast<TfrmCurveMeas*>(Windows().frmCurveMeas);
+    ASSERT_NE(curveWindow, nullptr);
+    GridAdapter* grid = curveWindow->sgCurveD;
     grid->setRowCount(3);
     const QStringList steps[] = {{"1", "10", "12.0", "3.0", "3.0", "13.0", "1.0"},
                                  {"2", "50", "55.0", "3.0", "3.0", "61.0", "6.0"}};
     for (int r = 1; r <= 2; ++r)
         for (int c = 0; c < 7; ++c)
             grid->setCell(c, r, steps[r - 1][c]);
-    auto* chart = new ChartWidget(curveWindow);
-    chart->setObjectName(QStringLiteral("Chart"));
-    chart->bottomAxis()->setTitleText(QStringLiteral("File"));
-    auto* series = new QLabel(QStringLiteral("5 - 17.12.2026 10:00"), curveWindow);
-    series->setObjectName(QStringLiteral("lDate"));
+    curveWindow->lDate->setText(QStringLiteral("5 - 17.12.2026 10:00"));
     gCurveMode = true;
     gActiveView = 4;
 
@@ -360,4 +364,119 @@ TEST_F(ProgramInProcess, ThePrintCommandPrintsTheCurveOfTheCurveMeasurementWindo
     EXPECT_FALSE(printed.firstPage.contains(QStringLiteral("5 - 17.12.2026 10:00")));
     for (const char* text : {"Pos.", "Mess.", "Diff.", "61.0", "6.0"})
         EXPECT_TRUE(printed.firstPage.contains(QString::fromLatin1(text))) << text;
+}
+
+TEST_F(ProgramInProcess, TheCurveEditorsPrintCommandPrintsItsCurveWithoutMeasuredColumns)
+{
+    start(test::renderScreen(screenSpec()).image, QStringLiteral("Bench Microscope"), 4, 600);
+    ASSERT_TRUE(gPrintFormsReady);
+    auto* editor = dynamic_cast<TFrmCurve*>(Windows().FrmCurve);
+    ASSERT_NE(editor, nullptr);
+    GridAdapter* points = editor->sgCurveD;
+    points->setRowCount(3);
+    const QStringList rows[] = {{"1", "10", "12.0"}, {"2", "50", "57.5"}};
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            points->setCell(c, r, rows[r - 1][c]);
+    gPrintMeasCurve = true;
+
+    auto* report = dynamic_cast<TFrmPrintCurve*>(Windows().FrmPrintCurve);
+    ASSERT_NE(report, nullptr);
+    const PrintedByCommand printed = PrintThroughDialog(*FrmPrintSelect, *report, [editor] { editor->btnPrintClick(); });
+    EXPECT_FALSE(gPrintMeasCurve);
+    EXPECT_EQ(printed.offered.size(), 1);
+    for (const char* text : {"Pos.", "Ref.", "50", "57.5"})
+        EXPECT_TRUE(printed.firstPage.contains(QString::fromLatin1(text))) << text;
+    for (const char* text : {"Mess.", "Diff."})
+        EXPECT_FALSE(printed.firstPage.contains(QString::fromLatin1(text))) << text;
+}
+
+namespace {
+QStringList curveValues()
+{
+    QStringList texts;
+    QSqlQuery query(QavDataDm->db());
+    query.exec(QStringLiteral("select nr, val from curvem order by nr"));
+    while (query.next())
+        texts << query.value(0).toString() + "=" + query.value(1).toString();
+    return texts;
+}
+
+QStringList stepRows()
+{
+    QStringList rows;
+    QSqlQuery query(QavDataDm->db());
+    query.exec(QStringLiteral("select Nr, CurveId, MeasId, ImgId from data order by Id"));
+    while (query.next())
+        rows << query.value(0).toString() + "/" + query.value(1).toString() + "/" + query.value(2).toString() + "/"
+                    + query.value(3).toString();
+    return rows;
+}
+}  // namespace
+
+TEST_F(ProgramInProcess, InCurveModeF7StoresEachStepOnceInTheSeriesWithItsPicture)
+{
+    const test::RenderedScreen rendered = test::renderScreen(screenSpec());
+    start(rendered.image, QStringLiteral("Bench Microscope"), 4, screenSpec().ppi);
+    {
+        QSqlQuery query(QavDataDm->db());
+        query.exec("insert into curve (id, name, orderid) values (1, 'Wedge', 0)");
+        for (int pos : {0, 25, 50, 75, 100})
+            query.exec(QStringLiteral("insert into curved values (1, %1, %2, %2, 2, 2, 0)").arg(pos / 25 + 1).arg(pos));
+    }
+    // The frame's curve command after the curve-select dialog's OK.
+    FrmCurveSelect->FillJobs(QString());
+    ASSERT_EQ(FrmCurveSelect->cbCurve->currentText(), "Wedge");
+    main->SetCurveMode(true);
+    auto* curve = dynamic_cast<TfrmCurveMeas*>(Windows().frmCurveMeas);
+    ASSERT_NE(curve, nullptr);
+    ASSERT_TRUE(curve->isVisible());
+    ASSERT_EQ(curve->SelectedStepRow(), 2);
+
+    press(Qt::Key_F5);
+    press(Qt::Key_F3);
+    const QString shownArea = main->lODotA->text();
+    ASSERT_FALSE(shownArea.isEmpty());
+    const QString stored = QString::number(ParseCurveNumber(shownArea).value());
+    press(Qt::Key_F7);
+    Windows().FrmGrid->WaitForPictures();
+    EXPECT_EQ(curveValues(), QStringList({"1=0", "2=" + stored, "3=", "4=", "5=100"}));
+    QStringList rows = stepRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].startsWith("2/1/1/"));
+    const QString firstPicture = rows[0].section('/', 3);
+    EXPECT_TRUE(samePixels(storedPicture(firstPicture), main->IBild));
+    EXPECT_EQ(curve->SelectedStepRow(), 3);
+
+    press(Qt::Key_F7);
+    Windows().FrmGrid->WaitForPictures();
+    EXPECT_EQ(curveValues(), QStringList({"1=0", "2=" + stored, "3=" + stored, "4=", "5=100"}));
+    EXPECT_EQ(stepRows().size(), 2);
+
+    // The same step again keeps one value and one row (and one picture).
+    curve->SelectStepRow(3);
+    press(Qt::Key_F7);
+    Windows().FrmGrid->WaitForPictures();
+    EXPECT_EQ(curveValues(), QStringList({"1=0", "2=" + stored, "3=" + stored, "4=", "5=100"}));
+    rows = stepRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[1].startsWith("3/1/1/"));
+    EXPECT_EQ(QDir(paths::imageDir()).entryList({"*.png"}).size(), 2);
+    EXPECT_TRUE(recorder.shown().empty()) << recorder.texts().join("|").toStdString();
+
+    // Deleting the only curve's steps takes the rows, their pictures and
+    // their results-table rows, then the series, and ends curve mode.
+    curve->DeleteCurveValues();
+    EXPECT_TRUE(stepRows().isEmpty());
+    EXPECT_TRUE(curveValues().isEmpty());
+    EXPECT_TRUE(QDir(paths::imageDir()).entryList({"*.png"}).isEmpty());
+    auto* table = dynamic_cast<TFrmGrid*>(Windows().FrmGrid);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->sgValue->rowCount(), 2);
+    EXPECT_EQ(table->sgValue->cell(0, 1), "");
+    QSqlQuery series(QavDataDm->db());
+    series.exec("select count(*) from measure");
+    EXPECT_TRUE(series.next() && series.value(0).toInt() == 0);
+    EXPECT_FALSE(main->CurveMode());
+    EXPECT_FALSE(curve->isVisible());
 }

@@ -1,0 +1,270 @@
+// The series of the curve measurement: opening one, storing a measured step,
+// and deleting a curve's steps or a whole series.
+
+#include "curves/frmcurvemeas.h"
+
+#include "app/containerform.h"
+#include "app/globals.h"
+#include "app/langtext.h"
+#include "app/measuringglobals.h"
+#include "app/qavdata.h"
+#include "curves/curvedialogparts.h"
+#include "curves/curvelistpictures.h"
+#include "curves/curvestore.h"
+#include "curves/frmcurveselect.h"
+#include "platform/dialogs.h"
+#include "platform/widgets/gridadapter.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+
+namespace {
+constexpr int kCurveIdRole = Qt::UserRole;
+constexpr int kJobIdRole = Qt::UserRole + 1;
+// Columns of the results grid the series' rows are found by.
+constexpr int kResultNr = 5;
+constexpr int kResultCurveId = 28;
+constexpr int kResultMeasId = 29;
+constexpr int kResultSeries = 3;
+
+corvala::GridAdapter* resultsGrid()
+{
+    ProgramWindow* table = Windows().FrmGrid;
+    QWidget* form = table ? table->form() : nullptr;
+    return form ? form->findChild<corvala::GridAdapter*>(QStringLiteral("sgValue")) : nullptr;
+}
+}  // namespace
+
+QString TfrmCurveMeas::EntryCurveId(int index) const
+{
+    return index >= 0 && index < cbCurve->count() ? cbCurve->itemData(index, kCurveIdRole).toString() : QString();
+}
+
+QString TfrmCurveMeas::EntryJobId(int index) const
+{
+    return index >= 0 && index < cbCurve->count() ? cbCurve->itemData(index, kJobIdRole).toString() : QString();
+}
+
+int TfrmCurveMeas::LoadedCurveJobId() const
+{
+    bool ok = false;
+    const int id = EntryJobId(gMeasLoadedCurve).toInt(&ok);
+    return ok ? id : 0;
+}
+
+int TfrmCurveMeas::GetSeriesId() const
+{
+    const QString caption = lDate->text();
+    const int dash = caption.indexOf(QLatin1Char('-'));
+    if (caption.isEmpty() || dash < 0)
+        return 0;
+    bool ok = false;
+    const int id = caption.left(dash).trimmed().toInt(&ok);
+    return ok ? id : 0;
+}
+
+void TfrmCurveMeas::FillCurveList(int jobId)
+{
+    // The entries keep their own ids: the shared lists are refilled by the
+    // curve-select dialog whenever it shows, also in the middle of a series.
+    const QSignalBlocker quiet(cbCurve);
+    cbCurve->clear();
+    gslCurveId.clear();
+    gslJobId.clear();
+    CurveStore curves;
+    const auto entries = curves.LoadSelectableCurves(QString::number(jobId));
+    if (entries) {
+        for (const CurveListEntry& entry : *entries) {
+            cbCurve->addItem(QIcon(CurveListPictureOfJob(entry.orderid)), entry.name);
+            cbCurve->setItemData(cbCurve->count() - 1, entry.id, kCurveIdRole);
+            cbCurve->setItemData(cbCurve->count() - 1, entry.orderid, kJobIdRole);
+            gslCurveId << entry.id;
+            gslJobId << entry.orderid;
+        }
+        if (entries->isEmpty()) {
+            cbCurve->addItem(QString());
+            gslCurveId << QString();
+            gslJobId << QString();
+        }
+    }
+    QCoreApplication::processEvents();
+}
+
+void TfrmCurveMeas::OpenSeries(const QString& jobText)
+{
+    lOrder->setText(jobText);
+    OpenSeries();
+}
+
+void TfrmCurveMeas::OpenSeries()
+{
+    TFrmCurveSelect* chooser = FrmCurveSelect;
+    if (!chooser || chooser->cbCurve->currentText().isEmpty())
+        return;
+    const int chosenIndex = chooser->cbCurve->currentIndex();
+    const QString chosenId = chosenIndex >= 0 && chosenIndex < gslCurveId.size() ? gslCurveId[chosenIndex] : QString();
+    FillCurveList(gCurrentJobId);
+    if (chooser->cbId->currentIndex() >= 1) {
+        lDate->setText(chooser->cbId->currentText());
+    } else {
+        const QString id = store.NewSeriesId();
+        if (!id.isEmpty()) {
+            const QDateTime now = QDateTime::currentDateTime();
+            lDate->setText(id + QStringLiteral(" - ") + QLocale().toString(now.date(), QLocale::ShortFormat)
+                           + QLatin1Char(' ') + SeriesStore::StoredTime(now.time()));
+            store.InsertSeries(id, SeriesStore::StoredDate(now.date()), SeriesStore::StoredTime(now.time()),
+                               gCurrentJobId);
+        }
+    }
+    // The chosen curve by its id; the dialog's index only when the id is not in the list.
+    int index = chosenIndex;
+    for (int i = 0; i < cbCurve->count(); ++i)
+        if (!chosenId.isEmpty() && EntryCurveId(i) == chosenId)
+            index = i;
+    {
+        const QSignalBlocker quiet(cbCurve);
+        cbCurve->setCurrentIndex(index);
+    }
+    LoadCurve(cbCurve->currentIndex());
+}
+
+void TfrmCurveMeas::StoreStepValue(const QString& step)
+{
+    bool ok = false;
+    const int n = step.trimmed().toInt(&ok);
+    if (ok)
+        StoreStepValue(n);
+}
+
+void TfrmCurveMeas::StoreStepValue(int step)
+{
+    if (gMeasLoadedCurve < 0 || gMeasLoadedCurve >= cbCurve->count() || cbCurve->itemText(gMeasLoadedCurve).isEmpty())
+        return;
+    const QString series = QString::number(GetSeriesId());
+    const QString curveId = EntryCurveId(gMeasLoadedCurve);
+    store.CopyReference(curveId, series, gCurrentJobId, ShownSteps());
+    if (step < 1 || step >= sgCurveD->rowCount())
+        return;
+    if (!store.UpdateStep(curveId, series, StepRow(step)))
+        return;
+    if (ResultsTable* table = Windows().FrmGrid)
+        table->AddResultRow(curveId, series, step);
+    sgCurveD->setCell(StepColumn::MeasId, step, series);
+    sgCurveD->setCell(StepColumn::CurveId, step, curveId);
+}
+
+void TfrmCurveMeas::LoadStepGrid(const QString& curveId, const QString& measId)
+{
+    sgMeasure->clearData();
+    sgMeasure->setRowCount(2);
+    if (!peers.resultRows)
+        return;
+    const std::vector<QStringList> rows = peers.resultRows(
+        QStringLiteral("select * from data where CurveId=? and MeasId=? order by Nr"), {curveId.toInt(), measId.toInt()});
+    const QString seriesCaption = measId + QStringLiteral(" - ") + store.SeriesDateText(measId);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int row = int(i) + 1;
+        if (row >= sgMeasure->rowCount())
+            sgMeasure->addRow();
+        for (int c = 0; c < rows[i].size(); ++c)
+            sgMeasure->setCell(c, row, rows[i][c]);
+        if (!sgMeasure->cell(kResultMeasId, row).isEmpty())
+            sgMeasure->setCell(kResultSeries, row, seriesCaption);
+    }
+}
+
+void TfrmCurveMeas::ShowStepImage(int row)
+{
+    if (row < 1 || row >= sgCurveD->rowCount())
+        return;
+    const int found = FindStepRow(sgCurveD->cell(StepColumn::MeasId, row), sgCurveD->cell(StepColumn::CurveId, row),
+                                  sgCurveD->cell(StepColumn::No, row));
+    if (found > 0 && peers.showResultImage)
+        peers.showResultImage(sgMeasure, found);
+}
+
+void TfrmCurveMeas::DeleteImageFiles(const QStringList& imageIds)
+{
+    if (!peers.pictureFile)
+        return;
+    for (const QString& id : imageIds)
+        if (const QString file = peers.pictureFile(id); !file.isEmpty() && QFile::exists(file))
+            QFile::remove(file);
+}
+
+void TfrmCurveMeas::RemoveResultRows(const QString& measId, const QString& curveId)
+{
+    corvala::GridAdapter* grid = resultsGrid();
+    if (!grid)
+        return;
+    for (int row = grid->rowCount() - 1; row >= 1; --row) {
+        if (grid->cell(kResultMeasId, row) != measId)
+            continue;
+        if (!curveId.isEmpty() && curveId != QLatin1String("0") && grid->cell(kResultCurveId, row) != curveId)
+            continue;
+        // removeRow empties the only data row instead.
+        grid->removeRow(row);
+    }
+    grid->update();
+}
+
+void TfrmCurveMeas::DeleteCurveValues()
+{
+    const int index = cbCurve->currentIndex();
+    if (index < 0)
+        return;
+    const QString curveId = EntryCurveId(index);
+    const QString series = QString::number(GetSeriesId());
+    // Rows first, in one go; the pictures only once nothing can bring the rows back.
+    if (const auto imageIds = store.DeleteCurveValues(curveId, series)) {
+        DeleteImageFiles(*imageIds);
+        RemoveResultRows(series, curveId);
+    }
+    LoadCurve(index);
+    DeleteSeriesIfEmpty();
+}
+
+void TfrmCurveMeas::DeleteSeriesIfEmpty()
+{
+    const QString series = QString::number(GetSeriesId());
+    if (store.DeleteSeriesIfEmpty(series) != SeriesStore::EmptySeries::Deleted)
+        return;
+    OpenFirstSeriesOrLeave();
+}
+
+void TfrmCurveMeas::DeleteSeries()
+{
+    if (!ConfirmedByOperator(gsLangText[150] + QLatin1Char('\n') + lDate->text()))
+        return;
+    const QString series = QString::number(GetSeriesId());
+    if (const auto imageIds = store.DeleteSeries(series)) {
+        corvala::dialogs().information(gsLangText[151]);
+        DeleteImageFiles(*imageIds);
+        RemoveResultRows(series, QString());
+    }
+    OpenFirstSeriesOrLeave();
+}
+
+void TfrmCurveMeas::OpenFirstSeriesOrLeave()
+{
+    const QString caption = store.FirstSeriesCaption(gCurrentJobId);
+    if (!caption.isEmpty()) {
+        lDate->setText(caption);
+        LoadCurve(cbCurve->currentIndex());
+        return;
+    }
+    EndCurveMode();
+}
+
+void TfrmCurveMeas::EndCurveMode()
+{
+    if (Windows().frmMain)
+        Windows().frmMain->SetCurveMode(false);
+    // The frame's curve command offers the curve-select dialog again.
+    if (FrmContainer)
+        FrmContainer->btnCurveClick();
+}

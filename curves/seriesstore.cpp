@@ -1,0 +1,251 @@
+#include "curves/seriesstore.h"
+
+#include "app/dberror.h"
+#include "app/qavdatadm.h"
+#include "curves/storedvalues.h"
+
+#include <QSqlQuery>
+#include <QTime>
+#include <QVariant>
+
+namespace {
+const QString kDeleteSeries = QStringLiteral("Delete series");
+
+// An id text as the statements bind it: the number when it is one.
+QVariant idValue(const QString& id)
+{
+    bool ok = false;
+    const qint64 number = id.trimmed().toLongLong(&ok);
+    return ok ? QVariant(number) : QVariant(id);
+}
+
+bool runSilently(QSqlQuery& query, const QString& sql, const QVariantList& values)
+{
+    if (!query.prepare(sql))
+        return false;
+    for (const QVariant& v : values)
+        query.addBindValue(v);
+    return query.exec();
+}
+
+QString timeText(const QString& stored)
+{
+    return stored.trimmed().left(5);
+}
+}  // namespace
+
+SeriesStore::SeriesStore(std::function<QSqlDatabase()> database) : database(std::move(database)) {}
+
+QSqlDatabase SeriesStore::db() const
+{
+    if (database)
+        return database();
+    return QavDataDm ? QavDataDm->db() : QSqlDatabase();
+}
+
+QString SeriesStore::StoredDate(const QDate& day)
+{
+    return day.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString SeriesStore::StoredTime(const QTime& time)
+{
+    // The colon is fixed, whatever the locale separates times with.
+    return time.toString(QStringLiteral("hh:mm"));
+}
+
+QString SeriesStore::NewSeriesId() const
+{
+    TDbOperation op(21, QStringLiteral("Load measure id"));
+    QSqlQuery query(db());
+    if (!op.exec(1, query, QStringLiteral("select max(id) from measure")))
+        return {};
+    const qint64 largest = query.next() ? query.value(0).toLongLong() : 0;
+    return QString::number(largest + 1);
+}
+
+bool SeriesStore::InsertSeries(const QString& id, const QString& date, const QString& time, int jobId) const
+{
+    TDbOperation op(31, QStringLiteral("Insert measure"));
+    op.logAs(QStringLiteral("Insert measuer"));
+    QSqlQuery query(db());
+    return op.exec(1, query, QStringLiteral("insert into measure (id,qavdate,qavtime,orderid) values (?,?,?,?)"),
+                   {idValue(id), date, time, jobId});
+}
+
+std::optional<SeriesDateTime> SeriesStore::GetSeriesDateTime(const QString& measId) const
+{
+    QSqlQuery query(db());
+    if (!runSilently(query, QStringLiteral("select id,qavdate,qavtime from measure where id=?"), {idValue(measId)})
+        || !query.next() || query.value(2).toString().isEmpty())
+        return std::nullopt;
+    return SeriesDateTime{query.value(1).toString(), query.value(2).toString()};
+}
+
+QString SeriesStore::SeriesDateText(const QString& measId) const
+{
+    QSqlQuery query(db());
+    if (!runSilently(query, QStringLiteral("select qavdate,qavtime from measure where id=?"), {idValue(measId)})
+        || !query.next())
+        return {};
+    return query.value(0).toString() + QLatin1Char(' ') + timeText(query.value(1).toString());
+}
+
+QString SeriesStore::FirstSeriesCaption(int jobId) const
+{
+    QSqlQuery query(db());
+    if (!runSilently(query, QStringLiteral("select id,qavdate,qavtime from measure where orderid=?"), {jobId})
+        || !query.next())
+        return {};
+    return query.value(0).toString() + QStringLiteral(" - ") + query.value(1).toString() + QLatin1Char(' ')
+           + timeText(query.value(2).toString());
+}
+
+bool SeriesStore::HasStepValues(const QString& curveId, const QString& measId) const
+{
+    TDbOperation op(23, QStringLiteral("Check measure"));
+    op.logAs(QStringLiteral("Check measure "));
+    QSqlQuery query(db());
+    if (!op.exec(1, query, QStringLiteral("select count(*) from curvem where curveid=? and measid=?"),
+                 {idValue(curveId), idValue(measId)}))
+        return false;
+    return query.next() && query.value(0).toInt() > 0;
+}
+
+std::optional<QList<MeasuredStep>> SeriesStore::LoadMeasuredSteps(const QString& curveId,
+                                                                  const QString& measId) const
+{
+    TDbOperation op(17, QStringLiteral("Load curve"));
+    QSqlQuery query(db());
+    if (!op.exec(2, query, QStringLiteral("select nr,pos,ref,tolp,toln,val,curveid,measid from curvem "
+                                          "where curveid=? and measid=? order by nr"),
+                 {idValue(curveId), idValue(measId)}))
+        return std::nullopt;
+    QList<MeasuredStep> steps;
+    while (query.next()) {
+        MeasuredStep step;
+        step.nr = query.value(0).toInt();
+        step.pos = query.value(1).toInt();
+        step.ref = OptionalNumber(query.value(2));
+        step.tolp = OptionalNumber(query.value(3));
+        step.toln = OptionalNumber(query.value(4));
+        step.val = OptionalNumber(query.value(5));
+        step.curveId = query.value(6).toString();
+        step.measId = query.value(7).toString();
+        steps.append(step);
+    }
+    return steps;
+}
+
+void SeriesStore::CopyReference(const QString& curveId, const QString& measId, int jobId,
+                                const CurveStepRows& rows) const
+{
+    QSqlDatabase connection = db();
+    QSqlQuery query(connection);
+    if (!runSilently(query, QStringLiteral("select count(*) from curvem where curveid=? and measid=?"),
+                     {idValue(curveId), idValue(measId)})
+        || !query.next() || query.value(0).toInt() > 0)
+        return;
+    // All rows or none: a half copy would count as the curve's steps.
+    if (!connection.transaction())
+        return;
+    for (const CurveStepRow& row : rows) {
+        const auto step = StepToStore(row);
+        if (!step)
+            continue;
+        if (!runSilently(query, QStringLiteral("insert into curvem (curveid,nr,pos,ref,tolp,toln,val,measid,orderid) "
+                                               "values (?,?,?,?,?,?,?,?,?)"),
+                         {idValue(curveId), step->nr, step->pos, NumberOrNull(step->ref), NumberOrNull(step->tolp),
+                          NumberOrNull(step->toln), NumberOrNull(step->val), idValue(measId), jobId})) {
+            connection.rollback();
+            return;
+        }
+    }
+    if (!connection.commit())
+        connection.rollback();
+}
+
+bool SeriesStore::UpdateStep(const QString& curveId, const QString& measId, const CurveStepRow& row) const
+{
+    TDbOperation op(18, QStringLiteral("Save curve"));
+    const auto step = StepToStore(row);
+    if (!step) {
+        op.fail();
+        return false;
+    }
+    QSqlQuery query(db());
+    return op.exec(2, query, QStringLiteral("update curvem set nr=?,pos=?,ref=?,tolp=?,toln=?,val=? "
+                                            "where nr=? and curveid=? and measid=?"),
+                   {step->nr, step->pos, NumberOrNull(step->ref), NumberOrNull(step->tolp),
+                    NumberOrNull(step->toln), NumberOrNull(step->val), step->nr, idValue(curveId),
+                    idValue(measId)});
+}
+
+std::optional<QStringList> SeriesStore::DeleteInTransaction(int number, const QStringList& statements, int idsAfter,
+                                                            const QString& idQuery,
+                                                            const QVariantList& values) const
+{
+    QSqlDatabase connection = db();
+    TDbOperation op(number, kDeleteSeries);
+    if (!connection.transaction()) {
+        op.failAt(1);
+        return std::nullopt;
+    }
+    QStringList imageIds;
+    QSqlQuery query(connection);
+    for (int i = 0; i < statements.size(); ++i) {
+        if (i == idsAfter) {
+            if (!op.exec(1, query, idQuery, values)) {
+                connection.rollback();
+                return std::nullopt;
+            }
+            while (query.next())
+                if (const QString id = query.value(0).toString().trimmed(); !id.isEmpty())
+                    imageIds << id;
+        }
+        // The steps of one statement keep the numbers the operator's support knows.
+        const int step = number == 36 && i > 0 ? 2 : 1;
+        if (!op.exec(step, query, statements[i], values)) {
+            connection.rollback();
+            return std::nullopt;
+        }
+    }
+    if (!connection.commit()) {
+        op.failAt(1);
+        connection.rollback();
+        return std::nullopt;
+    }
+    return imageIds;
+}
+
+std::optional<QStringList> SeriesStore::DeleteCurveValues(const QString& curveId, const QString& measId) const
+{
+    return DeleteInTransaction(36,
+                               {QStringLiteral("delete from curvem where measid=? and curveid=?"),
+                                QStringLiteral("delete from data where MeasId=? and CurveId=?")},
+                               1, QStringLiteral("select ImgId from data where MeasId=? and CurveId=?"),
+                               {idValue(measId), idValue(curveId)});
+}
+
+std::optional<QStringList> SeriesStore::DeleteSeries(const QString& measId) const
+{
+    return DeleteInTransaction(52,
+                               {QStringLiteral("delete from curvem where measid=?"),
+                                QStringLiteral("delete from data where MeasId=?"),
+                                QStringLiteral("delete from measure where id=?")},
+                               1, QStringLiteral("select ImgId from data where MeasId=?"), {idValue(measId)});
+}
+
+SeriesStore::EmptySeries SeriesStore::DeleteSeriesIfEmpty(const QString& measId) const
+{
+    TDbOperation op(37, kDeleteSeries);
+    QSqlQuery query(db());
+    if (!op.exec(1, query, QStringLiteral("select count(*) from curvem where measid=?"), {idValue(measId)})
+        || !query.next())
+        return EmptySeries::Failed;
+    if (query.value(0).toInt() > 0)
+        return EmptySeries::Kept;
+    if (!op.exec(2, query, QStringLiteral("delete from measure where id=?"), {idValue(measId)}))
+        return EmptySeries::Failed;
+    return EmptySeries::Deleted;
+}

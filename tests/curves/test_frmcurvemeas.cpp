@@ -1,0 +1,279 @@
+// The curve measurement window offscreen: the Diff. judgment against the
+// tolerances, storing steps of a series in table `curvem`, the band under
+// the selected step through a zoom, the view change, deleting a curve's
+// steps and a series (with a failure that must leave rows and pictures),
+// the curve list keeping its own ids, and the report hook.
+
+#include "app/globals.h"
+#include "app/kxbutton.h"
+#include "app/langtext.h"
+#include "app/measuringglobals.h"
+#include "curves/curvechartparts.h"
+#include "curves/frmcurvemeas.h"
+#include "curves/frmcurveselect.h"
+#include "platform/widgets/charthelper.h"
+#include "platform/widgets/gridadapter.h"
+#include "tests/curves/curvesfixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QValueAxis>
+
+namespace {
+struct Judged {
+    const char* mess;
+    const char* ref;
+    const char* diff;
+    ToleranceJudgment judgment;
+};
+
+class CurveMeasTest : public CurvesTest {
+protected:
+    void SetUp() override
+    {
+        CurvesTest::SetUp();
+        gCurrentJobId = 0;
+        gMeasViewDeviation = false;
+        gMeasLoadedCurve = 0;
+        gsImgDir = pictureFolder() + QDir::separator();
+        addCurve(1, "Wedge", 0, {0, 25, 50, 75, 100});
+        select = std::make_unique<TFrmCurveSelect>();
+        CurveMeasPeers peers;
+        peers.pictureFile = [](const QString& id) { return pictureFolder() + "/" + id + ".png"; };
+        window = std::make_unique<TfrmCurveMeas>(peers);
+        window->resize(720, 460);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        select.reset();
+        CurvesTest::TearDown();
+    }
+    static QString pictureFolder()
+    {
+        const QString folder = corvala::paths::dataDir() + "/pictures";
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+    // The curve-select dialog's choice: the job's curve list, a new series or an existing one.
+    void openSeries(const QString& curve, int seriesIndex = 0)
+    {
+        select->FillJobs(QString());
+        select->cbCurve->setCurrentIndex(select->cbCurve->findText(curve));
+        select->FillSeries(false);
+        select->cbId->setCurrentIndex(seriesIndex);
+        window->OpenSeries(QStringLiteral("Job"));
+    }
+    // What the measuring window's F7 does on the window.
+    void measure(int row, const QString& value)
+    {
+        window->SelectStepRow(row);
+        window->SetStepCell(StepColumn::Val, row, value);
+        window->UpdateCurveRow(row);
+        window->DrawCurveChart();
+        window->StoreStepValue(window->StepCell(0, row));
+    }
+    QStringList values(const QString& measId)
+    {
+        QStringList texts;
+        QSqlQuery query = run("select nr, val from curvem where measid=? order by nr", {measId.toInt()});
+        while (query.next())
+            texts << query.value(0).toString() + "=" + query.value(1).toString();
+        return texts;
+    }
+
+    std::unique_ptr<TFrmCurveSelect> select;
+    std::unique_ptr<TfrmCurveMeas> window;
+};
+}  // namespace
+
+TEST(StepJudgment, TheDiffTextReadBackIsJudgedWithTheLimitsIncluded)
+{
+    const Judged cases[] = {{"52.4", "50.0", "2.4", ToleranceJudgment::Outside},
+                            {"52.0", "50.0", "2.0", ToleranceJudgment::Within},
+                            {"52.1", "50.1", "2.0", ToleranceJudgment::Within},
+                            {"47.9", "50.0", "-2.1", ToleranceJudgment::Outside},
+                            {"48.0", "50.0", "-2.0", ToleranceJudgment::Within}};
+    for (const Judged& c : cases) {
+        CurveStepRow row;
+        row[StepColumn::Pos] = "50";
+        row[StepColumn::Ref] = c.ref;
+        row[StepColumn::Tolp] = "2";
+        row[StepColumn::Toln] = "2";
+        row[StepColumn::Val] = c.mess;
+        EXPECT_EQ(UpdateStepRow(row), c.judgment) << c.mess;
+        EXPECT_EQ(row[StepColumn::Diff], c.diff) << c.mess;
+    }
+    EXPECT_EQ(JudgeTolerance("", "2", "2"), ToleranceJudgment::Unknown);
+}
+
+TEST_F(CurveMeasTest, AStepOutsideItsToleranceIsRedInTheGridAndTheChart)
+{
+    openSeries("Wedge");
+    ASSERT_EQ(window->LastStepRow(), 5);
+    // The fixed points: 0 % and 100 % carry their value before any step.
+    EXPECT_EQ(window->StepCell(StepColumn::Val, 1), "0.0");
+    EXPECT_EQ(window->StepCell(StepColumn::Val, 5), "100.0");
+    EXPECT_EQ(window->StepCell(StepColumn::Val, 3), "");
+
+    window->SetStepCell(StepColumn::Val, 3, "52.4");
+    window->UpdateCurveRow(3);
+    window->DrawCurveChart();
+    EXPECT_EQ(window->StepCell(StepColumn::Diff, 3), "2.4");
+    EXPECT_EQ(window->sgCurveD->cellFontColor(StepColumn::Diff, 3), QColor(Qt::red));
+    // 0 % and 50 %: the fixed 100 % follows an unmeasured step and is left out.
+    const int point = 1;
+    ASSERT_EQ(gMeasValSeries->count(), 2);
+    EXPECT_EQ(gMeasValSeries->effectivePointColor(point), QColor(255, 0, 0));
+
+    window->SetStepCell(StepColumn::Val, 3, "52.0");
+    window->UpdateCurveRow(3);
+    window->DrawCurveChart();
+    EXPECT_EQ(window->StepCell(StepColumn::Diff, 3), "2.0");
+    EXPECT_EQ(window->sgCurveD->cellFontColor(StepColumn::Diff, 3), QColor(Qt::black));
+    EXPECT_EQ(gMeasValSeries->effectivePointColor(point), QColor(0, 0, 128));
+}
+
+TEST_F(CurveMeasTest, TheFirstStepCopiesTheReferenceAndLaterStepsUpdateTheirRow)
+{
+    openSeries("Wedge");
+    const QString series = QString::number(window->GetSeriesId());
+    ASSERT_EQ(series, "1");
+    EXPECT_EQ(count("select count(*) from measure where id=1"), 1);
+    EXPECT_TRUE(values(series).isEmpty());
+
+    measure(2, "27.0");
+    EXPECT_EQ(values(series), QStringList({"1=0", "2=27", "3=", "4=", "5=100"}));
+    EXPECT_EQ(window->SelectedStepRow(), 2);
+    measure(3, "51.5");
+    EXPECT_EQ(values(series), QStringList({"1=0", "2=27", "3=51.5", "4=", "5=100"}));
+    measure(3, "52.5");
+    EXPECT_EQ(values(series), QStringList({"1=0", "2=27", "3=52.5", "4=", "5=100"}));
+    EXPECT_EQ(window->StepCell(StepColumn::MeasId, 3), series);
+    EXPECT_EQ(window->StepCell(StepColumn::CurveId, 3), "1");
+
+    // Loaded again, the series shows what was stored.
+    window->LoadCurve(0);
+    EXPECT_EQ(window->StepCell(StepColumn::Val, 3), "52.5");
+    EXPECT_EQ(window->StepCell(StepColumn::Diff, 3), "2.5");
+}
+
+TEST_F(CurveMeasTest, ACurveAddedMidSeriesLeavesTheNextStepUnderTheShownCurve)
+{
+    addCurve(2, "Later", 0, {0, 50, 100});
+    openSeries("Wedge");
+    ASSERT_EQ(window->cbCurve->currentText(), "Wedge");
+    // Edit in the curve-select dialog adds a curve that sorts first and
+    // refills the shared lists.
+    addCurve(3, "Alpha", 0, {0, 50, 100});
+    select->FillCurves();
+    ASSERT_EQ(gslCurveId.value(window->cbCurve->currentIndex()), "2");
+
+    measure(3, "50.0");
+    EXPECT_EQ(count("select count(*) from curvem where curveid=1"), 5);
+    EXPECT_EQ(count("select count(*) from curvem where curveid<>1"), 0);
+}
+
+TEST_F(CurveMeasTest, TheBandStaysUnderTheSelectedStepThroughAZoomAndTheViewResetsIt)
+{
+    openSeries("Wedge");
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->Chart->settleLayout();
+    window->SelectStepRow(3);  // 50 %
+    const auto bandCentre = [this] {
+        const QImage back = window->Chart->backImage();
+        int first = -1, last = -1;
+        for (int x = 0; x < back.width(); ++x)
+            if (back.pixelColor(x, back.height() / 2) == kBandColour) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        const QValueAxis* axis = window->Chart->bottomAxis();
+        return axis->min() + (first + last) / 2.0 / back.width() * (axis->max() - axis->min());
+    };
+    EXPECT_NEAR(bandCentre(), 50, 0.5);
+
+    const auto from = window->Chart->positionOf({30, 90});
+    const auto to = window->Chart->positionOf({80, 10});
+    ASSERT_TRUE(from && to);
+    QWidget* view = window->Chart->viewport();
+    QTest::mousePress(view, Qt::LeftButton, {}, from->toPoint());
+    QTest::mouseMove(view, ((*from + *to) / 2).toPoint());
+    QTest::mouseMove(view, to->toPoint());
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to->toPoint());
+    ASSERT_TRUE(window->Chart->isZoomed());
+    EXPECT_GT(window->Chart->bottomAxis()->min(), 20);
+    EXPECT_NEAR(bandCentre(), 50, 0.5);
+
+    QTest::mouseClick(window->btnView, Qt::LeftButton);
+    EXPECT_EQ(window->Chart->bottomAxis()->min(), 0);
+    EXPECT_EQ(window->Chart->bottomAxis()->max(), 100);
+    EXPECT_TRUE(gMeasViewDeviation);
+    EXPECT_EQ(window->Chart->leftAxis()->min(), -8);
+    EXPECT_EQ(window->Chart->leftAxis()->max(), 8);
+}
+
+TEST_F(CurveMeasTest, DeletingTheOnlyCurvesStepsRemovesTheSeriesOrOpensTheNext)
+{
+    run("insert into measure (id, qavdate, qavtime, orderid) values (7, '01.02.2026', '09:30', 0)");
+    openSeries("Wedge");  // a new series, 8
+    measure(2, "27.0");
+    ASSERT_EQ(window->GetSeriesId(), 8);
+    QTest::mouseClick(window->btnDelCurve, Qt::LeftButton);
+    EXPECT_EQ(count("select count(*) from curvem"), 0);
+    EXPECT_EQ(count("select count(*) from measure where id=8"), 0);
+    EXPECT_EQ(window->lDate->text(), "7 - 01.02.2026 09:30");
+
+    measure(2, "27.0");
+    QTest::mouseClick(window->btnDelCurve, Qt::LeftButton);
+    EXPECT_EQ(count("select count(*) from measure"), 0);
+    EXPECT_TRUE(recorded.shown().empty()) << recorded.texts().join("|").toStdString();
+}
+
+TEST_F(CurveMeasTest, AFailureWhileDeletingASeriesDeletesNoRowAndNoPicture)
+{
+    openSeries("Wedge");
+    measure(2, "27.0");
+    const QString picture = pictureFolder() + "/1-260101.png";
+    ASSERT_TRUE(QFile(picture).open(QIODevice::WriteOnly));
+    run("insert into data (Id, CurveId, MeasId, Nr, ImgId) values (1, 1, 1, 2, '1-260101')");
+    run("create temp trigger refuse before delete on measure begin select raise(abort, 'refused'); end");
+
+    recorded.answerNext(corvala::DialogButton::Yes);
+    QTest::mouseClick(window->btnDelSeries, Qt::LeftButton);
+    EXPECT_EQ(count("select count(*) from curvem"), 5);
+    EXPECT_EQ(count("select count(*) from data"), 1);
+    EXPECT_EQ(count("select count(*) from measure"), 1);
+    EXPECT_TRUE(QFile::exists(picture));
+    EXPECT_TRUE(recorded.texts().join("|").contains("ERROR: Delete series 52:1"));
+
+    run("drop trigger refuse");
+    recorded.answerNext(corvala::DialogButton::Yes);
+    QTest::mouseClick(window->btnDelSeries, Qt::LeftButton);
+    EXPECT_EQ(count("select count(*) from curvem"), 0);
+    EXPECT_EQ(count("select count(*) from data"), 0);
+    EXPECT_FALSE(QFile::exists(picture));
+}
+
+TEST_F(CurveMeasTest, ThePrintHookGetsTheChartTheStepsAndTheSeries)
+{
+    openSeries("Wedge");
+    measure(2, "27.0");
+    std::optional<CurveMeasReportView> printed;
+    window->PrintReportHook = [&printed](const CurveMeasReportView& view) { printed = view; };
+    window->PrintCurveReport();
+    ASSERT_TRUE(printed);
+    EXPECT_EQ(printed->chart, window->Chart);
+    EXPECT_EQ(printed->steps, window->sgCurveD);
+    EXPECT_EQ(printed->seriesId, 1);
+    EXPECT_EQ(printed->curveId, 1);
+    EXPECT_EQ(printed->curve, "Wedge");
+    EXPECT_EQ(printed->job, "Job");
+    EXPECT_TRUE(printed->measured);
+}
