@@ -7,6 +7,7 @@
 #include "app/kxbutton.h"
 #include "app/langtext.h"
 #include "app/qavregedit.h"
+#include "curves/curvedialogparts.h"
 #include "curves/curvelistpictures.h"
 #include "curves/curvepointedit.h"
 #include "curves/frmcurveinsert.h"
@@ -36,14 +37,6 @@ constexpr int kListRowsCleared = 100;
 QString operatorName()
 {
     return Windows().frmMain ? Windows().frmMain->OperatorName() : QString();
-}
-
-bool confirmed(const QString& question)
-{
-    if (!FrmConfirm)
-        return corvala::dialogs().askYesNo(question);
-    FrmConfirm->lInfo->setText(question);
-    return FrmConfirm->ShowModal() == TFrmConfirm::mrYes;
 }
 
 QString defaultTolerance(TQavRegEdit* TFrmCurveInsert::*edit)
@@ -263,7 +256,7 @@ bool TFrmCurve::CanLeaveCurve()
     if (!gEditorModified)
         return true;
     raise();
-    if (!confirmed(gsLangText[101])) {
+    if (!ConfirmedByOperator(gsLangText[101])) {
         gEditorModified = false;
         return true;
     }
@@ -414,7 +407,7 @@ void TFrmCurve::btnDeleteClick()
         corvala::dialogs().information(gsLangText[132]);
         return;
     }
-    if (confirmed(gsLangText[135]))
+    if (ConfirmedByOperator(gsLangText[135]))
         DeleteCurve();
 }
 
