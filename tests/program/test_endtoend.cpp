@@ -36,6 +36,7 @@
 #include "records/frmgrid.h"
 #include "records/frmprintcurve.h"
 #include "records/printdispatch.h"
+#include "tests/platform/widgets/reportsample.h"
 #include "tests/records/printcommand.h"
 #include "tests/support/framebytes.h"
 #include "tests/support/picturekit.h"
@@ -378,17 +379,23 @@ TEST_F(ProgramInProcess, TheCurveEditorsPrintCommandPrintsItsCurveWithoutMeasure
     for (int r = 1; r <= 2; ++r)
         for (int c = 0; c < 3; ++c)
             points->setCell(c, r, rows[r - 1][c]);
+    editor->Chart->setTitle(QStringLiteral("Wedge Cyan"));
     gPrintMeasCurve = true;
 
     auto* report = dynamic_cast<TFrmPrintCurve*>(Windows().FrmPrintCurve);
     ASSERT_NE(report, nullptr);
+    const QString pdf = test::scratchDir("reports") + "/editor-curve.pdf";
+    QFile::remove(pdf);
+    qputenv("CORVALAFLEXO_PRINT_TO", pdf.toUtf8());
     const PrintedByCommand printed = PrintThroughDialog(*FrmPrintSelect, *report, [editor] { editor->btnPrintClick(); });
+    qunsetenv("CORVALAFLEXO_PRINT_TO");
     EXPECT_FALSE(gPrintMeasCurve);
     EXPECT_EQ(printed.offered.size(), 1);
-    for (const char* text : {"Pos.", "Ref.", "50", "57.5"})
-        EXPECT_TRUE(printed.firstPage.contains(QString::fromLatin1(text))) << text;
-    for (const char* text : {"Mess.", "Diff."})
-        EXPECT_FALSE(printed.firstPage.contains(QString::fromLatin1(text))) << text;
+    const QString text = test::pdfPageTexts(pdf).join('\f');
+    for (const char* expected : {"Wedge Cyan", "Pos.", "Ref.", "50", "57.5"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected;
+    for (const char* measured : {"Mess.", "Diff."})
+        EXPECT_FALSE(text.contains(QString::fromLatin1(measured))) << measured;
 }
 
 namespace {
