@@ -222,6 +222,18 @@ public:
         firstX.clear();
         for (TDotRec* d = list; d; d = d->Next)
             insert(dots.size(), d);
+        clearBefore = 0;
+    }
+
+    // The first slot that may hold the span of a run starting at xs or of a
+    // later run of the row. A list's runs come left to right within a row,
+    // each starting right of the last one's end, so the dots before it, which
+    // all end left of an earlier run, are never asked again.
+    std::size_t firstUnclear(int xs)
+    {
+        while (clearBefore < dots.size() && maxX[clearBefore] < xs)
+            ++clearBefore;
+        return clearBefore;
     }
 
     std::size_t size() const { return dots.size(); }
@@ -248,8 +260,12 @@ public:
         return j;
     }
 
+    // A dot made for a run ends left of the row's later runs: it may join
+    // the cleared slots.
     void insert(std::size_t j, TDotRec* d)
     {
+        if (j <= clearBefore)
+            ++clearBefore;
         dots.insert(dots.begin() + static_cast<std::ptrdiff_t>(j), d);
         minX.insert(minX.begin() + static_cast<std::ptrdiff_t>(j), d->OpenMinX);
         maxX.insert(maxX.begin() + static_cast<std::ptrdiff_t>(j), d->OpenMaxX);
@@ -259,6 +275,8 @@ public:
     void erase(std::size_t j)
     {
         const auto at = static_cast<std::ptrdiff_t>(j);
+        if (j < clearBefore)
+            --clearBefore;
         dots.erase(dots.begin() + at);
         minX.erase(minX.begin() + at);
         maxX.erase(maxX.begin() + at);
@@ -268,6 +286,7 @@ public:
     // The dot at j changed its range or its first point.
     void refresh(std::size_t j)
     {
+        clearBefore = std::min(clearBefore, j);
         minX[j] = dots[j]->OpenMinX;
         maxX[j] = dots[j]->OpenMaxX;
         firstX[j] = dots[j]->OpenOutline->X;
@@ -278,6 +297,7 @@ private:
     std::vector<int> minX;
     std::vector<int> maxX;
     std::vector<int> firstX;
+    std::size_t clearBefore = 0;  // every slot before it ends left of the row's next runs
 };
 
 // The list's dots in list order, from the order kept beside it or the links,
@@ -335,7 +355,7 @@ SpanHolder findSpanHolder(TDotRec* list, int xs, int xe, int row, bool literal, 
 {
     SpanHolder holder;
     TDotRec* skipped = nullptr;
-    for (ListWalk walk(list, 0, order);; walk.advance()) {
+    for (ListWalk walk(list, order ? order->firstUnclear(xs) : 0, order);; walk.advance()) {
         walk.skipToCandidate(xs, xe, literal, skipped);
         TDotRec* candidate = walk.dot();
         if (!candidate)

@@ -735,10 +735,13 @@ void pruneIndexed(OutlineIndex& index, int k, TEdgePoint* s, TEdgePoint* e, bool
                 previousRight = nullptr;
         }
         std::size_t kept = firstRemoved;
-        for (std::size_t i = firstRemoved; i < m; ++i)
+        for (std::size_t i = firstRemoved; i <= lastRemoved; ++i)
             if (!segments[i].removed)
                 segments[kept++] = segments[i];
-        segments.resize(kept);
+        // Behind the last cut every segment stays: they move down as one block.
+        const auto rest = segments.begin() + static_cast<std::ptrdiff_t>(lastRemoved + 1);
+        segments.erase(std::move(rest, segments.end(), segments.begin() + static_cast<std::ptrdiff_t>(kept)),
+                       segments.end());
         index.changedFrom(firstRemoved - 1);  // the pruned point took another chain
     }
 

@@ -5,6 +5,7 @@
 #include "analysis/pixelloop.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -76,6 +77,20 @@ BorderWeightRows& borderWeightRows()
     return cache;
 }
 
+namespace {
+
+// The least power of two above a finite sum of at least 1: the sum's own
+// exponent plus one, read from its bits (what frexp and ldexp give, without
+// the calls).
+double powerOfTwoAbove(double sum)
+{
+    constexpr std::uint64_t kExponentBits = 0x7FF0000000000000ULL;
+    constexpr std::uint64_t kExponentOne = 1ULL << 52;
+    return std::bit_cast<double>((std::bit_cast<std::uint64_t>(sum) & kExponentBits) + kExponentOne);
+}
+
+}  // namespace
+
 // Between two powers of two every addition of 1.0 is exact, so only the one
 // that crosses into the next binade rounds; the rest are added at once.
 double addOnes(double sum, std::int64_t count)
@@ -86,9 +101,7 @@ double addOnes(double sum, std::int64_t count)
             --count;
             continue;
         }
-        int exponent = 0;
-        std::frexp(sum, &exponent);
-        const double nextBinade = std::ldexp(1.0, exponent);
+        const double nextBinade = powerOfTwoAbove(sum);
         // nextBinade - sum is exact (Sterbenz); the steps that stay below it.
         const std::int64_t exact =
             std::min(count, static_cast<std::int64_t>(std::ceil(nextBinade - sum)) - 1);
