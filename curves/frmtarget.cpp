@@ -318,7 +318,9 @@ void TFrmTarget::btnDelSeriesClick()
 
 void TFrmTarget::closeEvent(QCloseEvent* event)
 {
-    LeaveTargetMode();
-    hide();
+    // The window stays for the next check; closing it ends target mode.
     event->ignore();
+    if (TargetMode())
+        LeaveTargetMode();
+    HideForm();
 }
