@@ -54,7 +54,18 @@ std::function<void()>& printCommand()
     static std::function<void()> command;
     return command;
 }
+
+std::function<void()>& targetCommand()
+{
+    static std::function<void()> command;
+    return command;
+}
 }  // namespace
+
+void TFrmContainer::SetTargetCommand(std::function<void()> command)
+{
+    targetCommand() = std::move(command);
+}
 
 void TFrmContainer::SetPrintCommand(std::function<void()> command)
 {
@@ -549,9 +560,12 @@ void TFrmContainer::btnCustomerClick()
 
 void TFrmContainer::Target1Click()
 {
-    // Target mode belongs to the target check; until it is there the button
-    // stays up so it never claims a mode that is not running.
-    btnTarget->SetDown(false);
+    // Without the target check the button stays up, so it never claims a
+    // mode that is not running.
+    if (targetCommand())
+        targetCommand()();
+    else
+        btnTarget->SetDown(false);
 }
 
 void TFrmContainer::btnPrintClick()

@@ -60,6 +60,8 @@ public:
     static void SetReportPreviewCloser(std::function<void()> closer);
     // What the print command runs (the report folder installs it).
     static void SetPrintCommand(std::function<void()> command);
+    // The target command (`SwitchTargetMode`), which the target check provides.
+    static void SetTargetCommand(std::function<void()> command);
 
     // Language (loaded at start and from the Options menu).
     void InitLanguage();

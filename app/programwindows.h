@@ -335,6 +335,8 @@ public:
     virtual void SetShareCustDB(bool ticked, std::optional<bool> enabled) = 0;
     // The device serial number in the edit `eDeviceSerial`.
     virtual QString DeviceSerial() const = 0;
+    // The target serial number in the edit `eTargetSerial`.
+    virtual QString TargetSerial() const { return {}; }
     // The box `CheckOrderNo`: jobs carry an external order number.
     virtual bool OrderNoUsed() const { return false; }
     // The control-wedge boxes: `CheckZero` "Measure 0%" and `CheckHundred`

@@ -4,6 +4,9 @@
 
 #include "app/containerform.h"
 #include "app/globals.h"
+#include "app/frmsplash.h"
+#include "app/kxbutton.h"
+#include "app/langtext.h"
 #include "app/measuringglobals.h"
 #include "app/startup.h"
 #include "app/windowstandins.h"
@@ -13,7 +16,12 @@
 #include "curves/frmcurvemeas.h"
 #include "curves/frmcurveselect.h"
 #include "curves/frmimportref.h"
+#include "curves/frmselecttarget.h"
 #include "curves/frmsingleinput.h"
+#include "curves/frmtarget.h"
+#include <QComboBox>
+#include <QSlider>
+#include "curves/targetmode.h"
 #include "capture/frmformat.h"
 #include "measure/frmactsettings.h"
 #include "measure/frmimg.h"
@@ -316,6 +324,93 @@ CurveMeasPeers CurveMeasPeersOfWindows()
     return peers;
 }
 
+// The target check reaches the measuring window, the settings dialog and the
+// results table's pictures here.
+TargetPeers TargetPeersOfWindows()
+{
+    TargetPeers peers;
+    peers.operatorName = [] { return Windows().frmMain ? Windows().frmMain->OperatorName() : QString(); };
+    peers.programVersion = [] { return FrmSplash && FrmSplash->lVersion ? FrmSplash->lVersion->text() : QString(); };
+    peers.deviceName = [] { return gsDeviceName; };
+    peers.deviceSerial = [] { return Windows().FrmOptions ? Windows().FrmOptions->DeviceSerial() : QString(); };
+    peers.targetSerial = [] { return Windows().FrmOptions ? Windows().FrmOptions->TargetSerial() : QString(); };
+    peers.saveImageChecked = [] {
+        const auto* shown = dynamic_cast<const ShownResultSource*>(Windows().frmMain);
+        return shown && shown->SaveImageChecked();
+    };
+    peers.newImageId = [] { return Windows().FrmGrid ? Windows().FrmGrid->NewImageId() : QString(); };
+    peers.saveResultImage = [](const QString& imgId) {
+        return Windows().FrmGrid && Windows().FrmGrid->SaveResultImage(imgId);
+    };
+    peers.pictureFile = CurveMeasPeersOfWindows().pictureFile;
+    peers.targetMode = [] { return ProgramTargetMode().On(); };
+    peers.leaveTargetMode = [] { ProgramTargetMode().SetTargetMode(false); };
+    return peers;
+}
+
+// Target mode switches the frame, the measuring window and the target window.
+TargetModeHooks TargetModeHooksOfWindows()
+{
+    TargetModeHooks hooks;
+    const auto main = [] { return dynamic_cast<TfrmMain*>(Windows().frmMain); };
+    const auto target = [] { return dynamic_cast<TFrmTarget*>(Windows().FrmTarget); };
+    hooks.setSettingsCommandEnabled = [](bool enabled) {
+        if (FrmContainer && FrmContainer->ActualSettings1)
+            FrmContainer->ActualSettings1->setEnabled(enabled);
+    };
+    hooks.closeSettingsWindow = [] {
+        if (Windows().FrmActSettings && TFrmContainer::FormShowing(Windows().FrmActSettings->form()))
+            CloseProgramForm(Windows().FrmActSettings->form());
+    };
+    hooks.setTargetButtonDown = [](bool down) {
+        if (FrmContainer && FrmContainer->btnTarget)
+            FrmContainer->btnTarget->SetDown(down);
+    };
+    hooks.plateTypeIndex = [main] { return main() ? main()->cbPlateType->currentIndex() : 0; };
+    hooks.setPlateTypeIndex = [main](int index) {
+        if (main())
+            main()->cbPlateType->setCurrentIndex(index);
+    };
+    hooks.selectPlateType = [main](int index) {
+        if (main())
+            main()->SelectPlateType(index, true);
+    };
+    hooks.switchTargetControls = [main](bool on) {
+        TfrmMain* m = main();
+        if (!m)
+            return;
+        m->cbTarget->setVisible(on);
+        m->cbPlateType->setVisible(!on);
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 m->cbColor, m->FuzzyAlg, m->btnToTable, m->DrawDotBtn, m->DrawLinesBtn, m->MulDotBtn,
+                 m->ManualCalcBtn, m->SingleManBtn, m->DotRatio, m->barcodelineleftbtn, m->barcodelinerightbtn,
+                 m->btnMottle, m->btnJob})
+            if (control)
+                control->setEnabled(!on);
+    };
+    hooks.jobCaption = [main] { return main() ? main()->lOrder->text() : QString(); };
+    hooks.setJobCaption = [main](const QString& text) {
+        if (main())
+            main()->lOrder->setText(text);
+    };
+    hooks.closeCurveWindow = [] {
+        if (Windows().frmCurveMeas && TFrmContainer::FormShowing(Windows().frmCurveMeas->form()))
+            CloseProgramForm(Windows().frmCurveMeas->form());
+    };
+    hooks.chooseCheck = [target] { return target() && target()->RunChooser(); };
+    hooks.showTargetWindow = [target] {
+        if (target())
+            TFrmContainer::ShowForm(target());
+    };
+    hooks.closeTargetWindow = [target] {
+        if (target() && TFrmContainer::FormShowing(target()))
+            CloseProgramForm(target());
+    };
+    hooks.resetTargetView = [] {};
+    hooks.targetCaption = [] { return gsLangText[85]; };
+    return hooks;
+}
+
 class ProgramWindowFactoryWithFolders : public StandInWindowFactory {
 public:
     std::unique_ptr<CurveMeasurementWindow> createCurveMeasurementWindow() override
@@ -394,6 +489,15 @@ public:
             return std::make_unique<TFrmSingleInput>();
         if (className == QLatin1String("TFrmCustomer"))
             return std::make_unique<TFrmCustomer>();
+        if (className == QLatin1String("TFrmTarget"))
+            return std::make_unique<TFrmTarget>(TargetPeersOfWindows());
+        if (className == QLatin1String("TFrmSelectTarget")) {
+            auto chooser = std::make_unique<TFrmSelectTarget>();
+            // The target window is created just before its chooser.
+            if (auto* target = dynamic_cast<TFrmTarget*>(Windows().FrmTarget))
+                target->SetChooser(chooser.get());
+            return chooser;
+        }
         return StandInWindowFactory::createWindow(className);
     }
     // The report forms; the jobs and customers windows print through their lists.
@@ -444,6 +548,8 @@ StartupServices ProgramStartupServices()
     services.setPrintFormsReady = [](bool ready) { gPrintFormsReady = ready; };
     SetCurrentJobIdSource([] { return int(gCurrentJobId); });
     TFrmContainer::SetPrintCommand(RunPrintCommand);
+    ProgramTargetMode().SetHooks(TargetModeHooksOfWindows());
+    TFrmContainer::SetTargetCommand([] { ProgramTargetMode().SwitchTargetMode(); });
     TFrmContainer::SetReportPreviewCloser([] {
         if (gPreviewHandle)
             gPreviewHandle->close();

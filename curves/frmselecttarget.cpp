@@ -1,0 +1,52 @@
+#include "curves/frmselecttarget.h"
+
+#include "app/langtext.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFrmSelectTarget::TFrmSelectTarget(QWidget* parent) : TModalForm(parent)
+{
+    setObjectName(QStringLiteral("FrmSelectTarget"));
+    Tag = 41000;
+    HelpContext = 1210;
+    setWindowTitle(QStringLiteral("Please select..."));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetPosition(TPosition::poScreenCenter);
+
+    auto* layout = new QVBoxLayout(this);
+    lbId = new QListWidget(this);
+    lbId->setObjectName(QStringLiteral("lbId"));
+    layout->addWidget(lbId, 1);
+    AddOkCancelRow(layout, btnOK, btnCancel);
+    connect(btnOK, &QPushButton::clicked, this, [this] { Done(mrOk); });
+    connect(lbId, &QListWidget::itemDoubleClicked, this, [this] { Done(mrOk); });
+    resize(260, 300);
+}
+
+int TFrmSelectTarget::ShowModal()
+{
+    FillList();
+    return RunModal();
+}
+
+void TFrmSelectTarget::FillList()
+{
+    lbId->clear();
+    lbId->addItem(gsLangText[30]);
+    if (const auto captions = store.CheckCaptions())
+        lbId->addItems(*captions);
+    lbId->setCurrentRow(0);
+}
+
+int TFrmSelectTarget::ChosenIndex() const
+{
+    return lbId->currentRow();
+}
+
+QString TFrmSelectTarget::ChosenText() const
+{
+    const QListWidgetItem* item = lbId->currentItem();
+    return item ? item->text() : QString();
+}

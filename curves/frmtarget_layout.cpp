@@ -1,0 +1,200 @@
+// The target window's components: the menu panel with the check, the last
+// check, the target and the device; the patch grid on the right; the chart.
+
+#include "curves/frmtarget.h"
+
+#include "app/kxbutton.h"
+#include "curves/curvedialogparts.h"
+#include "platform/widgets/charthelper.h"
+#include "platform/widgets/gridadapter.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using corvala::GridAdapter;
+
+namespace {
+const QColor kPanelColour(201, 201, 201);
+constexpr int kMarkSize = 24;
+const char* const kHeaders[] = {"No.", "Ref.", "Mess.", "Diff."};
+constexpr int kShownWidths[] = {35, 35, 48, 32};
+
+void colourPanel(QWidget* panel)
+{
+    panel->setAutoFillBackground(true);
+    QPalette grey = panel->palette();
+    grey.setColor(QPalette::Window, kPanelColour);
+    panel->setPalette(grey);
+}
+
+QLabel* label(QWidget* parent, const char* name, bool bold = false)
+{
+    auto* text = new QLabel(parent);
+    text->setObjectName(QString::fromLatin1(name));
+    if (bold) {
+        QFont font = text->font();
+        font.setBold(true);
+        text->setFont(font);
+    }
+    return text;
+}
+
+// A round pass (tick) or fail (cross) mark.
+QLabel* mark(QWidget* parent, const char* name, bool passed)
+{
+    QPixmap picture(kMarkSize, kMarkSize);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(passed ? QColor(0, 150, 0) : QColor(200, 0, 0));
+    painter.drawEllipse(1, 1, kMarkSize - 2, kMarkSize - 2);
+    painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (passed) {
+        painter.drawPolyline(QPolygon({QPoint(7, 12), QPoint(11, 16), QPoint(17, 8)}));
+    } else {
+        painter.drawLine(8, 8, 16, 16);
+        painter.drawLine(16, 8, 8, 16);
+    }
+    painter.end();
+    QLabel* image = label(parent, name);
+    image->setPixmap(picture);
+    image->setFixedSize(kMarkSize, kMarkSize);
+    image->hide();
+    return image;
+}
+
+QGroupBox* groupBox(QWidget* parent, const char* name, const QString& caption, int tag)
+{
+    auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    SetTag(box, tag);
+    return box;
+}
+
+TkxButton* button(QWidget* parent, const char* name, ButtonSign sign, int tag, int size)
+{
+    auto* b = new TkxButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    SetButtonPictures(b, sign, size);
+    b->Tag = tag;
+    return b;
+}
+}  // namespace
+
+void TFrmTarget::CreateComponents()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CreateMenuPanel());
+    auto* work = new QHBoxLayout;
+    work->setSpacing(0);
+    Chart = new corvala::ChartWidget(this);
+    Chart->setObjectName(QStringLiteral("Chart"));
+    work->addWidget(Chart, 1);
+    work->addWidget(CreateTablePanel());
+    layout->addLayout(work, 1);
+}
+
+QWidget* TFrmTarget::CreateMenuPanel()
+{
+    PanelMenu = new QWidget(this);
+    PanelMenu->setObjectName(QStringLiteral("PanelMenu"));
+    PanelMenu->setFixedHeight(107);
+    colourPanel(PanelMenu);
+    auto* row = new QHBoxLayout(PanelMenu);
+    row->setContentsMargins(4, 2, 4, 4);
+
+    gbPlateType = groupBox(PanelMenu, "gbPlateType", QStringLiteral("Check Series"), 44010);
+    auto* check = new QGridLayout(gbPlateType);
+    lDate = label(gbPlateType, "lDate", true);
+    lDate->setMinimumWidth(150);
+    ImgActOk = mark(gbPlateType, "ImgActOk", true);
+    ImgActErr = mark(gbPlateType, "ImgActErr", false);
+    btnOpen = button(gbPlateType, "btnOpen", ButtonSign::New, 44001, 32);
+    btnDelSeries = button(gbPlateType, "btnDelSeries", ButtonSign::Delete, 44002, 32);
+    check->addWidget(lDate, 0, 0, 1, 2);
+    check->addWidget(ImgActOk, 0, 2);
+    check->addWidget(ImgActErr, 0, 2);
+    check->addWidget(btnOpen, 1, 0);
+    check->addWidget(btnDelSeries, 1, 1);
+    row->addWidget(gbPlateType);
+
+    LMDGroupBox1 = groupBox(PanelMenu, "LMDGroupBox1", QStringLiteral("Last Check"), 44011);
+    auto* last = new QGridLayout(LMDGroupBox1);
+    lLast = label(LMDGroupBox1, "lLast", true);
+    lLast->setMinimumWidth(150);
+    ImgStatusOK = mark(LMDGroupBox1, "ImgStatusOK", true);
+    ImgStatusErr = mark(LMDGroupBox1, "ImgStatusErr", false);
+    lDevice = label(LMDGroupBox1, "lDevice");
+    lOperator = label(LMDGroupBox1, "lOperator");
+    lVersion = label(LMDGroupBox1, "lVersion");
+    for (QLabel* hidden : {lDevice, lOperator, lVersion})
+        hidden->hide();
+    last->addWidget(lLast, 0, 0);
+    last->addWidget(ImgStatusOK, 0, 1);
+    last->addWidget(ImgStatusErr, 0, 1);
+    last->setRowStretch(1, 1);
+    row->addWidget(LMDGroupBox1);
+
+    gbTarget = groupBox(PanelMenu, "gbTarget", QStringLiteral("Target"), 25029);
+    auto* target = new QGridLayout(gbTarget);
+    Label2 = CreateCaption(gbTarget, "Label2", QStringLiteral("Serial Number"), 14001);
+    lTargetSerial = label(gbTarget, "lTargetSerial", true);
+    Label3 = CreateCaption(gbTarget, "Label3", QStringLiteral("Expiration date"), 25031);
+    lTargetDate = label(gbTarget, "lTargetDate", true);
+    lTargetDB = label(gbTarget, "lTargetDB");
+    lTargetDB->hide();
+    target->addWidget(Label2, 0, 0);
+    target->addWidget(lTargetSerial, 0, 1);
+    target->addWidget(Label3, 1, 0);
+    target->addWidget(lTargetDate, 1, 1);
+    row->addWidget(gbTarget);
+
+    gbDevice = groupBox(PanelMenu, "gbDevice", QStringLiteral("Device"), 25025);
+    auto* device = new QGridLayout(gbDevice);
+    Label4 = CreateCaption(gbDevice, "Label4", QStringLiteral("Serial Number"), 14001);
+    lDeviceSerial = label(gbDevice, "lDeviceSerial", true);
+    device->addWidget(Label4, 0, 0);
+    device->addWidget(lDeviceSerial, 0, 1);
+    device->setRowStretch(1, 1);
+    row->addWidget(gbDevice);
+    row->addStretch(1);
+    return PanelMenu;
+}
+
+QWidget* TFrmTarget::CreateTablePanel()
+{
+    PanelMeasTable = new QWidget(this);
+    PanelMeasTable->setObjectName(QStringLiteral("PanelMeasTable"));
+    PanelMeasTable->setFixedWidth(162);
+    auto* column = new QVBoxLayout(PanelMeasTable);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    sgCurveD = new GridAdapter(int(TargetColumn::Count), PanelMeasTable);
+    sgCurveD->setObjectName(QStringLiteral("sgCurveD"));
+    sgCurveD->setFixedRows(1);
+    for (int c = 0; c < 4; ++c) {
+        sgCurveD->setCell(c, 0, QString::fromLatin1(kHeaders[c]));
+        sgCurveD->setColumnWidth(c, kShownWidths[c]);
+    }
+    for (int c = 4; c < int(TargetColumn::Count); ++c)
+        sgCurveD->hideColumn(c);
+    column->addWidget(sgCurveD, 1);
+
+    PanelMenuMeasTable = new QWidget(PanelMeasTable);
+    PanelMenuMeasTable->setObjectName(QStringLiteral("PanelMenuMeasTable"));
+    colourPanel(PanelMenuMeasTable);
+    auto* buttons = new QHBoxLayout(PanelMenuMeasTable);
+    buttons->setContentsMargins(4, 2, 4, 2);
+    btnImg = button(PanelMenuMeasTable, "btnImg", ButtonSign::ShowImage, 10007, 32);
+    buttons->addWidget(btnImg);
+    buttons->addStretch(1);
+    column->addWidget(PanelMenuMeasTable);
+    return PanelMeasTable;
+}

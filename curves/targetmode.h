@@ -1,0 +1,74 @@
+#pragma once
+// Target mode: the frame measures the reference target's patches instead of
+// ordinary results. Entering saves the measuring window's plate type and job
+// caption and leaving brings them back, each step in the frame's fixed
+// order; the frame, the measuring window and the target window are reached
+// through the hooks the program wiring plugs in.
+
+#include <QString>
+
+#include <functional>
+
+struct TargetModeHooks {
+    // The frame: the advanced settings command (disabled during the mode)
+    // and its window, the target button.
+    std::function<void(bool enabled)> setSettingsCommandEnabled;
+    std::function<void()> closeSettingsWindow;
+    std::function<void(bool down)> setTargetButtonDown;
+    // The measuring window: the plate-type list index, applying a plate type
+    // with the camera programmed (`SelectPlateType` (index, True)), the
+    // controls a target measurement does without, and the job caption.
+    std::function<int()> plateTypeIndex;
+    std::function<void(int index)> setPlateTypeIndex;
+    std::function<void(int index)> selectPlateType;
+    std::function<void(bool targetMode)> switchTargetControls;
+    std::function<QString()> jobCaption;
+    std::function<void(const QString&)> setJobCaption;
+    // The curve measurement window closes when it is shown.
+    std::function<void()> closeCurveWindow;
+    // The target window: the chooser (true when a check was started or
+    // opened), showing it, closing it, and its chart's absolute view.
+    std::function<bool()> chooseCheck;
+    std::function<void()> showTargetWindow;
+    std::function<void()> closeTargetWindow;
+    std::function<void()> resetTargetView;
+    // Text 85, which the job caption shows during the mode.
+    std::function<QString()> targetCaption;
+};
+
+// The list index of the plate type a target measurement uses.
+inline constexpr int kTargetPlateTypeIndex = 3;
+
+class TargetMode {
+public:
+    TargetMode() = default;
+    explicit TargetMode(TargetModeHooks hooks) : hooks(std::move(hooks)) {}
+    void SetHooks(TargetModeHooks value) { hooks = std::move(value); }
+
+    // The frame's target command: leaves the mode when it is on; otherwise
+    // enters it when the chooser starts or opens a check.
+    void SwitchTargetMode();
+    void SetTargetMode(bool on);
+
+    bool On() const { return gTargetMode; }
+    int SavedPlateType() const { return gSavedPlateType; }
+    void SetSavedPlateType(int index) { gSavedPlateType = index; }
+    int TargetCmdPlateType() const { return gTargetCmdPlateType; }
+
+private:
+    template <typename F, typename... A>
+    static void call(const F& hook, A&&... args)
+    {
+        if (hook)
+            hook(std::forward<A>(args)...);
+    }
+
+    TargetModeHooks hooks;
+    bool gTargetMode = false;
+    int gSavedPlateType = 0;
+    QString gsSavedJobCaption;
+    int gTargetCmdPlateType = 0;
+};
+
+// The program's one target mode.
+TargetMode& ProgramTargetMode();

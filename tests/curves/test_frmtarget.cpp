@@ -1,0 +1,177 @@
+// The target window over the real tables: a new check measured patch by
+// patch (the pass mark, the stored status, pictures replaced), a stored check
+// opened without touching its status, deleting checks, and the chooser.
+
+#include "curves/frmselecttarget.h"
+#include "curves/frmtarget.h"
+#include "platform/widgets/gridadapter.h"
+#include "tests/curves/curvesfixture.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+
+namespace {
+void writeTargetIni(const QStringList& refs)
+{
+    QFile file(QDir(corvala::paths::programDir()).filePath("Target.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QString text;
+    for (const char* section : {"TARGET", "TOLP", "TOLN"}) {
+        text += QStringLiteral("[%1]\n").arg(section);
+        for (int i = 0; i < refs.size(); ++i)
+            text += QStringLiteral("P%1=%2\n").arg(i + 1).arg(QString(section) == "TARGET" ? refs[i] : "2");
+    }
+    file.write(text.toUtf8());
+}
+}  // namespace
+
+class FrmTargetTest : public CurvesTest {
+protected:
+    void SetUp() override
+    {
+        CurvesTest::SetUp();
+        QDir().mkpath(corvala::paths::programDir());
+        writeTargetIni({"20", "50", "80"});
+        QDir().mkpath(pictures.path());
+        for (int n : {30, 150, 151})
+            gsLangText.set(n, QStringLiteral("text %1").arg(n));
+        TargetPeers peers;
+        peers.operatorName = [] { return QStringLiteral("Ann"); };
+        peers.targetSerial = [] { return QStringLiteral("T-7"); };
+        peers.saveImageChecked = [] { return true; };
+        peers.newImageId = [this] { return QStringLiteral("%1-050705").arg(++pictureCounter); };
+        peers.saveResultImage = [this](const QString& id) { return QFile(file(id)).open(QIODevice::WriteOnly); };
+        peers.pictureFile = [this](const QString& id) { return file(id); };
+        window = std::make_unique<TFrmTarget>(peers);
+        window->SetChooser(&chooser);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        gsLangText.clear();
+        CurvesTest::TearDown();
+    }
+    QString file(const QString& id) const { return pictures.filePath(id + ".png"); }
+    // What the measuring window's F7 does with a measured patch.
+    void measure(int row, const QString& value)
+    {
+        window->SetPatchCell(int(TargetColumn::Val), row, value);
+        window->UpdateTargetRow(row);
+        window->SaveTargetValue(QString::number(row));
+    }
+    QString status(int id) const
+    {
+        QSqlQuery q = run("select Status from Targetmeas where id=?", {id});
+        return q.next() ? q.value(0).toString() : "<none>";
+    }
+
+    QTemporaryDir scratch;
+    QDir pictures{scratch.path()};
+    int pictureCounter = 0;
+    TFrmSelectTarget chooser;
+    std::unique_ptr<TFrmTarget> window;
+};
+
+TEST_F(FrmTargetTest, ANewCheckPassesAndAPatchMeasuredAgainOutOfToleranceFailsIt)
+{
+    window->NewCheck();
+    EXPECT_TRUE(window->lDate->text().startsWith("1 - "));
+    EXPECT_EQ(window->LastPatchRow(), 3);
+    EXPECT_EQ(count("select count(*) from Targetdata where measid=1"), 3);
+    EXPECT_FALSE(window->ImgActOk->isVisibleTo(window.get()) || window->ImgActErr->isVisibleTo(window.get()));
+
+    measure(1, "21");
+    measure(2, "49");
+    EXPECT_FALSE(window->ImgActOk->isVisibleTo(window.get()));
+    measure(3, "80");
+    EXPECT_TRUE(window->ImgActOk->isVisibleTo(window.get()));
+    EXPECT_EQ(status(1), "O");
+    EXPECT_EQ(window->PatchCell(int(TargetColumn::ImgId), 2), "2-050705");
+    EXPECT_EQ(window->sgCurveD->cellFontColor(int(TargetColumn::Diff), 2), QColor(Qt::black));
+
+    // Measured again out of tolerance, the check no longer counts as passed.
+    measure(2, "55");
+    EXPECT_TRUE(window->ImgActErr->isVisibleTo(window.get()));
+    EXPECT_FALSE(window->ImgActOk->isVisibleTo(window.get()));
+    EXPECT_EQ(status(1), "");
+    EXPECT_EQ(window->sgCurveD->cellFontColor(int(TargetColumn::Diff), 2), QColor(Qt::red));
+    EXPECT_FALSE(QFile::exists(file("2-050705")));
+    EXPECT_TRUE(QFile::exists(file("4-050705")));
+    EXPECT_EQ(count("select count(*) from Targetdata where measid=1 and nr=2 and ImgId='4-050705' and val=55"), 1);
+}
+
+TEST_F(FrmTargetTest, OpeningAStoredCheckNeverWritesItsStatus)
+{
+    TargetStore store;
+    ASSERT_TRUE(store.InsertCheck({.id = "4", .date = "05.07.2005", .time = "14:00", .operatorName = "Bo"}));
+    TargetRows rows = RowsFromReference(LoadTargetIni());
+    for (TargetRow& row : rows)
+        row.tolp = row.toln = "2";
+    ASSERT_TRUE(store.CreateCheckRows("4", rows));
+    for (int nr = 1; nr <= 3; ++nr)
+        store.StorePatch("4", {.no = QString::number(nr), .val = "50"}, {});
+    run("update Targetmeas set Status='O' where id=4");
+
+    window->OpenChosenCheck("4 - 05.07.2005 14:00");
+    EXPECT_FALSE(window->NewCheckActive());
+    EXPECT_EQ(status(4), "O");
+    EXPECT_TRUE(window->ImgActOk->isVisibleTo(window.get()));
+    EXPECT_EQ(window->PatchCell(int(TargetColumn::Diff), 1), "30.0");
+    EXPECT_EQ(window->lOperator->text(), "Bo");
+    // Measured again after loading, a check that is not new stores no status.
+    window->SetPatchCell(int(TargetColumn::Val), 2, "50");
+    window->UpdateTargetRow(2);
+    EXPECT_EQ(status(4), "O");
+}
+
+TEST_F(FrmTargetTest, LooksAsLaidOut)
+{
+    window->resize(760, 460);
+    window->NewCheck();
+    measure(1, "21");
+    measure(2, "53");
+    window->ShowLastCheck();
+    const QString png = qEnvironmentVariable("CORVALA_SHOT");
+    if (!png.isEmpty())
+        window->grab().save(png);
+    EXPECT_EQ(window->sgCurveD->shownColumnWidths(), QList<int>({35, 35, 48, 32}));
+    EXPECT_EQ(window->PanelMenu->height(), 107);
+}
+
+TEST_F(FrmTargetTest, DeletingTheOnlyCheckRemovesItsPicturesAndClosesTheWindow)
+{
+    window->show();
+    window->NewCheck();
+    measure(1, "20");
+    ASSERT_TRUE(QFile::exists(file("1-050705")));
+    window->ShowLastCheck();
+    EXPECT_TRUE(window->lLast->text().startsWith("1 - "));
+
+    recorded.answerNext(corvala::DialogButton::Yes);
+    window->btnDelSeriesClick();
+    EXPECT_EQ(count("select count(*) from Targetmeas"), 0);
+    EXPECT_EQ(count("select count(*) from Targetdata"), 0);
+    EXPECT_FALSE(QFile::exists(file("1-050705")));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->lLast->text(), "");
+    EXPECT_FALSE(window->ImgStatusOK->isVisibleTo(window.get()) || window->ImgStatusErr->isVisibleTo(window.get()));
+}
+
+TEST_F(FrmTargetTest, TheChooserListsChecksAndACancelChangesNothing)
+{
+    TargetStore().InsertCheck({.id = "1", .date = "05.07.2005", .time = "14:00"});
+    TargetStore().InsertCheck({.id = "2", .date = "06.07.2005"});
+    chooser.FillList();
+    QStringList entries;
+    for (int i = 0; i < chooser.lbId->count(); ++i)
+        entries << chooser.lbId->item(i)->text();
+    EXPECT_EQ(entries, QStringList({"text 30", "1 - 05.07.2005 14:00", "2 - 06.07.2005"}));
+    EXPECT_EQ(chooser.ChosenIndex(), 0);
+
+    // A script's chooser ends with Cancel.
+    window->lDate->setText("x");
+    EXPECT_FALSE(window->RunChooser());
+    EXPECT_EQ(window->lDate->text(), "x");
+    EXPECT_EQ(count("select count(*) from Targetmeas"), 2);
+}

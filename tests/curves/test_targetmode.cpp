@@ -1,0 +1,89 @@
+// Target mode over recording hooks: entering and leaving in the frame's
+// order, the plate type and job caption brought back, and a cancelled
+// chooser that changes nothing.
+
+#include "curves/targetmode.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace {
+struct Frame {
+    int plateType = 5;
+    QString caption = "Job 12";
+    bool settingsEnabled = true;
+    bool buttonDown = false;
+    bool targetControls = false;
+    bool chooserAnswer = false;
+    QStringList calls;
+
+    TargetModeHooks hooks()
+    {
+        TargetModeHooks h;
+        h.setSettingsCommandEnabled = [this](bool on) { settingsEnabled = on; calls << QString("settings %1").arg(on); };
+        h.closeSettingsWindow = [this] { calls << "close settings"; };
+        h.setTargetButtonDown = [this](bool down) { buttonDown = down; calls << QString("button %1").arg(down); };
+        h.plateTypeIndex = [this] { return plateType; };
+        h.setPlateTypeIndex = [this](int i) { plateType = i; calls << QString("index %1").arg(i); };
+        h.selectPlateType = [this](int i) { calls << QString("select %1").arg(i); };
+        h.switchTargetControls = [this](bool on) { targetControls = on; calls << QString("controls %1").arg(on); };
+        h.jobCaption = [this] { return caption; };
+        h.setJobCaption = [this](const QString& text) { caption = text; calls << "caption " + text; };
+        h.closeCurveWindow = [this] { calls << "close curve"; };
+        h.chooseCheck = [this] { return chooserAnswer; };
+        h.showTargetWindow = [this] { calls << "show target"; };
+        h.closeTargetWindow = [this] { calls << "close target"; };
+        h.resetTargetView = [this] { calls << "absolute view"; };
+        h.targetCaption = [] { return QString("Target"); };
+        return h;
+    }
+};
+}  // namespace
+
+TEST(TargetModeTest, ACancelledChooserChangesNothing)
+{
+    Frame frame;
+    TargetMode mode(frame.hooks());
+    mode.SwitchTargetMode();
+    EXPECT_FALSE(mode.On());
+    EXPECT_EQ(frame.calls, QStringList({"button 0"}));
+    EXPECT_EQ(frame.plateType, 5);
+    EXPECT_EQ(frame.caption, "Job 12");
+    EXPECT_EQ(mode.TargetCmdPlateType(), 5);
+}
+
+TEST(TargetModeTest, EnteringAndLeavingKeepTheOrderAndBringBackPlateTypeAndCaption)
+{
+    Frame frame;
+    frame.chooserAnswer = true;
+    TargetMode mode(frame.hooks());
+    mode.SwitchTargetMode();
+    EXPECT_TRUE(mode.On());
+    EXPECT_EQ(frame.calls, QStringList({"show target", "settings 0", "close settings", "button 1", "close curve",
+                                        "controls 1", "index 3", "caption Target", "select 0", "absolute view"}));
+    EXPECT_FALSE(frame.settingsEnabled);
+    EXPECT_EQ(mode.SavedPlateType(), 5);
+
+    frame.calls.clear();
+    mode.SwitchTargetMode();
+    EXPECT_FALSE(mode.On());
+    EXPECT_EQ(frame.calls, QStringList({"settings 1", "button 0", "index 5", "select 5", "controls 0",
+                                        "caption Job 12", "close target"}));
+    EXPECT_EQ(frame.plateType, 5);
+    EXPECT_EQ(frame.caption, "Job 12");
+    EXPECT_TRUE(frame.settingsEnabled);
+    EXPECT_FALSE(frame.targetControls);
+}
+
+TEST(TargetModeTest, AnEmptySavedCaptionIsNotWrittenBack)
+{
+    Frame frame;
+    frame.caption.clear();
+    TargetMode mode(frame.hooks());
+    mode.SetTargetMode(true);
+    frame.calls.clear();
+    mode.SetTargetMode(false);
+    EXPECT_EQ(frame.caption, "Target");
+    EXPECT_FALSE(frame.calls.contains("caption "));
+}
