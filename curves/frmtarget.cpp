@@ -167,6 +167,7 @@ void TFrmTarget::NewCheck()
                             .deviceSerial = Peer(peers.deviceSerial),
                             .targetSerial = Peer(peers.targetSerial),
                             .version = lVersion->text(),
+                            .status = QString(),
                             .device = lDevice->text()};
     if (store.InsertCheck(check))
         store.CreateCheckRows(id, ShownRows());

@@ -45,8 +45,11 @@ TargetRows RowsFromReference(const TargetReference& reference)
         row.toln = patch.toln;
         rows.append(row);
     }
-    if (rows.isEmpty())
-        rows.append(TargetRow{.no = QStringLiteral("1")});
+    if (rows.isEmpty()) {
+        TargetRow first;
+        first.no = QStringLiteral("1");
+        rows.append(first);
+    }
     return rows;
 }
 

@@ -19,8 +19,6 @@
 #include "curves/frmselecttarget.h"
 #include "curves/frmsingleinput.h"
 #include "curves/frmtarget.h"
-#include <QComboBox>
-#include <QSlider>
 #include "curves/targetmode.h"
 #include "capture/frmformat.h"
 #include "measure/frmactsettings.h"
@@ -59,6 +57,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QSlider>
 
 namespace {
 // A dialog of another folder as a window created at start.
