@@ -1,5 +1,8 @@
 #include "curves/compareslots.h"
 
+#include "app/programwindows.h"
+#include "curves/curvesteps.h"
+
 #include <algorithm>
 
 int CompareSlots::FreeColorIndex() const
@@ -61,4 +64,26 @@ int CompareSlots::Remove(int row)
     if (slot >= 1)
         taken[std::size_t(slot - 1)] = false;
     return slot;
+}
+
+QList<QPointF> ComparePoints(const QList<MeasuredStep>& steps)
+{
+    QList<QPointF> points;
+    for (const MeasuredStep& step : steps)
+        if (step.val)
+            points.append(QPointF(step.pos, *step.val));
+    return points;
+}
+
+QColor CurveColour(const QList<QColor>& colours, int number)
+{
+    const qsizetype index = number - 1;
+    if (index >= 0 && index < colours.size())
+        return colours[index];
+    return DefaultCurveColors().value(index, Qt::white);
+}
+
+QColor MarkTextColour(const QColor& curve)
+{
+    return curve.rgb() == QColor(Qt::black).rgb() ? QColor(Qt::white) : QColor(Qt::black);
 }

@@ -3,6 +3,9 @@
 // 10 without gaps, columns 1 to 9) and which of the ten colour slots are
 // taken. The window draws what this holds; the tree dialog inserts into it.
 
+#include <QColor>
+#include <QList>
+#include <QPointF>
 #include <QString>
 
 #include <array>
@@ -51,3 +54,16 @@ private:
     std::array<bool, kCompareSlots> taken{};
     int count = 0;
 };
+
+struct MeasuredStep;
+
+// The points of a compared curve: (pos, val) of every step with a measured
+// value, in step order.
+QList<QPointF> ComparePoints(const QList<MeasuredStep>& steps);
+
+// The colour of a slot's curve (slot 1..10) or of the back wall (11) from the
+// program's curve colours; missing entries take the defaults.
+QColor CurveColour(const QList<QColor>& colours, int number);
+
+// Marks are boxed in the curve's colour: white text on black, black otherwise.
+QColor MarkTextColour(const QColor& curve);

@@ -9,11 +9,13 @@
 #include "app/windowstandins.h"
 #include "capture/frmdriver.h"
 #include "curves/frmcurve.h"
+#include "curves/frmcurvecompare.h"
 #include "curves/frmcurveinsert.h"
 #include "curves/frmcurvemeas.h"
 #include "curves/frmcurveselect.h"
 #include "curves/frmimportref.h"
 #include "curves/frmsingleinput.h"
+#include "curves/frmtree.h"
 #include "capture/frmformat.h"
 #include "measure/frmactsettings.h"
 #include "measure/frmimg.h"
@@ -388,6 +390,10 @@ public:
             TFrmCurve::PrintHook = PrintCurveOfEditor;
             return std::make_unique<TFrmCurve>();
         }
+        if (className == QLatin1String("TFrmCurveCompare"))
+            return std::make_unique<TFrmCurveCompare>();
+        if (className == QLatin1String("TFrmTree"))
+            return std::make_unique<TFrmTree>();
         if (className == QLatin1String("TFrmImportRef"))
             return std::make_unique<TFrmImportRef>();
         if (className == QLatin1String("TFrmSingleInput"))
