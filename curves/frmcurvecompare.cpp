@@ -235,10 +235,7 @@ void TFrmCurveCompare::DrawCompareCurve(int row)
     const CompareEntry& entry = slots_.Row(row);
     if (entry.empty())
         return;
-    lOJob->setText(entry.jobName);
-    lOSeries->setText(entry.seriesId + QStringLiteral(" - ") + entry.seriesDate + QLatin1Char(' ')
-                      + HoursMinutes(entry.seriesTime));
-    lOCurve->setText(entry.curveName);
+    ShowEntryInfo(entry);
     ChartLineSeries* s = CompareSeries(entry.slot);
     s->setVisible(false);
     s->clear();
@@ -292,6 +289,11 @@ void TFrmCurveCompare::ShowRowInfo(int row)
         lOCurve->clear();
         return;
     }
+    ShowEntryInfo(entry);
+}
+
+void TFrmCurveCompare::ShowEntryInfo(const CompareEntry& entry)
+{
     lOJob->setText(entry.jobName);
     lOSeries->setText(entry.seriesId + QStringLiteral(" - ") + entry.seriesDate + QLatin1Char(' ')
                       + HoursMinutes(entry.seriesTime));

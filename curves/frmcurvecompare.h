@@ -71,6 +71,7 @@ private:
     QWidget* CreateSidePanel();
     void FillListRow(int row);
     void ShowRowInfo(int row);
+    void ShowEntryInfo(const CompareEntry& entry);
     void ToggleMarks(QXYSeries* series);
     void CopyChart();
     void btnSelectClick();
