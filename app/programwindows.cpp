@@ -60,3 +60,10 @@ void CloseProgramForm(QWidget* form)
     else
         form->close();
 }
+
+QList<QColor> DefaultCurveColors()
+{
+    return {QColor(0, 255, 255), QColor(255, 0, 255), QColor(255, 255, 0), QColor(0, 0, 0),
+            QColor(0, 128, 0),   QColor(0, 255, 0),   QColor(128, 0, 128), QColor(0, 128, 128),
+            QColor(0, 0, 255),   QColor(128, 0, 0),   QColor(255, 255, 255)};
+}

@@ -9,9 +9,11 @@
 // factory lives in app/windowstandins.cpp and hands out each folder's real
 // window as it lands.
 
+#include <QColor>
 #include <QDateTime>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -325,6 +327,19 @@ public:
 };
 
 // The settings dialog `FrmOptions`: what other windows read and set on it.
+// The program's default curve colours: aqua, fuchsia, yellow, black, green,
+// lime, purple, teal, blue, maroon and the white back wall.
+QList<QColor> DefaultCurveColors();
+
+// The curve comparison `FrmCurveCompare`: the settings dialog re-applies the
+// colours and marks and redraws every filled list row after a change.
+class CurveComparisonWindow : public PlacedWindow {
+public:
+    virtual void ApplyCurveColors() = 0;
+    // List row 1..10.
+    virtual void DrawCompareCurve(int row) = 0;
+};
+
 class SettingsDialog : public ProgramWindow {
 public:
     // The box `CheckCustoNo`: customers carry an external customer number.
@@ -343,6 +358,11 @@ public:
     // "Measure 100%" (the 0 % and 100 % patches are measured, not fixed).
     virtual bool CheckZeroTicked() const { return false; }
     virtual bool CheckHundredTicked() const { return false; }
+    // `gCurveColors`: entries 1..10 (index 0..9) the colours of compared
+    // curves 1..10, entry 11 the comparison chart's back wall.
+    virtual QList<QColor> CurveColors() const { return DefaultCurveColors(); }
+    // The box `CheckIndication` "Show marks": compared curves show their values.
+    virtual bool CheckIndicationTicked() const { return true; }
 };
 
 // The result search dialog `FrmSearch`.

@@ -12,6 +12,7 @@
 #include "app/windowstandins.h"
 #include "capture/frmdriver.h"
 #include "curves/frmcurve.h"
+#include "curves/frmcurvecompare.h"
 #include "curves/frmcurveinsert.h"
 #include "curves/frmcurvemeas.h"
 #include "curves/frmcurveselect.h"
@@ -19,6 +20,7 @@
 #include "curves/frmselecttarget.h"
 #include "curves/frmsingleinput.h"
 #include "curves/frmtarget.h"
+#include "curves/frmtree.h"
 #include "curves/targetmode.h"
 #include "capture/frmformat.h"
 #include "measure/frmactsettings.h"
@@ -482,6 +484,10 @@ public:
             TFrmCurve::PrintHook = PrintCurveOfEditor;
             return std::make_unique<TFrmCurve>();
         }
+        if (className == QLatin1String("TFrmCurveCompare"))
+            return std::make_unique<TFrmCurveCompare>();
+        if (className == QLatin1String("TFrmTree"))
+            return std::make_unique<TFrmTree>();
         if (className == QLatin1String("TFrmImportRef"))
             return std::make_unique<TFrmImportRef>();
         if (className == QLatin1String("TFrmSingleInput"))

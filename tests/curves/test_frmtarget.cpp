@@ -2,6 +2,9 @@
 // patch (the pass mark, the stored status, pictures replaced), a stored check
 // opened without touching its status, deleting checks, and the chooser.
 
+// The cases name only the fields they need in designated initializers.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include "curves/frmselecttarget.h"
 #include "curves/frmtarget.h"
 #include "platform/widgets/gridadapter.h"

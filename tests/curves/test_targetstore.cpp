@@ -3,6 +3,9 @@
 // as numbers, a patch's picture id replaced only once its row is stored, a
 // deleted check leaving no row behind).
 
+// The cases name only the fields they need in designated initializers.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include "curves/targetini.h"
 #include "curves/targetrows.h"
 #include "curves/targetstore.h"

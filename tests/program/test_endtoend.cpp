@@ -22,6 +22,7 @@
 #include "app/valuetexts.h"
 #include "curves/curvesteps.h"
 #include "curves/frmcurve.h"
+#include "curves/frmcurvecompare.h"
 #include "curves/frmcurvemeas.h"
 #include "curves/frmcurveselect.h"
 #include "measure/frmmain.h"
@@ -34,6 +35,7 @@
 #include "platform/widgets/charthelper.h"
 #include "platform/widgets/gridadapter.h"
 #include "records/frmgrid.h"
+#include "records/frmprintcompchart.h"
 #include "records/frmprintcurve.h"
 #include "records/printdispatch.h"
 #include "tests/platform/widgets/reportsample.h"
@@ -364,6 +366,34 @@ TEST_F(ProgramInProcess, ThePrintCommandPrintsTheCurveOfTheCurveMeasurementWindo
     // Without a current job the job header (and the series in it) stays off.
     EXPECT_FALSE(printed.firstPage.contains(QStringLiteral("5 - 17.12.2026 10:00")));
     for (const char* text : {"Pos.", "Mess.", "Diff.", "61.0", "6.0"})
+        EXPECT_TRUE(printed.firstPage.contains(QString::fromLatin1(text))) << text;
+}
+
+TEST_F(ProgramInProcess, ThePrintCommandPrintsTheComparisonWithTheComparedCurvesInTheLegend)
+{
+    start(test::renderScreen(screenSpec()).image, QStringLiteral("Bench Microscope"), 4, 600);
+    ASSERT_TRUE(gPrintFormsReady);
+    auto* comparison = dynamic_cast<TFrmCurveCompare*>(Windows().FrmCurveCompare);
+    ASSERT_NE(comparison, nullptr);
+    for (const char* curve : {"Cyan wedge", "Black wedge"}) {
+        CompareEntry entry;
+        entry.seriesId = QStringLiteral("5");
+        entry.curveId = QString::fromLatin1(curve).left(4);
+        entry.curveName = QString::fromLatin1(curve);
+        entry.caption = entry.curveName + QStringLiteral(" - 5 - 17.12.2026 10:00");
+        entry.jobName = QStringLiteral("Job A");
+        entry.seriesDate = QStringLiteral("17.12.2026");
+        entry.seriesTime = QStringLiteral("10:00");
+        ASSERT_GT(comparison->InsertCompareCurve(entry), 0);
+    }
+    frame->btnCompareClick();
+    gActiveView = 8;
+
+    auto* report = dynamic_cast<TFrmPrintCompChart*>(Windows().FrmPrintCompChart);
+    ASSERT_NE(report, nullptr);
+    const PrintedByCommand printed = PrintThroughDialog(*FrmPrintSelect, *report, [this] { frame->btnPrintClick(); });
+    EXPECT_TRUE(printed.offered.contains(QStringLiteral("Curve report - Comparison")));
+    for (const char* text : {"Cyan wedge", "Black wedge", "Job A"})
         EXPECT_TRUE(printed.firstPage.contains(QString::fromLatin1(text))) << text;
 }
 
