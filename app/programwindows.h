@@ -363,6 +363,10 @@ public:
     virtual QList<QColor> CurveColors() const { return DefaultCurveColors(); }
     // The box `CheckIndication` "Show marks": compared curves show their values.
     virtual bool CheckIndicationTicked() const { return true; }
+    // Shows the unit labels of the units chosen in `cbMetric` in the current
+    // language and sets `gMetric`; `force` re-applies them when the units are
+    // unchanged (language change, loading).
+    virtual void SetMetric(bool /*force*/) {}
 };
 
 // The result search dialog `FrmSearch`.
