@@ -14,6 +14,7 @@
 #include "app/startup.h"
 #include "lang/langdb.h"
 #include "platform/dialogs.h"
+#include "platform/programend.h"
 #include "platform/programpaths.h"
 #include "platform/startuplog.h"
 #include "platform/v4l2device.h"
@@ -28,6 +29,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -48,11 +50,15 @@ class ProgramLanguages : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        resetProgramEndRequest();
         gsLangText.clear();
         gCharset = 0;
         gLanguage = 1;
         QDir().mkpath(homeDir() + "/data");
         QDir().mkpath(paths::logDir());
+        QDir().mkpath(paths::languageDir());
+        // A calibrated device: without one the start-up asks and the program ends.
+        writeFile(QDir::current().filePath("Flex.ini"), "[Flex]\nPixelperinch334=300\nMethod=1\n");
         rows = rowsOfPresentLanguages();
         QString error;
         ASSERT_TRUE(lang::writeLanguageDatabase(paths::languageDir() + "/l1.db", rows, &error)) << error.toStdString();
@@ -148,9 +154,7 @@ QStringList cutTexts(QObject* form)
             if (kx->fontMetrics().horizontalAdvance(shownText(kx->Caption())) > kx->width())
                 cut << pathOf(form, component) + ": " + kx->Caption();
         } else if (auto* tabs = qobject_cast<QTabWidget*>(component)) {
-            int needed = 0;
-            for (int i = 0; i < tabs->count(); ++i)
-                needed += tabs->tabBar()->tabSizeHint(i).width();
+            const int needed = tabs->tabBar()->sizeHint().width();
             if (needed > tabs->width())
                 cut << pathOf(form, component) + ": tabs need " + QString::number(needed);
         }
@@ -179,6 +183,7 @@ TEST_F(ProgramLanguages, EachLanguageLoadsCompletelyOnItsCodePage)
         EXPECT_EQ(dialogs.texts().join(QLatin1Char('\n')).toStdString(), "");
         dialogs.clear();
         EXPECT_EQ(int(gLanguage), language.code);
+        EXPECT_FALSE(programEndRequested());
         for (const lang::LangRow& row : rows)
             if (row.language == language.code && row.table == QLatin1String("L2"))
                 EXPECT_EQ(gsLangText[row.id].toStdString(), WithLineBreaks(row.text).toStdString()) << row.id;
@@ -189,11 +194,13 @@ TEST_F(ProgramLanguages, EveryTaggedControlOfEveryWindowHasItsTextsInEveryLangua
 {
     const QList<ShippedLanguage> languages = presentLanguages();
     QStringList missing;
+    QSet<QObject*> seen;  // the frame's pass reaches its MDI children's controls too
     for (QObject* form : TranslatedForms()) {
         for (QObject* component : TranslatedComponents(form)) {
             const int tag = GetTag(component);
-            if (tag == 0)
+            if (tag == 0 || seen.contains(component))
                 continue;
+            seen.insert(component);
             for (const ShippedLanguage& language : languages) {
                 bool found = false;
                 for (int type : {1, 2})
@@ -212,7 +219,9 @@ TEST_F(ProgramLanguages, EveryHelpContextTheProgramOpensHasItsTopicInEveryHelpFi
 {
     QSet<int> contexts;
     for (QObject* form : TranslatedForms()) {
-        for (QObject* object : form->findChildren<QObject*>() << form)
+        QList<QObject*> objects = form->findChildren<QObject*>();
+        objects << form;
+        for (QObject* object : objects)
             if (const int context = object->property("HelpContext").toInt())
                 contexts.insert(context);
     }
@@ -239,5 +248,9 @@ TEST_F(ProgramLanguages, NoButtonCheckBoxOrTabCutsItsTextInAnyLanguage)
             cut << cutTexts(form);
         }
         EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "") << language.helpName;
+        if (qEnvironmentVariableIsSet("SHOTS"))
+            for (QObject* form : TranslatedForms())
+                if (auto* widget = qobject_cast<QWidget*>(form))
+                    widget->grab().save(QStringLiteral("/tmp/i52/shot-%1-%2.png").arg(language.folder, form->objectName()));
     }
 }
