@@ -248,9 +248,5 @@ TEST_F(ProgramLanguages, NoButtonCheckBoxOrTabCutsItsTextInAnyLanguage)
             cut << cutTexts(form);
         }
         EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "") << language.helpName;
-        if (qEnvironmentVariableIsSet("SHOTS"))
-            for (QObject* form : TranslatedForms())
-                if (auto* widget = qobject_cast<QWidget*>(form))
-                    widget->grab().save(QStringLiteral("/tmp/i52/shot-%1-%2.png").arg(language.folder, form->objectName()));
     }
 }
