@@ -225,11 +225,11 @@ void applyRows(QObject* component, const QList<ControlText>& rows, std::uint8_t 
     if (tag == 0)
         return;
     for (const ControlText& row : rows) {
-        if (row.tag != tag)
+        if (row.tag != tag || !TakesTextType(component, row.type))
             continue;
         if (row.type == 1)
             applyCaption(component, row.text, charset);
-        else if (row.type == 2)
+        else
             applyHint(component, row.text, charset);
     }
 }
@@ -241,17 +241,46 @@ std::vector<QPointer<QObject>>& registered()
 }
 }  // namespace
 
+bool TakesTextType(QObject* component, int type)
+{
+    if (type == 1) {
+        if (qobject_cast<QAction*>(component) || qobject_cast<QAbstractButton*>(component)
+            || qobject_cast<QLabel*>(component) || qobject_cast<QGroupBox*>(component)
+            || qobject_cast<TkxButton*>(component))
+            return true;
+        if (auto* widget = qobject_cast<QWidget*>(component)) {
+            auto* stack = qobject_cast<QStackedWidget*>(widget->parentWidget());
+            return stack && qobject_cast<QTabWidget*>(stack->parentWidget());
+        }
+        return component->property("caption").isValid();
+    }
+    if (type == 2) {
+        return qobject_cast<QAbstractButton*>(component) || qobject_cast<QGroupBox*>(component)
+               || qobject_cast<TkxButton*>(component) || qobject_cast<QLabel*>(component);
+    }
+    return false;
+}
+
+QList<QObject*> TranslatedComponents(QObject* form)
+{
+    QList<QObject*> components;
+    // The forms themselves take their captions from the fixed texts.
+    for (QObject* component : form->findChildren<QObject*>()) {
+        // A menu's own item is not among the menu's children.
+        if (auto* menu = qobject_cast<QMenu*>(component))
+            components << menu->menuAction();
+        components << component;
+    }
+    return components;
+}
+
 void ApplyControlTexts(const QList<QObject*>& forms, const QList<ControlText>& rows, std::uint8_t charset,
                        const QString& fontFace)
 {
     for (QObject* form : forms) {
-        // The forms themselves take their captions from the fixed texts.
-        for (QObject* component : form->findChildren<QObject*>()) {
+        for (QObject* component : TranslatedComponents(form)) {
             if (takesFontPass(component))
                 giveFont(static_cast<QWidget*>(component), charset, fontFace);
-            // A menu's own item is not among the menu's children.
-            if (auto* menu = qobject_cast<QMenu*>(component))
-                applyRows(menu->menuAction(), rows, charset);
             applyRows(component, rows, charset);
         }
     }

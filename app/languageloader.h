@@ -60,6 +60,12 @@ bool ReadMessageTexts(QSqlDatabase database, int language, QList<MessageText>* r
 // "#13#10" in a stored text is a line break.
 QString WithLineBreaks(QString text);
 
+// Whether the Tag pass gives a component the rows of a type (1 caption,
+// 2 hint): the kinds of components that take each.
+bool TakesTextType(QObject* component, int type);
+// The components of a form the pass visits, menus' own items included.
+QList<QObject*> TranslatedComponents(QObject* form);
+
 // The font pass and the Tag pass over the registered forms, in their order.
 void ApplyControlTexts(const QList<QObject*>& forms, const QList<ControlText>& rows, std::uint8_t charset,
                        const QString& fontFace);

@@ -1,3 +1,4 @@
+#include "tests/support/languages.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +27,20 @@ QStringList query(const char* sql)
 }
 }  // namespace
 
-TEST(ShippedTexts, EveryLanguageHasEachTextOnceWithEnglishStandingIn)
+TEST(ShippedTexts, EveryLanguageHasEachTextOnceInItsOwnWords)
 {
-    EXPECT_EQ(query("select text from L1 where tag = 6011 and type = 1 and lang = 6"), QStringList{"&Search Data"});
     EXPECT_EQ(query("select text from L1 where tag = 6001 and type = 2 and lang = 1"), QStringList{"Set Curve Mode"});
-    EXPECT_EQ(query("select text from L2 where nr = 552 and lang = 8"), QStringList{"Standard"});
+    EXPECT_EQ(query("select text from L1 where tag = 6011 and type = 1 and lang = 2"), QStringList{"Daten &suchen"});
+    EXPECT_EQ(query("select text from L2 where nr = 456 and lang = 2"), QStringList{"Flächendeckung"});
+    // A language whose translation is not in the sources is shown in English.
+    for (const corvala::test::ShippedLanguage& language : corvala::test::kShippedLanguages) {
+        const QString sql = QString("select text from L1 where tag = 6011 and type = 1 and lang = %1").arg(language.code);
+        const QStringList text = query(sql.toUtf8().constData());
+        EXPECT_EQ(text.size(), 1) << language.helpName;
+        EXPECT_EQ(text == QStringList{"&Search Data"}, !corvala::test::translationPresent(language) || language.code == 1)
+            << language.helpName;
+    }
+    EXPECT_EQ(query("select count(*) from L1 where lang = 1"), query("select count(*) from L1 where lang = 8"));
     // One row per id, type and language, so no text silently shadows another.
     EXPECT_EQ(query("select count(*) from (select tag, type, lang from L1 group by tag, type, lang having count(*) > 1)"),
               QStringList{"0"});

@@ -1,11 +1,12 @@
 // The main of every test program: a headless application object on a
-// 1280 x 1024 screen, DejaVu fonts, non-interactive dialogs by default, and
-// fresh folders per test case.
+// 1280 x 1024 screen, DejaVu fonts with a CJK font for Chinese and Japanese,
+// non-interactive dialogs by default, and fresh folders per test case.
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFont>
+#include <QFontDatabase>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -43,6 +44,19 @@ void setTestEnvironment(const QString& runtimeDir)
     qunsetenv("CORVALAFLEXO_CODEPAGE");
     qunsetenv("CORVALAFLEXO_VIRTUAL_CAMERA");
 }
+// Chinese and Japanese draw from the CJK font scripts/install-deps.sh
+// installs, whichever family the program's controls ask for.
+void useCjkFont()
+{
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& cjk : {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")}) {
+        if (!installed.contains(cjk))
+            continue;
+        for (const QString& face : {QStringLiteral("DejaVu Sans"), QStringLiteral("Arial"), QStringLiteral("Tahoma")})
+            QFont::insertSubstitution(face, cjk);
+        return;
+    }
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -54,6 +68,7 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     TestApplication app(argc, argv);
     TestApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    useCjkFont();
     corvala::test::installFreshFoldersPerTest();
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,252 @@
+// Every language of the real program after a start-up, over a language
+// database made from the sources without English standing in for a missing
+// text: each loads completely (Russian, Chinese and Japanese on their code
+// pages), each tagged control finds its texts, each help context the program
+// opens has its topic, and no button, check box or tab cuts its text.
+
+#include "app/containerform.h"
+#include "app/formbase.h"
+#include "app/globals.h"
+#include "app/kxbutton.h"
+#include "app/langtext.h"
+#include "app/languageloader.h"
+#include "app/programwindows.h"
+#include "app/startup.h"
+#include "lang/langdb.h"
+#include "platform/dialogs.h"
+#include "platform/programend.h"
+#include "platform/programpaths.h"
+#include "platform/startuplog.h"
+#include "platform/v4l2device.h"
+#include "platform/virtualcamera.h"
+#include "tests/support/languages.h"
+#include "tests/support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace corvala;
+using namespace corvala::test;
+
+namespace {
+
+class ProgramLanguages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProgramEndRequest();
+        gsLangText.clear();
+        gCharset = 0;
+        gLanguage = 1;
+        QDir().mkpath(homeDir() + "/data");
+        QDir().mkpath(paths::logDir());
+        QDir().mkpath(paths::languageDir());
+        // A calibrated device: without one the start-up asks and the program ends.
+        writeFile(QDir::current().filePath("Flex.ini"), "[Flex]\nPixelperinch334=300\nMethod=1\n");
+        rows = rowsOfPresentLanguages();
+        QString error;
+        ASSERT_TRUE(lang::writeLanguageDatabase(paths::languageDir() + "/l1.db", rows, &error)) << error.toStdString();
+        const QString camera = scratchDir("camera");
+        QImage picture(320, 240, QImage::Format_RGB888);
+        picture.fill(Qt::gray);
+        picture.save(camera + "/screen.png");
+        cameraSystem = std::make_unique<v4l2::VirtualCameraSystem>(camera, QStringLiteral("Test Camera"));
+        cameraScope = std::make_unique<v4l2::ScopedDeviceSystem>(*cameraSystem);
+        StartupLog log;
+        log.create();
+        ASSERT_TRUE(RunWindowStartup(log, ProgramStartupServices()));
+        dialogs.clear();
+    }
+    void TearDown() override
+    {
+        FreeProgramWindows();
+        qunsetenv("CORVALAFLEXO_CODEPAGE");
+    }
+
+    // A load as the language menu starts it, on the language's code page.
+    void load(const ShippedLanguage& language)
+    {
+        qputenv("CORVALAFLEXO_CODEPAGE", QByteArray::number(language.codePage ? language.codePage : 1252));
+        FrmContainer->LoadLanguage(language.code, 0);
+    }
+
+    bool hasRow(int language, const QString& table, int id, int type) const
+    {
+        for (const lang::LangRow& row : rows)
+            if (row.language == language && row.table == table && row.id == id
+                && (table == QLatin1String("L2") || row.type == type))
+                return true;
+        return false;
+    }
+
+    QList<lang::LangRow> rows;
+    RecordingDialogs dialogs;
+    ScopedDialogs dialogScope{dialogs};
+    std::unique_ptr<v4l2::VirtualCameraSystem> cameraSystem;
+    std::unique_ptr<v4l2::ScopedDeviceSystem> cameraScope;
+};
+
+QString pathOf(QObject* form, QObject* component)
+{
+    return form->objectName() + QLatin1Char('/') + component->objectName();
+}
+
+// The text as drawn: the accelerator marks are not.
+QString shownText(QString text)
+{
+    static const QRegularExpression mark(QStringLiteral("&(.)"));
+    return text.replace(mark, QStringLiteral("\\1"));
+}
+
+// Lays the hidden windows out as they would be shown.
+void layOut(QWidget* widget)
+{
+    widget->ensurePolished();
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        child->ensurePolished();
+    QList<QLayout*> layouts = widget->findChildren<QLayout*>();
+    if (widget->layout())
+        layouts.prepend(widget->layout());
+    for (QLayout* layout : layouts)
+        layout->activate();
+}
+
+// The room a button needs beyond its text and icon: the frame the style draws.
+int buttonFrame(const QWidget* button)
+{
+    return 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+}
+
+// The controls whose text the window cuts, as "form/control: text".
+QStringList cutTexts(QObject* form)
+{
+    QStringList cut;
+    for (QObject* component : form->findChildren<QObject*>()) {
+        if (auto* box = qobject_cast<QCheckBox*>(component); box || qobject_cast<QRadioButton*>(component)) {
+            auto* button = static_cast<QAbstractButton*>(component);
+            if (!button->text().isEmpty() && button->sizeHint().width() > button->width())
+                cut << pathOf(form, component) + ": " + button->text();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(component)) {
+            auto* tool = qobject_cast<QToolButton*>(component);
+            if (button->text().isEmpty() || (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly))
+                continue;
+            const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+            if (button->fontMetrics().horizontalAdvance(shownText(button->text())) + icon + buttonFrame(button)
+                > button->width())
+                cut << pathOf(form, component) + ": " + button->text();
+        } else if (auto* kx = qobject_cast<TkxButton*>(component)) {
+            if (kx->fontMetrics().horizontalAdvance(shownText(kx->Caption())) > kx->width())
+                cut << pathOf(form, component) + ": " + kx->Caption();
+        } else if (auto* tabs = qobject_cast<QTabWidget*>(component)) {
+            const int needed = tabs->tabBar()->sizeHint().width();
+            if (needed > tabs->width())
+                cut << pathOf(form, component) + ": tabs need " + QString::number(needed);
+        }
+    }
+    return cut;
+}
+
+QSet<int> anchorsOf(const ShippedLanguage& language)
+{
+    static const QRegularExpression anchor(QStringLiteral(R"re(<a name="(\d+)">)re"));
+    QSet<int> anchors;
+    const QString html = QString::fromUtf8(readFile(helpFileOf(language)));
+    for (auto it = anchor.globalMatch(html); it.hasNext();)
+        anchors.insert(it.next().captured(1).toInt());
+    return anchors;
+}
+
+}  // namespace
+
+TEST_F(ProgramLanguages, EachLanguageLoadsCompletelyOnItsCodePage)
+{
+    for (const ShippedLanguage& language : presentLanguages()) {
+        SCOPED_TRACE(language.helpName);
+        gsLangText.clear();
+        load(language);
+        EXPECT_EQ(dialogs.texts().join(QLatin1Char('\n')).toStdString(), "");
+        dialogs.clear();
+        EXPECT_EQ(int(gLanguage), language.code);
+        EXPECT_FALSE(programEndRequested());
+        for (const lang::LangRow& row : rows)
+            if (row.language == language.code && row.table == QLatin1String("L2"))
+                EXPECT_EQ(gsLangText[row.id].toStdString(), WithLineBreaks(row.text).toStdString()) << row.id;
+    }
+}
+
+TEST_F(ProgramLanguages, EveryTaggedControlOfEveryWindowHasItsTextsInEveryLanguage)
+{
+    const QList<ShippedLanguage> languages = presentLanguages();
+    QStringList missing;
+    QSet<QObject*> seen;  // the frame's pass reaches its MDI children's controls too
+    for (QObject* form : TranslatedForms()) {
+        for (QObject* component : TranslatedComponents(form)) {
+            const int tag = GetTag(component);
+            if (tag == 0 || seen.contains(component))
+                continue;
+            seen.insert(component);
+            for (const ShippedLanguage& language : languages) {
+                bool found = false;
+                for (int type : {1, 2})
+                    found = found || (TakesTextType(component, type) && hasRow(language.code, "L1", tag, type));
+                const bool translatedKind = TakesTextType(component, 1) || TakesTextType(component, 2);
+                if (translatedKind && !found)
+                    missing << QStringLiteral("%1 tag %2 in %3").arg(pathOf(form, component)).arg(tag).arg(
+                        language.helpName);
+            }
+        }
+    }
+    EXPECT_EQ(missing.join(QLatin1Char('\n')).toStdString(), "");
+}
+
+TEST_F(ProgramLanguages, EveryHelpContextTheProgramOpensHasItsTopicInEveryHelpFile)
+{
+    QSet<int> contexts;
+    for (QObject* form : TranslatedForms()) {
+        QList<QObject*> objects = form->findChildren<QObject*>();
+        objects << form;
+        for (QObject* object : objects)
+            if (const int context = object->property("HelpContext").toInt())
+                contexts.insert(context);
+    }
+    for (int view = 0; view <= 9; ++view)
+        contexts.insert(HelpContextForView(view));
+    ASSERT_GT(contexts.size(), 8);
+    for (const ShippedLanguage& language : kShippedLanguages) {
+        if (!QFileInfo(helpFileOf(language)).isFile())
+            continue;  // reported by the presence check of the translations
+        const QSet<int> anchors = anchorsOf(language);
+        for (int context : contexts)
+            EXPECT_TRUE(anchors.contains(context)) << language.helpName << " " << context;
+    }
+}
+
+TEST_F(ProgramLanguages, NoButtonCheckBoxOrTabCutsItsTextInAnyLanguage)
+{
+    for (const ShippedLanguage& language : presentLanguages()) {
+        load(language);
+        QStringList cut;
+        for (QObject* form : TranslatedForms()) {
+            if (auto* widget = qobject_cast<QWidget*>(form))
+                layOut(widget);
+            cut << cutTexts(form);
+        }
+        EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "") << language.helpName;
+    }
+}
