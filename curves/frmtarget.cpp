@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/kxbutton.h"
+#include "app/veskwdwstate.h"
 #include "app/langtext.h"
 #include "curves/curvedialogparts.h"
 #include "curves/frmselecttarget.h"
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QTime>
+#include <QTimer>
 
 namespace {
 const QColor kWithin(Qt::black);
@@ -30,10 +32,12 @@ TFrmTarget::TFrmTarget(TargetPeers peers, QWidget* parent) : TForm(parent), peer
     Tag = 44000;
     HelpContext = 1210;
     setWindowTitle(QStringLiteral("Corvala Vovur - Target"));
+    ActiveView = 6;
     setMinimumSize(572, 424);
     CreateComponents();
     connect(btnOpen, &TkxButton::clicked, this, &TFrmTarget::btnOpenClick);
     connect(btnDelSeries, &TkxButton::clicked, this, &TFrmTarget::btnDelSeriesClick);
+    ConnectDisplay();
     ResetGrid();
 }
 
@@ -321,7 +325,13 @@ void TFrmTarget::closeEvent(QCloseEvent* event)
 {
     // The window stays for the next check; closing it ends target mode.
     event->ignore();
+    TimerUpdate->stop();
+    ErasePatchFrame(SelectedPatchRow());
+    if (isVisible())
+        wndSize->Save();
     if (TargetMode())
         LeaveTargetMode();
+    if (peers.showPpiLabel)
+        peers.showPpiLabel(false);
     HideForm();
 }
