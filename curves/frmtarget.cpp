@@ -35,6 +35,8 @@ TFrmTarget::TFrmTarget(TargetPeers peers, QWidget* parent) : TForm(parent), peer
     ActiveView = 6;
     setMinimumSize(572, 424);
     CreateComponents();
+    // Wide enough for every caption of the menu panel and the patch picture.
+    resize(900, 540);
     connect(btnOpen, &TkxButton::clicked, this, &TFrmTarget::btnOpenClick);
     connect(btnDelSeries, &TkxButton::clicked, this, &TFrmTarget::btnDelSeriesClick);
     ConnectDisplay();
@@ -66,9 +68,15 @@ void TFrmTarget::ShowRows(const TargetRows& rows)
         sgCurveD->clearRow(r);
         sgCurveD->setCellFontColor(int(TargetColumn::Diff), r, kWithin);
     }
-    for (int r = 0; r < rows.size(); ++r)
+    QFont bold = sgCurveD->font();
+    bold.setBold(true);
+    bold.setPointSize(10);
+    for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < int(TargetColumn::Count); ++c)
             sgCurveD->setCell(c, r + 1, TargetCell(rows[r], TargetColumn(c)));
+        for (TargetColumn c : {TargetColumn::Ref, TargetColumn::TolP})
+            sgCurveD->setCellFont(int(c), r + 1, bold);
+    }
 }
 
 void TFrmTarget::ResetGrid()

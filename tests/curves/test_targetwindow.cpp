@@ -69,7 +69,6 @@ protected:
             gsLangText.set(n, QStringLiteral("text %1").arg(n));
         gTargetDeviation = false;
         window = std::make_unique<TFrmTarget>();
-        window->resize(760, 460);
     }
     void TearDown() override
     {
@@ -308,4 +307,28 @@ TEST_F(TargetWindowTest, APatchsPictureIsShownOnlyForAnIdOfThePicturesOwnForm)
     EXPECT_EQ(image.values.labels.value("lSeries"), "2 - 17.05.2001 10:00");
     EXPECT_EQ(image.caption, " - text 85  (2 - 17.05.2001 10:00)");
     Windows().FrmImg = nullptr;
+}
+
+TEST_F(TargetWindowTest, LooksAsLaidOut)
+{
+    storeTargetDate("05.03.2027");
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "Targetserial", "T-4711", RegText);
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "Deviceserial", "D-0815", RegText);
+    window->show();
+    for (int row = 1; row <= 5; ++row)
+        measure(row, QString::number(kReferences[row - 1].toDouble() + (row == 4 ? 4 : 1)));
+    window->SelectPatchRow(3);
+    window->DrawTargetChart();
+    QTest::qWait(50);
+    if (const QString png = qEnvironmentVariable("CORVALA_SHOT"); !png.isEmpty())
+        window->grab().save(png);
+    EXPECT_EQ(window->ImgTarget->size(), QSize(91, 91));
+    EXPECT_EQ(window->PanelMeasTable->width(), 162);
+    // The view button sits on the chart's top right.
+    const QRect chart = window->Chart->geometry();
+    const QRect button = window->btnView->geometry();
+    EXPECT_EQ(button.right(), chart.right());
+    EXPECT_EQ(button.top(), chart.top());
+    for (QLabel* caption : {window->Label2, window->Label3, window->Label4})
+        EXPECT_GE(caption->width(), caption->sizeHint().width()) << caption->objectName().toStdString();
 }

@@ -12,6 +12,7 @@
 
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -45,6 +46,8 @@ TEST_F(PassCheckTest, WithoutStoredValuesItShowsEmptySerialsAndToday)
     EXPECT_EQ(dialog.eTargetSerial->text(), "");
     EXPECT_EQ(dialog.eTargetDate->date(), QDate::currentDate());
     EXPECT_EQ(dialog.CodeEdit->text(), "");
+    if (const QString png = qEnvironmentVariable("CORVALA_SHOT"); !png.isEmpty())
+        dialog.grab().save(png);
 }
 
 TEST_F(PassCheckTest, ClosedByItsTitleBarItStoresTheValuesButGivesNoCode)
