@@ -35,17 +35,6 @@ const QColor kOutsidePoint(255, 0, 0);
 const QColor kSilver(192, 192, 192);
 const QString kFull = QStringLiteral("100");
 
-ChartLineSeries* newTargetSeries(corvala::ChartWidget& chart, const ChartLineSeries& look, int penWidth,
-                                 const char* name)
-{
-    ChartLineSeries* series = chart.addLineSeries();
-    series->setObjectName(QString::fromLatin1(name));
-    series->setPen(QPen(kSilver, penWidth));
-    corvala::copySeriesLook(*series, look);
-    series->setVisible(false);
-    return series;
-}
-
 void fillMeasured(ChartLineSeries* series, const QList<QPointF>& points, const QList<bool>& within)
 {
     for (int i = 0; i < points.size(); ++i)
@@ -97,10 +86,10 @@ void TFrmTarget::CreateTargetSeries()
     SeriesNull->setPointerVisible(false);
     SeriesNull->replace({QPointF(0, 0), QPointF(100, 100)});
     gTargetBack = BandPicture(std::nullopt, {});
-    gSerRef = newTargetSeries(*Chart, *Series1, 1, "gSerRef");
-    gSerZero = newTargetSeries(*Chart, *Series1, 1, "gSerZero");
-    gSerMeas = newTargetSeries(*Chart, *Series2, 2, "gSerMeas");
-    gSerDiff = newTargetSeries(*Chart, *Series2, 2, "gSerDiff");
+    gSerRef = NewSeriesLike(*Chart, *Series1, 1, "gSerRef");
+    gSerZero = NewSeriesLike(*Chart, *Series1, 1, "gSerZero");
+    gSerMeas = NewSeriesLike(*Chart, *Series2, 2, "gSerMeas");
+    gSerDiff = NewSeriesLike(*Chart, *Series2, 2, "gSerDiff");
 }
 
 void TFrmTarget::CreateMenus()
@@ -134,15 +123,7 @@ void TFrmTarget::SetChartView(bool deviation)
     gSerMeas->setVisible(!deviation);
     gSerZero->setVisible(deviation);
     gSerDiff->setVisible(deviation);
-    if (deviation) {
-        FitDeviationAxis();
-        Chart->setAxisIncrement(Qt::Vertical, 2);
-    } else {
-        Chart->setAxisRange(Qt::Vertical, 0, 100);
-        Chart->setAxisIncrement(Qt::Vertical, 10);
-    }
-    Chart->setAxisRange(Qt::Horizontal, 0, 100);
-    Chart->setAxisIncrement(Qt::Horizontal, 10);
+    SetViewAxes(*Chart, deviation, [this] { FitDeviationAxis(); });
 }
 
 void TFrmTarget::ResetView()

@@ -25,15 +25,6 @@
 namespace {
 constexpr int kHelpContext = 1010;
 
-template <typename T>
-T* named(T* component, const char* name, int tag = 0)
-{
-    component->setObjectName(QString::fromLatin1(name));
-    if (tag)
-        SetTag(component, tag);
-    return component;
-}
-
 // A caption the loaded language gives; the built-in one stays without it.
 void takeText(QWidget* component, int id)
 {
@@ -66,16 +57,16 @@ void TfrmPassCheck::CreateComponents()
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    gbDevice = named(new QGroupBox(QStringLiteral("Device"), this), "gbDevice", 28001);
+    gbDevice = Named(new QGroupBox(QStringLiteral("Device"), this), "gbDevice", 28001);
     auto* device = new QGridLayout(gbDevice);
-    lCalib = named(new QLabel(QStringLiteral("Calibration Code"), gbDevice), "lCalib", 28002);
-    CodeEdit = named(new QLineEdit(gbDevice), "CodeEdit");
+    lCalib = Named(new QLabel(QStringLiteral("Calibration Code"), gbDevice), "lCalib", 28002);
+    CodeEdit = Named(new QLineEdit(gbDevice), "CodeEdit");
     CodeEdit->setMaxLength(5);
     CodeEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}")), CodeEdit));
     CodeEdit->setFixedWidth(80);
-    lSerial = named(new QLabel(QStringLiteral("Serial Number"), gbDevice), "lSerial", 28003);
-    eDeviceSerial = named(new QLineEdit(gbDevice), "eDeviceSerial");
-    lInfo = named(new QLabel(QStringLiteral("Please see on back of Mardel device!"), gbDevice), "lInfo", 28004);
+    lSerial = Named(new QLabel(QStringLiteral("Serial Number"), gbDevice), "lSerial", 28003);
+    eDeviceSerial = Named(new QLineEdit(gbDevice), "eDeviceSerial");
+    lInfo = Named(new QLabel(QStringLiteral("Please see on back of Mardel device!"), gbDevice), "lInfo", 28004);
     device->addWidget(lCalib, 0, 0);
     device->addWidget(CodeEdit, 0, 1, Qt::AlignLeft);
     device->addWidget(lSerial, 1, 0);
@@ -83,12 +74,12 @@ void TfrmPassCheck::CreateComponents()
     device->addWidget(lInfo, 2, 0, 1, 2);
     layout->addWidget(gbDevice);
 
-    gbTarget = named(new QGroupBox(QStringLiteral("Target"), this), "gbTarget", 28005);
+    gbTarget = Named(new QGroupBox(QStringLiteral("Target"), this), "gbTarget", 28005);
     auto* target = new QGridLayout(gbTarget);
-    lTargetSerial = named(new QLabel(QStringLiteral("Serial Number"), gbTarget), "lTargetSerial", 28006);
-    eTargetSerial = named(new QLineEdit(gbTarget), "eTargetSerial");
-    lExp = named(new QLabel(QStringLiteral("Expiration Date"), gbTarget), "lExp", 28007);
-    eTargetDate = named(new QDateEdit(QDate::currentDate(), gbTarget), "eTargetDate");
+    lTargetSerial = Named(new QLabel(QStringLiteral("Serial Number"), gbTarget), "lTargetSerial", 28006);
+    eTargetSerial = Named(new QLineEdit(gbTarget), "eTargetSerial");
+    lExp = Named(new QLabel(QStringLiteral("Expiration Date"), gbTarget), "lExp", 28007);
+    eTargetDate = Named(new QDateEdit(QDate::currentDate(), gbTarget), "eTargetDate");
     eTargetDate->setCalendarPopup(true);
     target->addWidget(lTargetSerial, 0, 0);
     target->addWidget(eTargetSerial, 0, 1);
@@ -97,7 +88,7 @@ void TfrmPassCheck::CreateComponents()
     target->setColumnMinimumWidth(1, 160);
     layout->addWidget(gbTarget);
 
-    btnOK = named(new QPushButton(QStringLiteral("OK"), this), "btnOK", 1);
+    btnOK = Named(new QPushButton(QStringLiteral("OK"), this), "btnOK", 1);
     btnOK->setDefault(true);
     btnOK->setFixedWidth(80);
     layout->addWidget(btnOK, 0, Qt::AlignHCenter);

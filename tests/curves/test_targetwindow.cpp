@@ -24,19 +24,6 @@
 namespace {
 const QStringList kReferences = {"10", "25", "40", "50", "60", "70", "80", "90", "100"};
 
-void writeTargetIni(const QStringList& refs)
-{
-    QFile file(QDir(corvala::paths::programDir()).filePath("Target.ini"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QString text;
-    for (const char* section : {"TARGET", "TOLP", "TOLN"}) {
-        text += QStringLiteral("[%1]\n").arg(section);
-        for (int i = 0; i < refs.size(); ++i)
-            text += QStringLiteral("P%1=%2\n").arg(i + 1).arg(QString(section) == "TARGET" ? refs[i] : "2");
-    }
-    file.write(text.toUtf8());
-}
-
 void storeTargetDate(const QString& text)
 {
     RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "Targetdate", text, RegText);

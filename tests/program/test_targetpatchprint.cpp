@@ -5,6 +5,7 @@
 
 #include "app/containerform.h"
 #include "app/globals.h"
+#include "app/kxbutton.h"
 #include "app/qavdata_registry.h"
 #include "app/startup.h"
 #include "curves/frmtarget.h"
@@ -61,6 +62,10 @@ protected:
     // Patch 2 measured: dot area, ruling, dot size and dot diameter.
     void measurePatchTwo()
     {
+        test::writeFile(QDir(paths::programDir()).filePath("Target.ini"),
+                        "[TARGET]\nP1=10\nP2=25\nP3=40\n[TOLP]\nP1=2\nP2=2\nP3=2\n[TOLN]\nP1=2\nP2=2\nP3=2\n");
+        target->ResetGrid();
+        TFrmContainer::ShowForm(target);
         GridAdapter* grid = target->sgCurveD;
         const std::pair<TargetColumn, const char*> cells[] = {
             {TargetColumn::Val, "26.0"},          {TargetColumn::Lines, "60.00"},
