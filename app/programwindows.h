@@ -425,6 +425,9 @@ public:
     // What the print command reads of the window.
     virtual int JobId() const = 0;
     virtual bool IsTargetPicture() const = 0;
+    // The target check marks a patch picture, which prints in its own layout
+    // (until ResetView).
+    virtual void SetTargetPicture(bool /*on*/) {}
     virtual QImage WorkPicture() const = 0;
     virtual ImageWindowValues Values() const = 0;
 };

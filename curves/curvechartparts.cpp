@@ -118,3 +118,29 @@ void PrepareCurveChart(corvala::ChartWidget& chart)
     chart.chart()->setTitleBrush(QColor(0, 0, 128));
     chart.chart()->legend()->hide();
 }
+
+void SetViewAxes(corvala::ChartWidget& chart, bool deviation, const std::function<void()>& fitDeviation)
+{
+    if (deviation) {
+        fitDeviation();
+        chart.setAxisIncrement(Qt::Vertical, 2);
+    } else {
+        chart.setAxisRange(Qt::Vertical, 0, 100);
+        chart.setAxisIncrement(Qt::Vertical, 10);
+    }
+    chart.setAxisRange(Qt::Horizontal, 0, 100);
+    chart.setAxisIncrement(Qt::Horizontal, 10);
+}
+
+corvala::ChartLineSeries* NewSeriesLike(corvala::ChartWidget& chart, const corvala::ChartLineSeries& look,
+                                        int penWidth, const char* name)
+{
+    corvala::ChartLineSeries* series = chart.addLineSeries();
+    series->setObjectName(QString::fromLatin1(name));
+    QPen pen = series->pen();
+    pen.setWidth(penWidth);
+    series->setPen(pen);
+    corvala::copySeriesLook(*series, look);
+    series->setVisible(false);
+    return series;
+}

@@ -11,6 +11,7 @@
 #include <optional>
 
 namespace corvala {
+class ChartLineSeries;
 class ChartWidget;
 }
 class QXYSeries;
@@ -69,6 +70,16 @@ BandPositionRule AxisBandCentre(double min, double max);
 // Fits the left axis to the y values of several series (series without
 // points add nothing; none at all counts as zero).
 void FitDeviationAxis(corvala::ChartWidget& chart, std::initializer_list<const QXYSeries*> series);
+
+// A new hidden series of the chart with the look of a designed one (which
+// holds no points), shown once a view is applied.
+corvala::ChartLineSeries* NewSeriesLike(corvala::ChartWidget& chart, const corvala::ChartLineSeries& look,
+                                        int penWidth, const char* name);
+
+// The axes of a curve chart's view: in the deviation view the left axis is
+// fitted by `fitDeviation` with ticks every 2, in the absolute view it shows
+// 0..100 every 10; the bottom axis always 0..100 every 10 (a zoom ends).
+void SetViewAxes(corvala::ChartWidget& chart, bool deviation, const std::function<void()>& fitDeviation);
 
 // The curve charts' axes (0..100 both, ticks every 10, small labels), bold
 // navy title and no legend.

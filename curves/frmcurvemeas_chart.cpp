@@ -29,20 +29,6 @@ const QColor kWithinColour(0, 0, 128);
 const QColor kOutsideColour(255, 0, 0);
 constexpr int kMostSteps = 255;
 
-ChartLineSeries* newMeasureSeries(corvala::ChartWidget& chart, const ChartLineSeries& look, int penWidth,
-                                  const char* name)
-{
-    ChartLineSeries* series = chart.addLineSeries();
-    series->setObjectName(QString::fromLatin1(name));
-    QPen pen = series->pen();
-    pen.setWidth(penWidth);
-    series->setPen(pen);
-    corvala::copySeriesLook(*series, look);
-    // Neither shows until a view is applied.
-    series->setVisible(false);
-    return series;
-}
-
 void fillSeries(ChartLineSeries* series, const QList<QPointF>& points, const QList<bool>& within)
 {
     series->clear();
@@ -53,10 +39,10 @@ void fillSeries(ChartLineSeries* series, const QList<QPointF>& points, const QLi
 
 void TfrmCurveMeas::CreateMeasureSeries()
 {
-    gMeasRefSeries = newMeasureSeries(*Chart, *Series1, 1, "gMeasRefSeries");
-    gMeasRefDevSeries = newMeasureSeries(*Chart, *Series1, 1, "gMeasRefDevSeries");
-    gMeasValSeries = newMeasureSeries(*Chart, *Series2, 2, "gMeasValSeries");
-    gMeasValDevSeries = newMeasureSeries(*Chart, *Series2, 2, "gMeasValDevSeries");
+    gMeasRefSeries = NewSeriesLike(*Chart, *Series1, 1, "gMeasRefSeries");
+    gMeasRefDevSeries = NewSeriesLike(*Chart, *Series1, 1, "gMeasRefDevSeries");
+    gMeasValSeries = NewSeriesLike(*Chart, *Series2, 2, "gMeasValSeries");
+    gMeasValDevSeries = NewSeriesLike(*Chart, *Series2, 2, "gMeasValDevSeries");
     gMeasBackImage = BandPicture(std::nullopt, {});
     Chart->setBackImage(gMeasBackImage);
 }
@@ -73,16 +59,7 @@ void TfrmCurveMeas::SetChartView(bool deviation)
     gMeasValSeries->setVisible(!deviation);
     gMeasRefDevSeries->setVisible(deviation);
     gMeasValDevSeries->setVisible(deviation);
-    if (deviation) {
-        FitDeviationAxis();
-        Chart->setAxisIncrement(Qt::Vertical, 2);
-    } else {
-        Chart->setAxisRange(Qt::Vertical, 0, 100);
-        Chart->setAxisIncrement(Qt::Vertical, 10);
-    }
-    // A zoom ends with the view.
-    Chart->setAxisRange(Qt::Horizontal, 0, 100);
-    Chart->setAxisIncrement(Qt::Horizontal, 10);
+    SetViewAxes(*Chart, deviation, [this] { FitDeviationAxis(); });
 }
 
 void TfrmCurveMeas::ApplyChartView()

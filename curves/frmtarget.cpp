@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/kxbutton.h"
+#include "app/veskwdwstate.h"
 #include "app/langtext.h"
 #include "curves/curvedialogparts.h"
 #include "curves/frmselecttarget.h"
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QTime>
+#include <QTimer>
 
 namespace {
 const QColor kWithin(Qt::black);
@@ -30,10 +32,14 @@ TFrmTarget::TFrmTarget(TargetPeers peers, QWidget* parent) : TForm(parent), peer
     Tag = 44000;
     HelpContext = 1210;
     setWindowTitle(QStringLiteral("Corvala Vovur - Target"));
+    ActiveView = 6;
     setMinimumSize(572, 424);
     CreateComponents();
+    // Wide enough for every caption of the menu panel and the patch picture.
+    resize(900, 540);
     connect(btnOpen, &TkxButton::clicked, this, &TFrmTarget::btnOpenClick);
     connect(btnDelSeries, &TkxButton::clicked, this, &TFrmTarget::btnDelSeriesClick);
+    ConnectDisplay();
     ResetGrid();
 }
 
@@ -62,9 +68,15 @@ void TFrmTarget::ShowRows(const TargetRows& rows)
         sgCurveD->clearRow(r);
         sgCurveD->setCellFontColor(int(TargetColumn::Diff), r, kWithin);
     }
-    for (int r = 0; r < rows.size(); ++r)
+    QFont bold = sgCurveD->font();
+    bold.setBold(true);
+    bold.setPointSize(10);
+    for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < int(TargetColumn::Count); ++c)
             sgCurveD->setCell(c, r + 1, TargetCell(rows[r], TargetColumn(c)));
+        for (TargetColumn c : {TargetColumn::Ref, TargetColumn::TolP})
+            sgCurveD->setCellFont(int(c), r + 1, bold);
+    }
 }
 
 void TFrmTarget::ResetGrid()
@@ -321,7 +333,13 @@ void TFrmTarget::closeEvent(QCloseEvent* event)
 {
     // The window stays for the next check; closing it ends target mode.
     event->ignore();
+    TimerUpdate->stop();
+    ErasePatchFrame(SelectedPatchRow());
+    if (isVisible())
+        wndSize->Save();
     if (TargetMode())
         LeaveTargetMode();
+    if (peers.showPpiLabel)
+        peers.showPpiLabel(false);
     HideForm();
 }

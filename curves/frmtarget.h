@@ -10,17 +10,36 @@
 #include "curves/targetrows.h"
 #include "curves/targetstore.h"
 
+#include <QHash>
+#include <QImage>
+
 #include <functional>
 
+class QAction;
 class QGroupBox;
 class QLabel;
+class QMenu;
+class QTimer;
 class TkxButton;
 class TFrmSelectTarget;
+class TVeskRegWdwState;
 
 namespace corvala {
+class ChartLineSeries;
 class ChartWidget;
 class GridAdapter;
 }  // namespace corvala
+
+// The chart's view: false the absolute view (measured against reference),
+// true the deviation view (difference against reference).
+extern bool gTargetDeviation;
+// The chart's series: absolute view, deviation view.
+extern corvala::ChartLineSeries* gSerRef;
+extern corvala::ChartLineSeries* gSerMeas;
+extern corvala::ChartLineSeries* gSerZero;
+extern corvala::ChartLineSeries* gSerDiff;
+// The chart's back image with the band of the selected patch.
+extern QImage gTargetBack;
 
 // What the window reaches of the other windows; program wiring plugs them in.
 struct TargetPeers {
@@ -38,12 +57,20 @@ struct TargetPeers {
     // The frame's target mode and leaving it.
     std::function<bool()> targetMode;
     std::function<void()> leaveTargetMode;
+    // The measuring window's value names and units as the image window takes them.
+    std::function<QHash<QString, QString>()> valueNames;
+    // The measuring window applies plate type 0 without storing it.
+    std::function<void()> selectNoPlateType;
+    // The measuring window's "PPI" label: shown as the settings ask when the
+    // window becomes active, hidden when it closes.
+    std::function<void(bool active)> showPpiLabel;
 };
 
 class TFrmTarget : public TForm, public ProgramWindow, public TargetPatchGrid, public TargetHandOff {
     Q_OBJECT
 public:
     explicit TFrmTarget(TargetPeers peers = {}, QWidget* parent = nullptr);
+    ~TFrmTarget() override;
 
     QWidget* form() override { return this; }
     void SetPeers(TargetPeers value) { peers = std::move(value); }
@@ -57,7 +84,7 @@ public:
     QString PatchCell(int column, int row) const override;
     void SetPatchCell(int column, int row, const QString& text) override;
     void UpdateTargetRow(int row) override;
-    void DrawTargetChart() override {}
+    void DrawTargetChart() override;
     void RepaintPatches() override;
     void SaveTargetValue(const QString& patch) override;
     void LeaveTargetMode() override;
@@ -81,6 +108,36 @@ public:
     void btnDelSeriesClick();
 
     TargetRows ShownRows() const;
+
+    // ---- The chart (frmtarget_chart.cpp).
+    void SetChartView(bool deviation);
+    // The absolute view, as target mode begins.
+    void ResetView();
+    void btnViewClick();
+    void FitDeviationAxis();
+    void MarkChartBand(int row);
+    void CopyGrid();
+    void CopyChart();
+
+    // ---- The patch picture (frmtarget_patch.cpp).
+    void DrawPatchFrame(bool show, int patch);
+    void ErasePatchFrame(int patch);
+    void TimerUpdateTimer();
+    void ImgTargetMouseDown(int x, int y);
+    // The picture as it is drawn now, frame included.
+    QImage PatchPicture() const { return patchPicture; }
+
+    // ---- Showing, activating, the patch's picture.
+    void FormShow();
+    void FormActivate() override;
+    void StartupEnded() override { Started = true; }
+    void PatchRowChanged(int row);
+    // Fills the first image window with the patch of grid row `row`.
+    void ShowPatchImage(int row);
+
+    // Set once the start-up has ended: only then does an expired target
+    // give its message.
+    bool Started = false;
 
     QWidget* PanelMenu = nullptr;
     QGroupBox* gbPlateType = nullptr;
@@ -110,14 +167,33 @@ public:
     QWidget* PanelMenuMeasTable = nullptr;
     corvala::GridAdapter* sgCurveD = nullptr;
     corvala::ChartWidget* Chart = nullptr;
+    QWidget* PanelChart = nullptr;
+    TkxButton* btnView = nullptr;
+    corvala::ChartLineSeries* Series1 = nullptr;
+    corvala::ChartLineSeries* Series2 = nullptr;
+    corvala::ChartLineSeries* SeriesNull = nullptr;
+    QLabel* ImgTarget = nullptr;
+    QMenu* PopupMenuCurveD = nullptr;
+    QAction* Copy1 = nullptr;
+    QMenu* PopupMenuChart = nullptr;
+    QAction* MenuItem1 = nullptr;
+    QTimer* TimerUpdate = nullptr;
+    TVeskRegWdwState* wndSize = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void CreateComponents();
     QWidget* CreateMenuPanel();
     QWidget* CreateTablePanel();
+    QWidget* CreateChartPanel();
+    QLabel* CreatePatchPicture(QWidget* parent);
+    void CreateTargetSeries();
+    void CreateMenus();
+    void ConnectDisplay();
+    void SetFrameStatus(const QString& text);
     void ShowRows(const TargetRows& rows);
     TargetRow RowAt(int row) const;
     void ShowCheckMark(bool passed);
@@ -128,4 +204,5 @@ private:
     TargetStore store;
     TFrmSelectTarget* selectTarget = nullptr;
     bool newCheckActive = false;
+    QImage patchPicture;
 };

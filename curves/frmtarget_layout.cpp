@@ -4,6 +4,7 @@
 #include "curves/frmtarget.h"
 
 #include "app/kxbutton.h"
+#include "app/veskwdwstate.h"
 #include "curves/curvedialogparts.h"
 #include "platform/widgets/charthelper.h"
 #include "platform/widgets/gridadapter.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using corvala::GridAdapter;
@@ -94,11 +96,15 @@ void TFrmTarget::CreateComponents()
     layout->addWidget(CreateMenuPanel());
     auto* work = new QHBoxLayout;
     work->setSpacing(0);
-    Chart = new corvala::ChartWidget(this);
-    Chart->setObjectName(QStringLiteral("Chart"));
-    work->addWidget(Chart, 1);
+    work->addWidget(CreateChartPanel(), 1);
     work->addWidget(CreateTablePanel());
     layout->addLayout(work, 1);
+    CreateMenus();
+    TimerUpdate = new QTimer(this);
+    TimerUpdate->setObjectName(QStringLiteral("TimerUpdate"));
+    TimerUpdate->setInterval(400);
+    wndSize = new TVeskRegWdwState(this);
+    wndSize->setObjectName(QStringLiteral("wndSize"));
 }
 
 QWidget* TFrmTarget::CreateMenuPanel()
@@ -164,6 +170,7 @@ QWidget* TFrmTarget::CreateMenuPanel()
     device->addWidget(lDeviceSerial, 0, 1);
     device->setRowStretch(1, 1);
     row->addWidget(gbDevice);
+    row->addWidget(CreatePatchPicture(PanelMenu), 0, Qt::AlignVCenter);
     row->addStretch(1);
     return PanelMenu;
 }

@@ -60,7 +60,7 @@ public:
     ImageWindowValues Values() const override;
 
     // The target check marks a patch picture, which prints in its own layout.
-    void SetTargetPicture(bool on) { targetPicture = on; }
+    void SetTargetPicture(bool on) override { targetPicture = on; }
     qint64 RecordId() const { return recordId; }
     int SeriesJobId() const { return seriesJobId; }
 

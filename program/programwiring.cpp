@@ -27,6 +27,7 @@
 #include "measure/frmimg.h"
 #include "measure/frmmain.h"
 #include "measure/frmptsettings.h"
+#include "measure/measuresettings.h"
 #include "measure/platetype.h"
 #include "platform/widgets/charthelper.h"
 #include "platform/widgets/gridadapter.h"
@@ -52,6 +53,7 @@
 #include "records/printdispatch.h"
 #include "records/reportframe.h"
 #include "records/resultrowstore.h"
+#include "platform/inifile.h"
 #include "platform/programpaths.h"
 
 #include <QComboBox>
@@ -346,6 +348,19 @@ TargetPeers TargetPeersOfWindows()
     peers.pictureFile = CurveMeasPeersOfWindows().pictureFile;
     peers.targetMode = [] { return ProgramTargetMode().On(); };
     peers.leaveTargetMode = [] { ProgramTargetMode().SetTargetMode(false); };
+    peers.valueNames = ValueNamesOfMeasuringWindow;
+    peers.selectNoPlateType = [] {
+        if (auto* main = dynamic_cast<TfrmMain*>(Windows().frmMain))
+            main->SelectPlateType(0, false);
+    };
+    peers.showPpiLabel = [](bool active) {
+        auto* main = dynamic_cast<TfrmMain*>(Windows().frmMain);
+        auto* label = main ? main->findChild<QLabel*>(QStringLiteral("Label3")) : nullptr;
+        if (!label)
+            return;
+        label->setText(QStringLiteral("PPI"));
+        label->setVisible(active && ReadShowPpi(corvala::iniFile(main->IniFile())));
+    };
     return peers;
 }
 
@@ -407,7 +422,10 @@ TargetModeHooks TargetModeHooksOfWindows()
         if (target() && TFrmContainer::FormShowing(target()))
             CloseProgramForm(target());
     };
-    hooks.resetTargetView = [] {};
+    hooks.resetTargetView = [target] {
+        if (target())
+            target()->ResetView();
+    };
     hooks.targetCaption = [] { return gsLangText[85]; };
     return hooks;
 }

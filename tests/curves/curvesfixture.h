@@ -20,6 +20,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QSqlQuery>
 #include <QVariant>
@@ -31,6 +32,21 @@ inline QStringList items(const QComboBox* box)
     for (int i = 0; i < box->count(); ++i)
         texts << box->itemText(i);
     return texts;
+}
+
+// Target.ini in the program folder: the patches' references, each with
+// tolerances of 2.
+inline void writeTargetIni(const QStringList& refs)
+{
+    QFile file(QDir(corvala::paths::programDir()).filePath("Target.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QString text;
+    for (const char* section : {"TARGET", "TOLP", "TOLN"}) {
+        text += QStringLiteral("[%1]\n").arg(section);
+        for (int i = 0; i < refs.size(); ++i)
+            text += QStringLiteral("P%1=%2\n").arg(i + 1).arg(QString(section) == "TARGET" ? refs[i] : "2");
+    }
+    file.write(text.toUtf8());
 }
 
 class TickedSettings : public SettingsDialog {

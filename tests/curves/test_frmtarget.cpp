@@ -14,21 +14,6 @@
 #include <QLabel>
 #include <QListWidget>
 
-namespace {
-void writeTargetIni(const QStringList& refs)
-{
-    QFile file(QDir(corvala::paths::programDir()).filePath("Target.ini"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QString text;
-    for (const char* section : {"TARGET", "TOLP", "TOLN"}) {
-        text += QStringLiteral("[%1]\n").arg(section);
-        for (int i = 0; i < refs.size(); ++i)
-            text += QStringLiteral("P%1=%2\n").arg(i + 1).arg(QString(section) == "TARGET" ? refs[i] : "2");
-    }
-    file.write(text.toUtf8());
-}
-}  // namespace
-
 class FrmTargetTest : public CurvesTest {
 protected:
     void SetUp() override

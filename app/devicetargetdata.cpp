@@ -1,0 +1,49 @@
+#include "app/devicetargetdata.h"
+
+#include "app/qavdata_registry.h"
+#include "app/valuetexts.h"
+
+#include <QVariant>
+
+#include <stdexcept>
+
+namespace {
+const QString kDeviceSerial = QStringLiteral("Deviceserial");
+const QString kTargetSerial = QStringLiteral("Targetserial");
+const QString kTargetDate = QStringLiteral("Targetdate");
+
+QString settingsText(const QString& name)
+{
+    QVariant value;
+    RegReadValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, name, value);
+    return value.toString();
+}
+}  // namespace
+
+QDateTime ExpiryOfStoredDate(const QString& text, const QDateTime& now)
+{
+    try {
+        const QDateTime date = DMYToDate(text);
+        // DMYToDate answers a text it cannot read with its own "now".
+        return date.time() == QTime(0, 0) && date.isValid() ? date : now;
+    } catch (const std::invalid_argument&) {
+        return now;
+    }
+}
+
+QString StoredExpiryText(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+DeviceTargetData ReadDeviceTargetData()
+{
+    return {settingsText(kDeviceSerial), settingsText(kTargetSerial), ExpiryOfStoredDate(settingsText(kTargetDate))};
+}
+
+void WriteDeviceTargetData(const QString& deviceSerial, const QString& targetSerial, const QDate& expiry)
+{
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, kTargetSerial, targetSerial, RegText);
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, kTargetDate, StoredExpiryText(expiry), RegText);
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, kDeviceSerial, deviceSerial, RegText);
+}
