@@ -184,9 +184,11 @@ TEST_F(ProgramLanguages, EachLanguageLoadsCompletelyOnItsCodePage)
         dialogs.clear();
         EXPECT_EQ(int(gLanguage), language.code);
         EXPECT_FALSE(programEndRequested());
-        for (const lang::LangRow& row : rows)
-            if (row.language == language.code && row.table == QLatin1String("L2"))
+        for (const lang::LangRow& row : rows) {
+            if (row.language == language.code && row.table == QLatin1String("L2")) {
                 EXPECT_EQ(gsLangText[row.id].toStdString(), WithLineBreaks(row.text).toStdString()) << row.id;
+            }
+        }
     }
 }
 
