@@ -28,7 +28,7 @@ QStringList query(const char* sql)
 
 TEST(ShippedTexts, EveryLanguageHasEachTextOnceWithEnglishStandingIn)
 {
-    EXPECT_EQ(query("select text from L1 where tag = 6011 and type = 1 and lang = 6"), QStringList{"&Search Data"});
+    EXPECT_EQ(query("select text from L1 where tag = 6011 and type = 1 and lang = 6"), QStringList{QString::fromUtf8("&Поиск данных")});
     EXPECT_EQ(query("select text from L1 where tag = 6001 and type = 2 and lang = 1"), QStringList{"Set Curve Mode"});
     EXPECT_EQ(query("select text from L2 where nr = 552 and lang = 8"), QStringList{"Standard"});
     // One row per id, type and language, so no text silently shadows another.
