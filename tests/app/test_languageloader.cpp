@@ -370,7 +370,7 @@ TEST_F(Loading, RussianOnACyrillicSystemLoadsAndTheMenuStoresEachChoice)
     EXPECT_EQ(gLanguage, 6);
     EXPECT_EQ(gCharset, 204);
     EXPECT_EQ(registryLanguage(), "6");
-    EXPECT_EQ(gsLangText[166], "Confirm");  // English stands in for the missing translation
+    EXPECT_EQ(gsLangText[166], QString::fromUtf8("Подтверждение"));
 
     FrmContainer->LanguageItem(2)->trigger();
     EXPECT_EQ(registryLanguage(), "2");  // stored as "Language": one value with "LANGUAGE"
