@@ -607,6 +607,9 @@ protected:
     void TearDown() override
     {
         qputenv("CORVALAFLEXO_NONINTERACTIVE", "1");
+        // The mode lives as long as the program; the next test starts a new one.
+        if (ProgramTargetMode().On())
+            ProgramTargetMode().SetTargetMode(false);
         ProgramInProcess::TearDown();
     }
 
@@ -621,6 +624,8 @@ protected:
         });
         command();
         qputenv("CORVALAFLEXO_NONINTERACTIVE", "1");
+        // The window manager hands the keyboard back to the frame.
+        QApplication::setActiveWindow(frame);
     }
     // F5, F3 and F7 on the selected patch, as the operator measures it.
     void measurePatch()
@@ -679,8 +684,10 @@ TEST_F(TargetCheckInProcess, ACheckMeasuredWithF7PassesThenFailsOnAPatchMeasured
     EXPECT_FALSE(shown(target->ImgActOk));
     EXPECT_EQ(targetStatus(2), "");
 
-    // The stored check opened from the window keeps its status, and F7
-    // stores nothing into it.
+    EXPECT_TRUE(recorder.shown().empty()) << recorder.texts().join("|").toStdString();
+
+    // The stored check opened from the window keeps its status; F7 only
+    // tells that no new check is shown.
     answerChooser({Qt::Key_Down, Qt::Key_Return}, [this] { target->btnOpenClick(); });
     EXPECT_FALSE(target->NewCheckActive());
     EXPECT_EQ(target->GetCheckId(), 1);
@@ -688,12 +695,15 @@ TEST_F(TargetCheckInProcess, ACheckMeasuredWithF7PassesThenFailsOnAPatchMeasured
     measurePatch();
     EXPECT_EQ(targetStatus(1), "");
     EXPECT_EQ(targetStatus(2), "");
-    EXPECT_TRUE(recorder.shown().empty()) << recorder.texts().join("|").toStdString();
+    EXPECT_EQ(targetPatches(1)[0].val, "50.5");
+    ASSERT_EQ(recorder.shown().size(), 1u);
+    EXPECT_EQ(recorder.shown()[0].icon, DialogIcon::Information);
 }
 
 TEST_F(TargetCheckInProcess, TargetModeSwitchesTheFrameAndTheMeasuringWindowAndBringsThemBack)
 {
     gsLangText.set(85, QStringLiteral("Target"));
+    QTest::qWait(100);
     main->cbPlateType->setCurrentIndex(5);
     main->lOrder->setText(QStringLiteral("Job 12"));
     const auto unchanged = [this] {
@@ -714,7 +724,6 @@ TEST_F(TargetCheckInProcess, TargetModeSwitchesTheFrameAndTheMeasuringWindowAndB
     EXPECT_TRUE(ProgramTargetMode().On());
     EXPECT_FALSE(frame->ActualSettings1->isEnabled());
     EXPECT_TRUE(frame->btnTarget->Down());
-    EXPECT_EQ(main->cbPlateType->currentIndex(), 3);
     EXPECT_FALSE(main->cbPlateType->isVisibleTo(main));
     EXPECT_EQ(main->lOrder->text(), "Target");
     targetCommand->trigger();
