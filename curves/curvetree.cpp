@@ -9,11 +9,14 @@
 
 QString TreeSeriesCaption(const TreeSeriesRow& series)
 {
-    QTime time = QTime::fromString(series.time, QStringLiteral("hh:mm"));
+    QString caption = series.id + QStringLiteral(" - ") + series.date;
+    if (series.time.isEmpty())
+        return caption;
+    QTime time = QTime::fromString(series.time, QStringLiteral("h:mm"));
     if (!time.isValid())
         time = QTime::fromString(series.time, QStringLiteral("h:mm:ss"));
-    const QString shown = time.isValid() ? time.toString(QStringLiteral("hh:mm")) : series.time;
-    return series.id + QStringLiteral(" - ") + series.date + QLatin1Char(' ') + shown;
+    // A time that does not read is shown as stored rather than lost.
+    return caption + QLatin1Char(' ') + (time.isValid() ? time.toString(QStringLiteral("hh:mm")) : series.time);
 }
 
 namespace {

@@ -35,8 +35,9 @@ struct CurveTreeNode {
     std::vector<CurveTreeNode> children;
 };
 
-// The tree's caption of a series: id, " - ", date, a blank and the time as
-// "hh:nn" (the stored time as it stands when it cannot be read).
+// The caption of a series in the tree and the comparison's info: id, " - ",
+// date, a blank and the time as "hh:nn" (the stored time as it stands when it
+// cannot be read; no blank and no time when none is stored).
 QString TreeSeriesCaption(const TreeSeriesRow& series);
 
 // `BuildTree`: the standard node (text `standardText`) first when a series

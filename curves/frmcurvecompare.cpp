@@ -4,6 +4,7 @@
 #include "app/langtext.h"
 #include "app/veskwdwstate.h"
 #include "curves/curvechartparts.h"
+#include "curves/curvetree.h"
 #include "curves/seriesstore.h"
 #include "platform/widgets/charthelper.h"
 #include "platform/widgets/gridadapter.h"
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableWidget>
-#include <QTime>
 #include <QVBoxLayout>
 
 using corvala::ChartLineSeries;
@@ -45,14 +45,6 @@ bool MarksShown()
 {
     const SettingsDialog* settings = Windows().FrmOptions;
     return settings ? settings->CheckIndicationTicked() : true;
-}
-
-QString HoursMinutes(const QString& stored)
-{
-    for (const char* format : {"h:mm:ss", "h:mm"})
-        if (const QTime time = QTime::fromString(stored, QLatin1String(format)); time.isValid())
-            return time.toString(QStringLiteral("hh:mm"));
-    return stored;
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, bool bold = false)
@@ -295,8 +287,7 @@ void TFrmCurveCompare::ShowRowInfo(int row)
 void TFrmCurveCompare::ShowEntryInfo(const CompareEntry& entry)
 {
     lOJob->setText(entry.jobName);
-    lOSeries->setText(entry.seriesId + QStringLiteral(" - ") + entry.seriesDate + QLatin1Char(' ')
-                      + HoursMinutes(entry.seriesTime));
+    lOSeries->setText(TreeSeriesCaption({entry.seriesId, entry.seriesDate, entry.seriesTime, entry.jobId}));
     lOCurve->setText(entry.curveName);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/langtext.h"
 
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -49,4 +50,28 @@ QString TFrmSelectTarget::ChosenText() const
 {
     const QListWidgetItem* item = lbId->currentItem();
     return item ? item->text() : QString();
+}
+
+void TFrmSelectTarget::showEvent(QShowEvent* event)
+{
+    TModalForm::showEvent(event);
+    // The frame keeps the keyboard unless the chooser takes it (a session
+    // without a window manager activates nothing by itself), and the operator
+    // answers with the arrow keys and Return right away.
+    activateWindow();
+    raise();
+    lbId->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TFrmSelectTarget::keyPressEvent(QKeyEvent* event)
+{
+    // A plain window has no default button: Return presses the focused
+    // button, else OK, as in a dialog.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        (focused ? focused : btnOK)->click();
+        return;
+    }
+    TModalForm::keyPressEvent(event);
 }

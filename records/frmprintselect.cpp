@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <cstdio>
 #include <tuple>
 #include <QVBoxLayout>
 
@@ -188,6 +189,17 @@ void TFrmPrintSelect::UpdateDetailsCheck()
 {
     const int index = lbPrintType->currentRow();
     CheckDetails->setEnabled(index >= 0 && index < DetailFlags.size() && DetailFlags.at(index) == QLatin1String("1"));
+}
+
+int TFrmPrintSelect::exec()
+{
+    if (!corvala::nonInteractiveRequested())
+        return QDialog::exec();
+    FormShow();
+    const QListWidgetItem* chosen = lbPrintType->currentItem();
+    std::fprintf(stderr, "%s: %s\n", qPrintable(windowTitle()), qPrintable(chosen ? chosen->text() : QString()));
+    btnOKClick();
+    return result();
 }
 
 void TFrmPrintSelect::showEvent(QShowEvent* event)

@@ -48,6 +48,10 @@ public:
     // Enables the details switch for entries whose flag is "1".
     void UpdateDetailsCheck();
 
+    // A script (CORVALAFLEXO_NONINTERACTIVE) gets the dialog on stderr and
+    // OK with its current choices instead of a window waiting for a click.
+    int exec() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     // F1 opens the help at the dialog's context.

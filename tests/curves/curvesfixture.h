@@ -1,7 +1,8 @@
 #pragma once
 // What the curve tests share: the main database and the error log in the
 // test's program folder, recorded dialogs (a script's answers), and a
-// settings dialog whose control-wedge boxes the test ticks.
+// settings dialog whose control-wedge boxes, curve colours and marks box the
+// test sets.
 
 #include "app/frmconfirm.h"
 #include "app/globals.h"
@@ -56,8 +57,12 @@ public:
     QString DeviceSerial() const override { return {}; }
     bool CheckZeroTicked() const override { return zero; }
     bool CheckHundredTicked() const override { return hundred; }
+    QList<QColor> CurveColors() const override { return colours.isEmpty() ? DefaultCurveColors() : colours; }
+    bool CheckIndicationTicked() const override { return indication; }
     bool zero = false;
     bool hundred = false;
+    QList<QColor> colours;
+    bool indication = true;
 };
 
 class CurvesTest : public ::testing::Test {

@@ -97,7 +97,7 @@ TEST(CurveTree, StandardSeriesComeFirstThenJobsWithSeriesInTheirOrder)
               (QStringList{"0:Standard", "1:11 - 02.02.2024 09:07", "2:Cyan",
                            "0:Job five", "1:12 - 03.02.2024 10:00", "2:",
                            "0:Job three", "1:10 - 01.02.2024 08:05", "2:Cyan", "2:Magenta",
-                           "1:13 - 04.02.2024 "}));
+                           "1:13 - 04.02.2024"}));
     EXPECT_TRUE(BuildCurveTree({}, "Standard").empty());
 }
 

@@ -1,14 +1,22 @@
 // The curve comparison and the tree dialog offscreen: inserting from the
 // tree, an empty series for a curve with only its reference, black marks
-// with white text, a click on a series toggling its marks, and the
-// comparison surviving closing and reopening the window.
+// with white text, a click on a series toggling its marks, the comparison
+// surviving closing and reopening the window, the colours and marks of the
+// settings dialog, the info labels, and the window's view, help and copy.
 
 #include "curves/frmcurvecompare.h"
+
+#include "app/containerform.h"
 #include "curves/frmtree.h"
 #include "platform/widgets/charthelper.h"
 #include "platform/widgets/gridadapter.h"
+#include "platform/widgets/helpwindow.h"
 #include "tests/curves/curvesfixture.h"
+#include "tests/support/testenv.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QTreeWidget>
 
 namespace {
@@ -93,6 +101,84 @@ TEST_F(CurveCompareTest, ClickOnASeriesTogglesItsMarksAndReopeningKeepsTheCompar
     EXPECT_EQ(compare.CompareCount(), 1);
     EXPECT_EQ(compare.sgCurve->cell(9, 1), "Cyan");
     EXPECT_EQ(series->count(), 3);
+}
+
+TEST_F(CurveCompareTest, ColoursAndMarksComeFromTheSettingsDialogWithDefaultsWithoutOne)
+{
+    insert(curveNode(1, 0, 0));
+    EXPECT_EQ(compare.ChartCompare->chart()->plotAreaBackgroundBrush().color(), QColor(Qt::white));
+    EXPECT_TRUE(compare.CompareSeries(1)->marksVisible());
+
+    settings.colours = DefaultCurveColors();
+    settings.colours[0] = QColor(Qt::black);
+    settings.colours[10] = QColor(Qt::gray);
+    settings.indication = false;
+    compare.DrawCompareCurve(1);
+    EXPECT_EQ(compare.CompareSeries(1)->color(), QColor(Qt::black));
+    EXPECT_EQ(compare.CompareSeries(1)->marksFontColor(), QColor(Qt::white));
+    EXPECT_EQ(compare.sgCurve->cellColor(0, 1), QColor(Qt::black));
+    EXPECT_EQ(compare.ChartCompare->chart()->plotAreaBackgroundBrush().color(), QColor(Qt::gray));
+    EXPECT_FALSE(compare.CompareSeries(1)->marksVisible());
+
+    Windows().FrmOptions = nullptr;
+    compare.DrawCompareCurve(1);
+    EXPECT_EQ(compare.CompareSeries(1)->color(), QColor(0, 255, 255));
+    EXPECT_TRUE(compare.CompareSeries(1)->marksVisible());
+}
+
+TEST_F(CurveCompareTest, InfoLabelsShowTheSelectedCurveAndASeriesWithoutTimeStillDraws)
+{
+    run("update measure set qavtime='' where id=8");
+    run("update measure set qavtime='12:30:00' where id=7");
+    tree.LoadTree();
+    insert(curveNode(1, 0, 0));
+    insert(curveNode(0, 0, 0));
+    // Drawing the curve of a series without time shows it without one.
+    EXPECT_TRUE(compare.CompareSeries(2)->isVisible());
+    EXPECT_EQ(compare.lOSeries->text(), "8 - 02.03.2024");
+    EXPECT_EQ(compare.lOJob->text(), "Standard");
+
+    const auto labels = [this] {
+        return QStringList{compare.lOJob->text(), compare.lOSeries->text(), compare.lOCurve->text()};
+    };
+    compare.sgCurve->setCurrentRow(3);
+    compare.sgCurve->setCurrentRow(1);
+    EXPECT_EQ(labels(), QStringList({"Job four", "7 - 01.03.2024 12:30", "Cyan"}));
+    compare.sgCurve->setCurrentRow(2);  // its time column is empty
+    EXPECT_EQ(labels(), QStringList({"", "", ""}));
+}
+
+TEST_F(CurveCompareTest, ActivationHelpAndCopyingTheChart)
+{
+    gsLangText.set(87, "Copied");
+    TFrmContainer frame(Windows());
+    FrmContainer = &frame;
+    const QString help = corvala::test::writeFile(corvala::test::scratchDir(QStringLiteral("help")) + QStringLiteral("/help.html"),
+                                         "<html><body><a name=\"1190\"></a>Comparison</body></html>");
+    corvala::help().setHelpFile(help);
+    insert(curveNode(1, 0, 0));
+    gActiveView = 0;
+    compare.show();
+    compare.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&compare));
+    EXPECT_EQ(gActiveView, 8);
+
+    QTest::keyClick(&compare, Qt::Key_F1);
+    ASSERT_NE(corvala::help().window(), nullptr);
+    EXPECT_EQ(corvala::help().window()->context(), 1190);
+    corvala::help().closeAll();
+    corvala::help().setHelpFile(QString());
+
+    QApplication::clipboard()->clear();
+    compare.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&compare));
+    QTest::keyClick(compare.ChartCompare, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+    EXPECT_EQ(frame.StatusText(2), "Copied");
+    frame.SetStatusText(2, QString());
+    compare.MenuItem1->trigger();
+    EXPECT_EQ(frame.StatusText(2), "Copied");
+    FrmContainer = nullptr;
 }
 
 }  // namespace

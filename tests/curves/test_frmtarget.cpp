@@ -1,6 +1,7 @@
 // The target window over the real tables: a new check measured patch by
 // patch (the pass mark, the stored status, pictures replaced), a stored check
-// opened without touching its status, deleting checks, and the chooser.
+// opened without touching its status, deleting checks, and the chooser with
+// the keyboard on opening.
 
 // The cases name only the fields they need in designated initializers.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -10,9 +11,11 @@
 #include "platform/widgets/gridadapter.h"
 #include "tests/curves/curvesfixture.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QTimer>
 
 class FrmTargetTest : public CurvesTest {
 protected:
@@ -162,4 +165,38 @@ TEST_F(FrmTargetTest, TheChooserListsChecksAndACancelChangesNothing)
     EXPECT_FALSE(window->RunChooser());
     EXPECT_EQ(window->lDate->text(), "x");
     EXPECT_EQ(count("select count(*) from Targetmeas"), 2);
+}
+
+TEST_F(FrmTargetTest, TheChooserTakesTheKeyboardWhenItOpens)
+{
+    TargetStore().InsertCheck({.id = "1", .date = "05.07.2005", .time = "14:00"});
+    struct Case {
+        const char* name;
+        std::vector<Qt::Key> keys;
+        int result;
+        int chosen;
+    };
+    const std::vector<Case> cases = {
+        {"Return on the list", {Qt::Key_Return}, TModalForm::mrOk, 0},
+        {"an arrow, then Enter", {Qt::Key_Down, Qt::Key_Enter}, TModalForm::mrOk, 1},
+        {"Return on Cancel", {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}, TModalForm::mrCancel, 0},
+    };
+    qunsetenv("CORVALAFLEXO_NONINTERACTIVE");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* focused = nullptr;
+        QTimer::singleShot(0, &chooser, [&] {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&chooser));
+            focused = QApplication::focusWidget();
+            // Keys go where the keyboard is, as the operator types them.
+            for (Qt::Key key : c.keys)
+                QTest::keyClick(QApplication::focusWidget(), key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            if (chooser.isVisible())
+                chooser.close();
+        });
+        EXPECT_EQ(chooser.ShowModal(), c.result);
+        EXPECT_EQ(focused, chooser.lbId);
+        EXPECT_EQ(chooser.ChosenIndex(), c.chosen);
+    }
+    qputenv("CORVALAFLEXO_NONINTERACTIVE", "1");
 }

@@ -10,10 +10,15 @@
 // settings dialog exists); the inch run and the picture loaded from a file go
 // through the same start-up and windows inside the test, as does the frame's
 // print command reaching the curve report of the curve measurement window.
+// A target check runs there too: the frame's target command, the chooser
+// answered from the keyboard, each patch measured with F7, and target mode
+// switching the frame and the measuring window and bringing them back.
 
 #include "analysis/framecorrection.h"
 #include "app/containerform.h"
 #include "app/globals.h"
+#include "app/kxbutton.h"
+#include "app/langtext.h"
 #include "app/measuringglobals.h"
 #include "app/pcheck.h"
 #include "app/qavdata_registry.h"
@@ -25,6 +30,9 @@
 #include "curves/frmcurvecompare.h"
 #include "curves/frmcurvemeas.h"
 #include "curves/frmcurveselect.h"
+#include "curves/frmselecttarget.h"
+#include "curves/frmtarget.h"
+#include "curves/targetmode.h"
 #include "measure/frmmain.h"
 #include "platform/bmpfile.h"
 #include "platform/dialogs.h"
@@ -51,6 +59,7 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QProcess>
@@ -60,6 +69,7 @@
 #include <QTest>
 #include <QValueAxis>
 #include <QThread>
+#include <QTimer>
 
 using namespace corvala;
 
@@ -219,8 +229,12 @@ class ProgramInProcess : public ::testing::Test {
 protected:
     void start(const QImage& served, const QString& cameraName, int plateRow, double ppi)
     {
+        startServing(servedFolder(served), cameraName, plateRow, ppi);
+    }
+    void startServing(const QString& cameraFolder, const QString& cameraName, int plateRow, double ppi)
+    {
         prepareProgramFolder(plateRow, ppi);
-        camera = std::make_unique<v4l2::VirtualCameraSystem>(servedFolder(served), cameraName);
+        camera = std::make_unique<v4l2::VirtualCameraSystem>(cameraFolder, cameraName);
         cameraScope = std::make_unique<v4l2::ScopedDeviceSystem>(*camera);
         StartupLog log;
         log.create();
@@ -516,4 +530,213 @@ TEST_F(ProgramInProcess, InCurveModeF7StoresEachStepOnceInTheSeriesWithItsPictur
     EXPECT_TRUE(series.next() && series.value(0).toInt() == 0);
     EXPECT_FALSE(main->CurveMode());
     EXPECT_FALSE(curve->isVisible());
+}
+
+namespace {
+// The target check's stored rows: per patch its number, picture id and
+// measured dot area.
+struct TargetPatchRow {
+    int nr = 0;
+    QString imgId;
+    QString val;
+};
+
+std::vector<TargetPatchRow> targetPatches(int checkId)
+{
+    std::vector<TargetPatchRow> rows;
+    QSqlQuery query(QavDataDm->db());
+    query.prepare(QStringLiteral("select nr, ImgId, val from Targetdata where measid=? order by nr"));
+    query.addBindValue(checkId);
+    query.exec();
+    while (query.next())
+        rows.push_back({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString()});
+    return rows;
+}
+
+QString targetStatus(int checkId)
+{
+    QSqlQuery query(QavDataDm->db());
+    query.prepare(QStringLiteral("select Status from Targetmeas where id=?"));
+    query.addBindValue(checkId);
+    return query.exec() && query.next() ? query.value(0).toString() : QStringLiteral("<no check>");
+}
+
+QString picturePath(const QString& imgId)
+{
+    return paths::imageDir() + "/" + imgId + ".png";
+}
+
+void runSql(const QString& statement)
+{
+    QSqlQuery query(QavDataDm->db());
+    EXPECT_TRUE(query.exec(statement)) << statement.toStdString();
+}
+
+// Two screens of the same size: the camera serves the one "current" names.
+QString targetCameraFolder()
+{
+    const QString folder = test::scratchDir("target-camera");
+    for (auto [name, area] : {std::pair{"light.png", 0.3}, {"dark.png", 0.7}}) {
+        test::ScreenSpec spec = screenSpec();
+        spec.dotArea = area;
+        test::renderScreen(spec).image.save(folder + "/" + name);
+    }
+    test::writeFile(folder + "/current", "light.png\n");
+    return folder;
+}
+}  // namespace
+
+class TargetCheckInProcess : public ProgramInProcess {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(paths::programDir());
+        // Two patches, each the band 0..50 %: the light screen measures
+        // inside, the dark one outside.
+        test::writeFile(QDir(paths::programDir()).filePath("Target.ini"),
+                        "[TARGET]\nP1=25\nP2=25\n[TOLP]\nP1=25\nP2=25\n[TOLN]\nP1=25\nP2=25\n");
+        cameraFolder = targetCameraFolder();
+        startServing(cameraFolder, QStringLiteral("Bench Microscope"), 4, screenSpec().ppi);
+        target = dynamic_cast<TFrmTarget*>(Windows().FrmTarget);
+        chooser = dynamic_cast<TFrmSelectTarget*>(Windows().FrmSelectTarget);
+        ASSERT_NE(target, nullptr);
+        ASSERT_NE(chooser, nullptr);
+        targetCommand = frame->findChild<QAction*>(QStringLiteral("Target1"));
+        ASSERT_NE(targetCommand, nullptr);
+    }
+    void TearDown() override
+    {
+        qputenv("CORVALAFLEXO_NONINTERACTIVE", "1");
+        // The mode lives as long as the program; the next test starts a new one.
+        if (ProgramTargetMode().On())
+            ProgramTargetMode().SetTargetMode(false);
+        ProgramInProcess::TearDown();
+    }
+
+    // Runs `command` while the operator answers the chooser with `keys`.
+    void answerChooser(std::vector<Qt::Key> keys, const std::function<void()>& command)
+    {
+        qunsetenv("CORVALAFLEXO_NONINTERACTIVE");
+        QTimer::singleShot(0, chooser, [this, keys] {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(chooser));
+            for (Qt::Key key : keys)
+                QTest::keyClick(QApplication::focusWidget(), key);
+        });
+        command();
+        qputenv("CORVALAFLEXO_NONINTERACTIVE", "1");
+        // The window manager hands the keyboard back to the frame.
+        QApplication::setActiveWindow(frame);
+    }
+    // F5, F3 and F7 on the selected patch, as the operator measures it.
+    void measurePatch()
+    {
+        press(Qt::Key_F5);
+        press(Qt::Key_F3);
+        press(Qt::Key_F7);
+        Windows().FrmGrid->WaitForPictures();
+    }
+    bool shown(const QWidget* mark) const { return mark->isVisibleTo(target); }
+
+    QString cameraFolder;
+    TFrmTarget* target = nullptr;
+    TFrmSelectTarget* chooser = nullptr;
+    QAction* targetCommand = nullptr;
+};
+
+TEST_F(TargetCheckInProcess, ACheckMeasuredWithF7PassesThenFailsOnAPatchMeasuredAgain)
+{
+    // A stored check, complete and in tolerance, that was not marked passed.
+    runSql("insert into Targetmeas (id, qavdate, qavtime, Operator, Status) values (1, '05.07.2005', '14:00', 'Bo', '')");
+    for (int nr : {1, 2})
+        runSql(QStringLiteral("insert into Targetdata (nr, measid, ImgId) values (%1, 1, '')").arg(nr));
+    runSql("update Targetdata set ref=50, tolp=2, toln=2, val=50.5 where measid=1");
+
+    answerChooser({Qt::Key_Return}, [this] { targetCommand->trigger(); });
+    ASSERT_TRUE(target->NewCheckActive());
+    ASSERT_TRUE(target->isVisible());
+    EXPECT_EQ(target->GetCheckId(), 2);
+    ASSERT_EQ(target->SelectedPatchRow(), 1);
+
+    measurePatch();
+    EXPECT_FALSE(shown(target->ImgActOk) || shown(target->ImgActErr)) << "incomplete";
+    measurePatch();
+    std::vector<TargetPatchRow> patches = targetPatches(2);
+    ASSERT_EQ(patches.size(), 2u);
+    for (const TargetPatchRow& patch : patches) {
+        EXPECT_FALSE(patch.val.isEmpty()) << patch.nr;
+        EXPECT_TRUE(QFile::exists(picturePath(patch.imgId))) << patch.nr;
+    }
+    EXPECT_TRUE(shown(target->ImgActOk));
+    EXPECT_FALSE(shown(target->ImgActErr));
+    EXPECT_EQ(targetStatus(2), "O");
+
+    // Patch 1 again, now on the dark screen: out of tolerance.
+    test::writeFile(cameraFolder + "/current", "dark.png\n");
+    QTest::qWait(300);
+    target->SelectPatchRow(1);
+    measurePatch();
+    const std::vector<TargetPatchRow> again = targetPatches(2);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_NE(again[0].imgId, patches[0].imgId);
+    EXPECT_FALSE(QFile::exists(picturePath(patches[0].imgId)));
+    EXPECT_TRUE(QFile::exists(picturePath(again[0].imgId)));
+    EXPECT_TRUE(shown(target->ImgActErr));
+    EXPECT_FALSE(shown(target->ImgActOk));
+    EXPECT_EQ(targetStatus(2), "");
+
+    EXPECT_TRUE(recorder.shown().empty()) << recorder.texts().join("|").toStdString();
+
+    // The stored check opened from the window keeps its status; F7 only
+    // tells that no new check is shown.
+    answerChooser({Qt::Key_Down, Qt::Key_Return}, [this] { target->btnOpenClick(); });
+    EXPECT_FALSE(target->NewCheckActive());
+    EXPECT_EQ(target->GetCheckId(), 1);
+    EXPECT_TRUE(shown(target->ImgActErr));
+    measurePatch();
+    EXPECT_EQ(targetStatus(1), "");
+    EXPECT_EQ(targetStatus(2), "");
+    EXPECT_EQ(targetPatches(1)[0].val, "50.5");
+    ASSERT_EQ(recorder.shown().size(), 1u);
+    EXPECT_EQ(recorder.shown()[0].icon, DialogIcon::Information);
+}
+
+TEST_F(TargetCheckInProcess, TargetModeSwitchesTheFrameAndTheMeasuringWindowAndBringsThemBack)
+{
+    gsLangText.set(85, QStringLiteral("Target"));
+    QTest::qWait(100);
+    main->cbPlateType->setCurrentIndex(5);
+    main->lOrder->setText(QStringLiteral("Job 12"));
+    const auto unchanged = [this] {
+        EXPECT_EQ(main->cbPlateType->currentIndex(), 5);
+        EXPECT_TRUE(main->cbPlateType->isVisibleTo(main));
+        EXPECT_EQ(main->lOrder->text(), "Job 12");
+        EXPECT_TRUE(frame->ActualSettings1->isEnabled());
+        EXPECT_FALSE(frame->btnTarget->Down());
+        EXPECT_FALSE(target->isVisible());
+    };
+
+    // A script's chooser ends with Cancel.
+    targetCommand->trigger();
+    unchanged();
+    EXPECT_EQ(targetStatus(1), "<no check>");
+
+    answerChooser({Qt::Key_Return}, [this] { targetCommand->trigger(); });
+    EXPECT_TRUE(ProgramTargetMode().On());
+    EXPECT_FALSE(frame->ActualSettings1->isEnabled());
+    EXPECT_TRUE(frame->btnTarget->Down());
+    EXPECT_FALSE(main->cbPlateType->isVisibleTo(main));
+    EXPECT_EQ(main->lOrder->text(), "Target");
+    targetCommand->trigger();
+    EXPECT_FALSE(ProgramTargetMode().On());
+    unchanged();
+
+    // Curve mode ends target mode.
+    answerChooser({Qt::Key_Return}, [this] { targetCommand->trigger(); });
+    ASSERT_TRUE(ProgramTargetMode().On());
+    main->SetCurveMode(true);
+    EXPECT_FALSE(ProgramTargetMode().On());
+    EXPECT_TRUE(frame->ActualSettings1->isEnabled());
+    EXPECT_EQ(main->cbPlateType->currentIndex(), 5);
+    EXPECT_FALSE(target->isVisible());
+    main->SetCurveMode(false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Runs a window's print command as a user does: OK in the print-options
-// dialog, then a look at the first page in the preview, which is closed.
+// dialog (a script's dialog answers OK by itself), then a look at the first
+// page in the preview, which is closed.
 
 #include "records/frmprintselect.h"
 #include "records/reportframe.h"
@@ -36,5 +37,8 @@ inline PrintedByCommand PrintThroughDialog(TFrmPrintSelect& printSelect, TReport
     });
     poll.start();
     command();
+    if (result.offered.isEmpty())
+        for (int i = 0; i < printSelect.lbPrintType->count(); ++i)
+            result.offered << printSelect.lbPrintType->item(i)->text();
     return result;
 }

@@ -212,3 +212,34 @@ TEST_F(PrintSelect, ShowingEmptiesTheCommentAndClosesAnOpenPreview)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watch.isNull());
 }
+
+TEST_F(PrintSelect, AScriptGetsOkWithTheCurrentChoicesWithoutAWindow)
+{
+    struct Case {
+        const char* name;
+        std::optional<QStringList> printers;
+        int result;
+        std::size_t warnings;
+    };
+    const std::vector<Case> cases = {
+        {"printer installed", QStringList{QStringLiteral("Office")}, QDialog::Accepted, 0},
+        {"no printer", QStringList{}, QDialog::Rejected, 1},
+    };
+    // The test main runs every test as a script does.
+    ASSERT_TRUE(nonInteractiveRequested());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorded.clear();
+        report::setInstalledPrintersOverride(c.printers);
+        TFrmPrintSelect dialog;
+        dialog.SetPrintMode(3);
+        dialog.CheckFooter->setChecked(false);
+        dialog.MemoComment->setPlainText(QStringLiteral("left from the last print"));
+        EXPECT_EQ(dialog.exec(), c.result);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(recorded.shown().size(), c.warnings);
+        EXPECT_EQ(dialog.lbPrintType->currentRow(), 0);
+        EXPECT_TRUE(dialog.MemoComment->toPlainText().isEmpty());
+        EXPECT_EQ(storedSwitch(QStringLiteral("Printfooter")), RegValue::binary("1"));
+    }
+}
