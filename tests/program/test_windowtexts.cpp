@@ -190,6 +190,7 @@ protected:
         gLanguage = 1;
         QDir().mkpath(test::homeDir() + "/data");
         QDir().mkpath(paths::logDir());
+        QDir().mkpath(paths::languageDir());
         writeFixtureLanguages();
         const QString camera = test::scratchDir("camera");
         QImage picture(320, 240, QImage::Format_RGB888);
@@ -407,30 +408,34 @@ TEST_F(WindowTexts, WithoutReportFormsTheirStepIsLeftOutAndThePreviewLineStays)
     EXPECT_EQ(controlOf<GridAdapter>("FrmGrid", "sgValue")->cell(2, 0), "L2-452");
 }
 
-TEST_F(WindowTexts, UnitLabelsStandBehindTheirValueLabelsInTheCodePagesCharset)
+struct UnitLabelCase {
+    int codePage;
+    int language;  // at start; Russian is refused on a Western system
+    int charset;   // what the other controls get
+    int unitCharset;
+};
+
+class UnitLabels : public WindowTexts, public ::testing::WithParamInterface<UnitLabelCase> {};
+
+TEST_P(UnitLabels, StandBehindTheirValueLabelsInTheCodePagesCharset)
 {
-    struct Case {
-        int codePage;
-        int language;      // at start; Russian is refused on a Western system
-        int charset;       // what the other controls get
-        int unitCharset;
-    };
-    for (const Case c : {Case{936, 2, 134, 134}, Case{1252, 6, 1, 0}}) {
-        SCOPED_TRACE(c.codePage);
-        start(c.language, c.codePage);
-        EXPECT_EQ(controlOf("frmMain", "lOrder")->property(kCharsetProperty).toInt(), c.charset);
-        EXPECT_EQ(controlOf("frmMain", "lDistance")->property(kCharsetProperty).toInt(), c.unitCharset);
-        for (const char* form : {"frmMain", "FrmImg"})
-            for (auto [unit, value] :
-                 {std::pair{"lDotSizeUnit", "lDotSize"}, {"lDotDiamUnit", "lDotDiam"}, {"lWidthUnit", "lWidth"}}) {
-                const QWidget* unitLabel = controlOf<QWidget>(form, unit);
-                const QWidget* valueLabel = controlOf<QWidget>(form, value);
-                EXPECT_EQ(unitLabel->x(), valueLabel->x() + valueLabel->width() + 6) << form << "." << unit;
-                EXPECT_EQ(unitLabel->property(kCharsetProperty).toInt(), c.unitCharset) << form << "." << unit;
-            }
-        FreeProgramWindows();
-    }
+    const UnitLabelCase c = GetParam();
+    start(c.language, c.codePage);
+    EXPECT_EQ(controlOf("frmMain", "lOrder")->property(kCharsetProperty).toInt(), c.charset);
+    EXPECT_EQ(controlOf("frmMain", "lDistance")->property(kCharsetProperty).toInt(), c.unitCharset);
+    for (const char* form : {"frmMain", "FrmImg"})
+        for (auto [unit, value] :
+             {std::pair{"lDotSizeUnit", "lDotSize"}, {"lDotDiamUnit", "lDotDiam"}, {"lWidthUnit", "lWidth"}}) {
+            const QWidget* unitLabel = controlOf<QWidget>(form, unit);
+            const QWidget* valueLabel = controlOf<QWidget>(form, value);
+            EXPECT_EQ(unitLabel->x(), valueLabel->x() + valueLabel->width() + 6) << form << "." << unit;
+            EXPECT_EQ(unitLabel->property(kCharsetProperty).toInt(), c.unitCharset) << form << "." << unit;
+        }
 }
+
+INSTANTIATE_TEST_SUITE_P(CodePages, UnitLabels,
+                         ::testing::Values(UnitLabelCase{936, 2, 134, 134}, UnitLabelCase{1252, 6, 1, 0}),
+                         [](const auto& info) { return "CodePage" + std::to_string(info.param.codePage); });
 
 TEST_F(WindowTexts, GermanAfterEnglishShowsWhatAFreshStartInGermanShows)
 {
