@@ -30,6 +30,12 @@ bool prepareProgramFolder(const QTemporaryDir& home)
     QImage picture(320, 240, QImage::Format_RGB888);
     picture.fill(Qt::gray);
     picture.save(home.path() + "/camera/screen.png");
+    // Flex.ini is read from the current folder; a calibrated device asks for no code.
+    QDir::setCurrent(home.path());
+    QFile flex(home.path() + "/Flex.ini");
+    if (!flex.open(QIODevice::WriteOnly) || flex.write("[Flex]\nPixelperinch334=10000\nMethod=1\n") < 0)
+        return false;
+    flex.close();
     return QFile::copy(QStringLiteral(CORVALA_PROGRAM_DIR "/Language/l1.db"), home.path() + "/Language/l1.db");
 }
 }  // namespace
@@ -48,7 +54,10 @@ static void LanguageChangeWithEveryWindow(benchmark::State& state)
     StartupServices services = ProgramStartupServices();
     services.printerCount = [] { return 1; };
     if (!RunWindowStartup(log, services)) {
-        state.SkipWithError("the program did not start");
+        QFile startLog(log.path());
+        startLog.open(QIODevice::ReadOnly);
+        const QByteArray lines = startLog.readAll();
+        state.SkipWithError(("the program did not start; its log ends: " + lines.right(300)).constData());
         return;
     }
     int language = 1;
@@ -62,7 +71,8 @@ BENCHMARK(LanguageChangeWithEveryWindow)->Unit(benchmark::kMillisecond)->MinTime
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The measuring window needs a screen of at least 1024 x 768.
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" CORVALA_SOURCE_DIR "/tests/support/offscreen-screen.json");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
