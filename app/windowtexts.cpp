@@ -254,13 +254,17 @@ Control* controlOf(const Row& row)
 }
 
 // Item `index` of a combo box, list box or radio group; a list shorter than
-// the index grows with empty items.
+// the index grows with empty items. A combo box keeps its selection, also
+// none: a window reads an empty list's first item as a choice otherwise.
 void setItemText(QObject* control, int index, const QString& text)
 {
     if (auto* box = qobject_cast<QComboBox*>(control)) {
+        const int selected = box->currentIndex();
         while (box->count() <= index)
             box->addItem(QString());
         box->setItemText(index, text);
+        if (box->currentIndex() != selected)
+            box->setCurrentIndex(selected);
     } else if (auto* list = qobject_cast<QListWidget*>(control)) {
         while (list->count() <= index)
             list->addItem(QString());
