@@ -11,6 +11,7 @@
 #include "app/programwindows.h"
 #include "app/qavdata_registry.h"
 #include "app/qavdatadm.h"
+#include "app/windowtexts.h"
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/inifile.h"
@@ -104,30 +105,6 @@ void setMaximized(QWidget* form, bool maximized)
         window->showMaximized();
     else
         window->showNormal();
-}
-
-// The window captions taken by number, in the order they are applied.
-void applyWindowCaptions()
-{
-    struct Caption {
-        const char* form;
-        int text;  // 0: the charset only
-    };
-    static const Caption captions[] = {
-        {"FrmActSettings", 500}, {"FrmComment", 501},     {"FrmConfirm", 166},    {"FrmContainer", 0},
-        {"FrmCurveCompare", 503}, {"FrmCurve", 504},      {"FrmCurveInsert", 505}, {"frmCurveMeas", 506},
-        {"FrmCurveSelect", 507}, {"FrmCustomer", 508},    {"frmDriver", 510},     {"FrmEdit", 511},
-        {"FrmFilterCusto", 512}, {"FrmFilterOrder", 513}, {"FrmImg", 0},          {"FrmImportRef", 515},
-        {"frmMain", 516},        {"FrmOptions", 517},     {"FrmOrders", 518},     {"FrmOrdersSelect", 529},
-        {"FrmPrintSelect", 521}, {"frmPTSettings", 522},  {"FrmSearch", 523},     {"FrmSelectTarget", 524},
-        {"FrmSingleInput", 501}, {"FrmTarget", 526},      {"FrmTree", 527},       {"FrmUserSelect", 528},
-        {"FrmGrid", 83},         {"FrmFormat", 529}};
-    for (const Caption& caption : captions)
-        if (QWidget* form = formNamed(QString::fromLatin1(caption.form)))
-            form->setProperty(kCharsetProperty, int(gCharset));
-    for (const Caption& caption : captions)
-        if (QWidget* form = formNamed(QString::fromLatin1(caption.form)); form && caption.text)
-            form->setWindowTitle(gsLangText[caption.text]);
 }
 
 std::optional<QPixmap> loadLogo(const QString& fileName, const QString& lowerName)
@@ -271,6 +248,9 @@ void TFrmContainer::LoadLanguage(int language, int previousLanguage)
         }
     }
 
+    // 5. The chart titles' charset.
+    ApplyChartTitleCharsets(gCharset);
+
     // 6. Captions and hints by Tag.
     QSqlDatabase database = QavDataDm ? QavDataDm->dbLang() : QSqlDatabase();
     const QString fontFace = FontFaceFor(codePage, language);
@@ -296,15 +276,12 @@ void TFrmContainer::LoadLanguage(int language, int previousLanguage)
     startLog().add(QStringLiteral("--Get QR Data OK"));
 
     // 8. The texts the windows take by number.
-    applyWindowCaptions();
-    for (ProgramWindow* window : w.inCreationOrder())
-        window->ApplyLanguageTexts();
-    for (const auto& report : w.ownedReports)
-        report->ApplyLanguageTexts();
+    ApplyWindowTexts(WindowTextPhase::Fixed, codePage);
 
     // 9. The help of the language.
     startLog().add(QStringLiteral("--Load Help File..."));
     corvala::help().selectLanguage(HelpLanguageName(language));
+    ApplyWindowTexts(WindowTextPhase::ValueLabels, codePage);
 
     // 10. The measuring window in the new language.
     if (w.frmMain) {
@@ -329,6 +306,7 @@ void TFrmContainer::LoadLanguage(int language, int previousLanguage)
         w.frmCurveMeas->ShowNoJob(gsLangText[552]);
 
     // 12.
+    ApplyWindowTexts(WindowTextPhase::CriteriaLists, codePage);
     QCoreApplication::processEvents();
     if (w.frmMain)
         w.frmMain->RefreshAutoChannel();

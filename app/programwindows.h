@@ -43,9 +43,6 @@ public:
     virtual void PrepareShutdownClose() {}
     // The start-up has ended (the target window waits for it).
     virtual void StartupEnded() {}
-    // The language's messages are loaded: the window sets the texts it takes
-    // by number (its caption, grid headers, item lists).
-    virtual void ApplyLanguageTexts() {}
 };
 
 // A report form: a plain object that fills a report, never shown.
@@ -56,7 +53,9 @@ public:
     // The customer's print logo ("LogoPRN.bmp"), drawn at the top left of the
     // report's logo picture.
     virtual void SetPrintLogo(const QImage&) {}
-    // As ProgramWindow::ApplyLanguageTexts (the report titles).
+    // The language load has set the report's texts: the form keeps the
+    // captions it prints from (the job parameters' names, the customer list's
+    // captions).
     virtual void ApplyLanguageTexts() {}
 };
 
@@ -375,6 +374,9 @@ public:
     virtual void ResetSearch() = 0;
     // The condition of the last search accepted with OK, with its values.
     virtual ResultCondition SearchCondition() const = 0;
+    // The captions of the seven search fields in the language, in their
+    // order; the two field lists are filled with them again.
+    virtual void SetFieldCaptions(const QStringList& /*captions*/) {}
 };
 
 // What an image window shows of a stored result besides its picture.

@@ -77,13 +77,6 @@ TFrmCurve::~TFrmCurve()
     }
 }
 
-void TFrmCurve::ApplyLanguageTexts()
-{
-    sgCurve->setCell(lcName, 0, gsLangText[167]);
-    for (int column = pcNo; column <= pcToln; ++column)
-        sgCurveD->setCell(column, 0, gsLangText[50 + column]);
-}
-
 QString TFrmCurve::StatusText(int panel) const
 {
     return panel >= 0 && panel < 2 ? statusPanels[panel]->text() : QString();

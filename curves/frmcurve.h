@@ -72,7 +72,6 @@ public:
 
     QWidget* form() override { return this; }
     int ShowModal() override { return RunModal(); }
-    void ApplyLanguageTexts() override;
 
     // The largest id of a table (the results table's `GetMaxId`); tests give their own.
     std::function<int(const QString& table)> MaxIdSource;

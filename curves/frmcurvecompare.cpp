@@ -184,14 +184,6 @@ QWidget* TFrmCurveCompare::CreateSidePanel()
     return panel;
 }
 
-void TFrmCurveCompare::ApplyLanguageTexts()
-{
-    if (const QString text = gsLangText[503]; !text.isEmpty())
-        setWindowTitle(text);
-    if (const QString text = gsLangText[162]; !text.isEmpty())
-        sgCurve->setCell(1, 0, text);
-}
-
 void TFrmCurveCompare::SavePlacement()
 {
     VeskRegWdwState1->Save();

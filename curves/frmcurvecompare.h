@@ -34,7 +34,6 @@ public:
     ~TFrmCurveCompare() override;
 
     QWidget* form() override { return this; }
-    void ApplyLanguageTexts() override;
     void SavePlacement() override;
     void RestorePlacement() override;
 

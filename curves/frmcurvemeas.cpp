@@ -77,13 +77,6 @@ void TfrmCurveMeas::ConnectHandlers()
     connect(TimerUpdate, &QTimer::timeout, this, &TfrmCurveMeas::TimerUpdateTimer);
 }
 
-void TfrmCurveMeas::ApplyLanguageTexts()
-{
-    for (int column = StepColumn::No; column <= StepColumn::Diff; ++column)
-        if (const QString text = gsLangText[50 + column]; !text.isEmpty())
-            sgCurveD->setCell(column, 0, text);
-}
-
 void TfrmCurveMeas::ShowNoJob(const QString& text)
 {
     lOrder->setText(text);

@@ -80,7 +80,6 @@ public:
 
     // ---- Program window.
     QWidget* form() override { return this; }
-    void ApplyLanguageTexts() override;
     void ShowNoJob(const QString& text) override;
     void SavePlacement() override;
     void RestorePlacement() override;

@@ -53,11 +53,6 @@ TFrmSingleInput::~TFrmSingleInput()
         FrmSingleInput = nullptr;
 }
 
-void TFrmSingleInput::ApplyLanguageTexts()
-{
-    setWindowTitle(gsLangText[501]);
-}
-
 void TFrmSingleInput::Prepare(const QString& caption, const QString& line1, const QString& line2)
 {
     setWindowTitle(caption);

@@ -20,7 +20,6 @@ public:
 
     QWidget* form() override { return this; }
     int ShowModal() override { return RunModal(); }
-    void ApplyLanguageTexts() override;
 
     // Prepares a question: caption, the two lines and the kind of name.
     void Prepare(const QString& caption, const QString& line1, const QString& line2);

@@ -61,12 +61,6 @@ TFrmTree::TFrmTree(QWidget* parent) : TModalForm(parent)
 
 TFrmTree::~TFrmTree() = default;
 
-void TFrmTree::ApplyLanguageTexts()
-{
-    if (const QString text = gsLangText[527]; !text.isEmpty())
-        setWindowTitle(text);
-}
-
 void TFrmTree::showEvent(QShowEvent* event)
 {
     TModalForm::showEvent(event);

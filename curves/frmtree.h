@@ -25,7 +25,6 @@ public:
 
     QWidget* form() override { return this; }
     int ShowModal() override { return RunModal(); }
-    void ApplyLanguageTexts() override;
 
     void LoadTree();
     void BuildTree();

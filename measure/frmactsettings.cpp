@@ -67,11 +67,6 @@ void TFrmActSettings::RestorePlacement()
     wndSize->Restore();
 }
 
-void TFrmActSettings::ApplyLanguageTexts()
-{
-    PageSettings->ApplyLanguageTexts();
-}
-
 void TFrmActSettings::LoadActSettings()
 {
     const bool wasLoading = std::exchange(loading, true);

@@ -31,7 +31,6 @@ public:
     void RestorePlacement() override;
     // Fills the controls from gActPlateType.
     void LoadActSettings() override;
-    void ApplyLanguageTexts() override;
 
     // Copies the controls into gActPlateType and onto the measuring window's
     // colour box and track bar; only while this window is the active form.

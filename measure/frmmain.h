@@ -95,7 +95,6 @@ public:
     QWidget* form() override { return this; }
     void SavePlacement() override;
     void RestorePlacement() override;
-    void ApplyLanguageTexts() override;
     void SetHomeDir(const QString& homeDir, const QString& iniFile) override;
     QString IniFile() const override { return INIFILE; }
     void HideCaptureControl() override;

@@ -168,33 +168,3 @@ void TfrmMain::ProgramCamera(const corvala::TPlatetype& row)
 
 // ---- Language ---------------------------------------------------------------------
 
-void TfrmMain::ApplyLanguageTexts()
-{
-    SetComboItems(cbColor, {gsLangText[260], gsLangText[265], gsLangText[262], gsLangText[263], gsLangText[264]});
-
-    const corvala::StartupLog& log = corvala::startupLog();
-    log.add(QStringLiteral("--FrmMain.cbPlateType..."));
-    QStringList items = PlateTypeItems();
-    while (items.size() < 9)
-        items << QString();
-    for (int i = 0; i < 9; ++i) {
-        const int text = i == 0 ? 220 : i == 1 ? 221 : 220 + i - 1;
-        if (i == 2) {
-            items[i] = kPlateTypeSeparator;
-            continue;
-        }
-        items[i] = gsLangText[text];
-        log.add(QStringLiteral("---%1...").arg(text) + items[i]);
-    }
-    SetComboItems(cbPlateType, items);
-
-    lAngle->setText(gsDegree);
-    lDotSize->setText(gsLangText[275]);
-    lDotDiam->setText(gsLangText[276]);
-    lWidth->setText(gsLangText[463]);
-    for (auto [unit, caption] : {std::pair{lDotSizeUnit, lDotSize}, {lDotDiamUnit, lDotDiam}, {lWidthUnit, lWidth}}) {
-        caption->adjustSize();
-        caption->setFixedHeight(20);
-        unit->move(caption->x() + caption->width() + 6, unit->y());
-    }
-}

@@ -169,11 +169,6 @@ void TfrmPTSettings::PrepareShutdownClose()
     btnOK->setEnabled(false);
 }
 
-void TfrmPTSettings::ApplyLanguageTexts()
-{
-    PageSettings->ApplyLanguageTexts();
-}
-
 void TfrmPTSettings::CopyPlateTypeNames(const QStringList& names)
 {
     const int count = std::min(int(names.size()), kCustomTypeCount);

@@ -43,7 +43,6 @@ public:
     int ShowModal() override;
     // The shutdown closes the dialog without asking about unsaved changes.
     void PrepareShutdownClose() override;
-    void ApplyLanguageTexts() override;
     void CopyPlateTypeNames(const QStringList& names) override;
 
     // ---- The dialog's operations.

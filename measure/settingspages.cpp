@@ -23,9 +23,6 @@ const QStringList kCriteriaItems = {QStringLiteral("Circumference"), QStringLite
                                     QStringLiteral("Gray level"),    QStringLiteral("H/W ratio"),
                                     QStringLiteral("Equidistance"),  QStringLiteral("Angle"),
                                     QStringLiteral("Grid"),          QStringLiteral("Brightness")};
-// The colour items take these texts; item 1 is not text 261.
-constexpr int kColorTexts[] = {260, 265, 262, 263, 264};
-constexpr int kFirstCriteriaText = 140;
 }  // namespace
 
 // ---- TRadioGroup ------------------------------------------------------------------
@@ -164,14 +161,6 @@ void TSettingsPages::CreateAlgorithmPage()
     lRestrictive = Named(new QLabel(QStringLiteral("restrictive"), Algorithm), "lRestrictive", 1011);
     lRestrictive->setGeometry(kMargin + kInnerWidth - labelWidth, trackTop + 26, labelWidth, 18);
     lRestrictive->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-}
-
-void TSettingsPages::ApplyLanguageTexts()
-{
-    for (int i = 0; i < FarbeGrp->Count(); ++i)
-        FarbeGrp->SetItemText(i, gsLangText[kColorTexts[i]]);
-    for (int i = 0; i < Algorithmus->count(); ++i)
-        Algorithmus->item(i)->setText(gsLangText[kFirstCriteriaText + i]);
 }
 
 TPlateType TSettingsPages::Values() const

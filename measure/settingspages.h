@@ -61,10 +61,6 @@ class TSettingsPages : public QTabWidget {
 public:
     explicit TSettingsPages(QWidget* parent = nullptr);
 
-    // The texts the language gives by number: the colour items (260, 265,
-    // 262, 263, 264) and the criteria (140 .. 147).
-    void ApplyLanguageTexts();
-
     // The controls' values: colour (-1 when none is chosen), criteria, fuzzy
     // position and the second thresholding.
     TPlateType Values() const;

@@ -85,17 +85,6 @@ void TFrmCustomer::ConnectEvents()
             [this](int, int row) { LoadCustomerIntoPanel(row); });
 }
 
-void TFrmCustomer::ApplyLanguageTexts()
-{
-    // Column 9 keeps its header: the language has no text of its own for it.
-    const std::pair<int, int> headers[] = {{0, 110},  {1, 110},  {2, 111},  {3, 112},  {4, 113},
-                                           {5, 114},  {6, 115},  {7, 116},  {8, 286},  {10, 118},
-                                           {11, 119}, {12, 120}, {13, 285}};
-    for (const auto& [column, text] : headers)
-        if (const QString header = LangText(text); !header.isEmpty())
-            sgCustomer->setCell(column, 0, header);
-}
-
 bool TFrmCustomer::CustoNoUsed()
 {
     SettingsDialog* options = Windows().FrmOptions;

@@ -52,7 +52,6 @@ public:
     QWidget* form() override { return this; }
     int ShowModal() override { return RunModal(); }
     // The grid headers in the current language.
-    void ApplyLanguageTexts() override;
 
     // True when the current customer may be left: its changes are saved or
     // discarded. While the confirmation dialog is open it is brought to the

@@ -17,8 +17,6 @@ constexpr int kResultsActiveView = 3;
 constexpr int kHelpContext = 1040;
 constexpr int kPictureColumnWidth = 20;
 constexpr int kDefaultRowHeight = 21;
-// Column c takes text 450 + c as its header.
-constexpr int kFirstHeaderText = 450;
 const QColor kPanelColour(201, 201, 201);
 
 const int kCurveColumns[] = {ResultColumn::Job, ResultColumn::Series, ResultColumn::Curve, ResultColumn::Nr};
@@ -103,14 +101,6 @@ void TFrmGrid::InitColumns()
     for (int c = ResultColumn::SettingsId; c < ResultColumn::Count; ++c)
         sgValue->hideColumn(c);
     ShowCurveColumns(false);
-}
-
-void TFrmGrid::ApplyLanguageTexts()
-{
-    sgValue->setCell(ResultColumn::Id, 0, QStringLiteral("Id"));
-    for (int c = ResultColumn::Job; c <= ResultColumn::Version; ++c)
-        if (const QString text = LangText(kFirstHeaderText + c); !text.isEmpty())
-            sgValue->setCell(c, 0, text);
 }
 
 void TFrmGrid::ApplyColumnVisibility()

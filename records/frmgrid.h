@@ -71,7 +71,6 @@ public:
     // job and curve columns hidden until a row needs them.
     void InitColumns() override;
     // The headers of columns 2 to 25 in the current language.
-    void ApplyLanguageTexts() override;
     // Each optional column follows its flag of `gColumnVis`.
     void ApplyColumnVisibility() override;
 

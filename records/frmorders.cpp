@@ -108,13 +108,6 @@ TFrmOrders::~TFrmOrders()
         FrmOrders = nullptr;
 }
 
-void TFrmOrders::ApplyLanguageTexts()
-{
-    sgOrder->setCell(0, 0, QStringLiteral("Id"));
-    for (int column = 1; column <= 6; ++column)
-        sgOrder->setCell(column, 0, LangText(279 + column));
-}
-
 void TFrmOrders::ConnectChanges()
 {
     auto modified = [this] { MarkModified(); };

@@ -68,7 +68,6 @@ public:
     QWidget* form() override { return this; }
     int ShowModal() override { return RunModal(); }
     // The grid's headers: "Id", then texts 280 to 285.
-    void ApplyLanguageTexts() override;
 
     // JobsWindow
     void FillCombos(bool customersOnly) override;

@@ -24,7 +24,6 @@ namespace {
 
 constexpr int kNoJobText = 552;
 constexpr int kNotANumberText = 297;
-constexpr int kFieldCaptionTexts[] = {453, 162, 471, 285, 473, 474, 475};
 
 QLabel* TaggedLabel(const char* name, const char* caption, int tag, QWidget* parent)
 {
@@ -142,10 +141,10 @@ void TFrmSearch::CreateAdvancedPage()
     grid->setRowStretch(3, 1);
 }
 
-void TFrmSearch::ApplyLanguageTexts()
+void TFrmSearch::SetFieldCaptions(const QStringList& captions)
 {
-    for (size_t i = 0; i < gsSearchFields.size(); ++i)
-        gsSearchFields[i].caption = LangText(kFieldCaptionTexts[i]);
+    for (size_t i = 0; i < gsSearchFields.size() && i < size_t(captions.size()); ++i)
+        gsSearchFields[i].caption = captions[qsizetype(i)];
     FillFieldLists();
 }
 

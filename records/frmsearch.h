@@ -42,7 +42,7 @@ public:
     void ResetSearch() override;
     ResultCondition SearchCondition() const override { return condition; }
     // The field lists take the captions of the current language.
-    void ApplyLanguageTexts() override;
+    void SetFieldCaptions(const QStringList& captions) override;
 
     void btnSearchClick();
     void cbPlateTypeChange(int index);

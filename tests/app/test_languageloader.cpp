@@ -204,10 +204,16 @@ TEST_F(Loading, StartupLoadsTheRegistryLanguageIntoEveryWindow)
     EXPECT_EQ(Windows().FrmConfirm->form()->windowTitle(), QString::fromUtf8("Bestätigen"));
     EXPECT_EQ(gsLangText[456], "Nur deutsch");
     const QStringList lines = logLines();
+    // Without report forms (no printer) their step and its line are left out.
     const QStringList expected{"--InitLanguage Registry: 2", "--CleanLang OK", "--LoadLanguage GetACP:1252",
                                "--LoadLanguage FONT set", "--Get QR Data L1...", "--Get QR Data L2...",
-                               "--Get QR Data OK", "--Load Help File...", "--Load Logos...",
-                               "FrmContainer.initlanguage OK"};
+                               "--Get QR Data OK", "--Set FrmGrid...", "--Set FrmActSettings.FarbeGrp.Items...",
+                               "--FrmCurve.sgCurveD...", "--FrmCurveMeas.sgCurveD...", "--FrmTarget.sgCurveD...",
+                               "--FrmCustomer.sgCustomer...", "--FrmOrders.sgOrder...", "--FrmOptions.cbColor...",
+                               "--FrmPreview.Caption...", "--gsSearchFields...", "--FrmMain.cbPlateType...",
+                               "---220...", "---221...", "---222...", "---223...", "---224...", "---225...",
+                               "---226...", "---227...", "--FrmOptions...", "--Load Help File...",
+                               "--Load Logos...", "FrmContainer.initlanguage OK"};
     const int first = int(lines.indexOf(expected.first()));
     ASSERT_GE(first, 0);
     EXPECT_EQ(lines.mid(first, expected.size()).join('\n').toStdString(), expected.join('\n').toStdString());

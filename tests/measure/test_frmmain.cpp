@@ -25,6 +25,7 @@
 #include "platform/programpaths.h"
 #include "tests/measure/recordingresultstable.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowtexts.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ protected:
         Windows().FrmGrid = &grid;
         window = std::make_unique<TfrmMain>();
         window->SetHomeDir(QDir::currentPath(), flexPath());
-        window->ApplyLanguageTexts();
+        test::applyWindowTexts({window.get()});
     }
     void TearDown() override
     {

@@ -24,6 +24,7 @@
 #include "platform/programpaths.h"
 #include "platform/widgets/gridadapter.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowtexts.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,7 @@ protected:
         Windows().FrmActSettings = advanced.get();
         Windows().frmPTSettings = dialog.get();
         main->SetHomeDir(QDir::currentPath(), flexPath());
-        main->ApplyLanguageTexts();
+        test::applyWindowTexts({main.get()});
     }
     void TearDown() override
     {
@@ -643,8 +644,7 @@ TEST_F(SettingsWindowsTest, EveryComponentCarriesItsNameTextIdAndLanguageTextAnd
 
     gsLangText.set(265, "Magenta/Green");
     gsLangText.set(147, "Helligkeit");
-    advanced->ApplyLanguageTexts();
-    dialog->ApplyLanguageTexts();
+    test::applyWindowTexts({advanced.get(), dialog.get()});
     for (TSettingsPages* pages : {advanced->PageSettings, dialog->PageSettings}) {
         EXPECT_EQ(pages->FarbeGrp->ItemText(1), "Magenta/Green");
         EXPECT_EQ(pages->Algorithmus->item(7)->text(), "Helligkeit");

@@ -19,6 +19,7 @@
 #include "tests/records/ordernosetting.h"
 #include "tests/records/valuelistsfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/windowtexts.h"
 
 #include <gtest/gtest.h>
 
@@ -397,7 +398,7 @@ TEST_F(JobsWindowTest, TheGridHeadersFollowTheLanguage)
     for (int nr = 280; nr <= 285; ++nr)
         gsLangText.set(nr, QString("Column %1").arg(nr - 279));
     TFrmOrders& w = show();
-    w.ApplyLanguageTexts();
+    test::applyWindowTexts({&w});
     EXPECT_EQ(w.sgOrder->cell(0, 0), "Id");
     EXPECT_EQ(w.sgOrder->cell(1, 0), "Column 1");
     EXPECT_EQ(w.sgOrder->cell(6, 0), "Column 6");
