@@ -74,6 +74,7 @@ public:
     void ApplyLanguageTexts() override;
     // Each optional column follows its flag of `gColumnVis`.
     void ApplyColumnVisibility() override;
+    void ApplyUnits() override;
 
     // Deletes a grid row and its stored result, after the question unless
     // "Don't ask" was chosen once; a row of a curve series is refused.
