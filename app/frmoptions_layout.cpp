@@ -169,14 +169,15 @@ QWidget* TFrmOptions::CreateTablePage()
     lbColumns->setVisible(false);
     auto* buttons = new QVBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(btnUnHide);
     buttons->addWidget(btnHide);
+    buttons->addWidget(btnUnHide);
     buttons->addStretch(1);
-    layout->addWidget(caption(sheet, "Label2", "Hidden Columns", 25021), 0, 0);
-    layout->addWidget(caption(sheet, "Label3", "Visible Columns", 25022), 0, 2);
-    layout->addWidget(lbHidden, 1, 0);
+    // "Hide >>" moves a column to the right, "<< Show" back to the left.
+    layout->addWidget(caption(sheet, "Label3", "Visible Columns", 25022), 0, 0);
+    layout->addWidget(caption(sheet, "Label2", "Hidden Columns", 25021), 0, 2);
+    layout->addWidget(lbVisible, 1, 0);
     layout->addLayout(buttons, 1, 1);
-    layout->addWidget(lbVisible, 1, 2);
+    layout->addWidget(lbHidden, 1, 2);
     return sheet;
 }
 

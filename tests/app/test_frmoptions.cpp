@@ -4,6 +4,7 @@
 #include "app/colornames.h"
 #include "app/frmoptions.h"
 #include "app/globals.h"
+#include "app/langtext.h"
 #include "app/logobj.h"
 #include "app/measuringglobals.h"
 #include "app/optionsstore.h"
@@ -15,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/inifile.h"
 #include "platform/programpaths.h"
+#include "tests/measure/recordingresultstable.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -100,22 +102,9 @@ struct CountingJobs : QWidget, JobsWindow {
     QList<bool> fills;
 };
 
-struct CountingGrid : StandInPlacedChildOf<ResultsTable> {
-    CountingGrid() : StandInPlacedChildOf(QStringLiteral("TFrmGrid")) {}
-    void LoadRows(const QString&, const QVariantList&) override {}
-    void ClearRows() override {}
-    void InitColumns() override {}
+struct CountingGrid : RecordingResultsTable {
     void ApplyColumnVisibility() override { visibility << gColumnVis; }
     void ApplyUnits() override { ++unitChanges; }
-    bool AddResultRow(const QString&, const QString&, int) override { return false; }
-    QString NewImageId() override { return {}; }
-    bool SaveResultImage(const QString&) override { return false; }
-    int GetMaxId(const QString&) override { return 0; }
-    int FindStepResultId(const QString&, const QString&, int) override { return 0; }
-    QString GetResultImageId(int) override { return {}; }
-    bool DeleteResultById(int) override { return false; }
-    int GetLastResultId() override { return 0; }
-    void ShowCurveColumns(bool) override {}
     QList<ColumnVisibility> visibility;
     int unitChanges = 0;
 };
@@ -269,7 +258,7 @@ TEST_F(SettingsDialogTest, CancelUndoesATickedBoxAndStoresNothing)
 
 TEST_F(SettingsDialogTest, OkWritesEveryValueWithItsTypeAndTellsTheWindows)
 {
-    TFrmOptions& d = open();
+    open();
     const int result = showAndRun([](TFrmOptions& shown) {
         shown.CheckCustoNo->setChecked(true);
         shown.CheckOrderNo->setChecked(false);
