@@ -188,7 +188,8 @@ void TFrmOptions::LoadSettings()
     CheckHundred->setChecked(stored.checkHundred);
     CheckCustoNo->setChecked(stored.custoNo);
     CheckOrderNo->setChecked(stored.orderNo);
-    LoadCurveColorsOrDefaults();
+    // Read at first use: a start that ends before the database is used creates none.
+    curveColorsLoaded = false;
     gColumnVis = stored.columnVis.value_or(kDefaultColumnVis);
     FillColumnLists();
     LoadShareState();
@@ -224,11 +225,31 @@ void TFrmOptions::LoadLogo(const QString& imgLogoValue)
     gHasLogo = true;
 }
 
+QList<QColor> TFrmOptions::CurveColors() const
+{
+    const_cast<TFrmOptions*>(this)->EnsureCurveColors();
+    return gCurveColors;
+}
+
+void TFrmOptions::EnsureCurveColors()
+{
+    if (curveColorsLoaded)
+        return;
+    curveColorsLoaded = true;
+    LoadCurveColorsOrDefaults();
+}
+
 void TFrmOptions::LoadCurveColorsOrDefaults()
 {
     QList<QColor> colours = DefaultCurveColors();
-    if (QavDataDm && !LoadCurveColors(QavDataDm->db(), colours))
-        StoreCurveColors(QavDataDm->db(), colours);
+    // Without the data folder (which ends the program at its first use) the defaults stand.
+    if (!QavDataDm || !QFileInfo(QavDataDm->folderOf(kDbConnection)).isDir()) {
+        gCurveColors = colours;
+        return;
+    }
+    QSqlDatabase db = QavDataDm->db();
+    if (!LoadCurveColors(db, colours))
+        StoreCurveColors(db, colours);
     gCurveColors = colours;
 }
 
@@ -281,6 +302,7 @@ void TFrmOptions::FormShow()
         corvala::dialogs().error(QStringLiteral("'%1' is not a valid calibration code.").arg(code));
     else
         CodeEdit->setText(QString::number(code));
+    EnsureCurveColors();
     cbColor->setCurrentIndex(0);
     PaintColorButton(btnColor, gCurveColors.value(0));
     PaintColorButton(btnBackground, gCurveColors.value(kCurveColorCount - 1));
@@ -302,6 +324,7 @@ void TFrmOptions::btnCancelClick()
 
 void TFrmOptions::btnDefaultClick()
 {
+    curveColorsLoaded = true;
     gCurveColors = DefaultCurveColors();
     PaintColorButton(btnColor, gCurveColors.value(std::max(0, cbColor->currentIndex())));
     PaintColorButton(btnBackground, gCurveColors.value(kCurveColorCount - 1));
@@ -314,11 +337,13 @@ void TFrmOptions::btnDefaultClick()
 
 void TFrmOptions::cbColorChange()
 {
+    EnsureCurveColors();
     PaintColorButton(btnColor, gCurveColors.value(cbColor->currentIndex()));
 }
 
 void TFrmOptions::btnColorClick()
 {
+    EnsureCurveColors();
     const int curve = cbColor->currentIndex();
     const std::optional<QColor> colour = ChooseColor(gCurveColors.value(std::max(0, curve)));
     if (!colour || curve < 0)
@@ -329,6 +354,7 @@ void TFrmOptions::btnColorClick()
 
 void TFrmOptions::btnBackgroundClick()
 {
+    EnsureCurveColors();
     const std::optional<QColor> colour = ChooseColor(gCurveColors.value(kCurveColorCount - 1));
     if (!colour)
         return;
@@ -444,6 +470,7 @@ bool TFrmOptions::StoreSettings()
         WriteSettingFlag(QStringLiteral("ShowMarks"), !CheckIndication->isChecked());
         WriteSettingFlag(QStringLiteral("Metric"), cbMetric->currentIndex() == 1);
 
+        EnsureCurveColors();
         StoreCurveColors(QavDataDm ? QavDataDm->db() : QSqlDatabase(), gCurveColors);
         // The comparison's marks follow the box as each filled row is redrawn.
         ApplyCurveColorsToComparison();

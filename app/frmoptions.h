@@ -51,7 +51,7 @@ public:
     bool OrderNoUsed() const override;
     bool CheckZeroTicked() const override;
     bool CheckHundredTicked() const override;
-    QList<QColor> CurveColors() const override { return gCurveColors; }
+    QList<QColor> CurveColors() const override;
     bool CheckIndicationTicked() const override;
     void SetMetric(bool force) override;
 
@@ -127,6 +127,7 @@ private:
 
     void LoadCompanyText(const QString& companyValue);
     void LoadLogo(const QString& imgLogoValue);
+    void EnsureCurveColors();
     void LoadCurveColorsOrDefaults();
     void LoadShareState();
     void FillColumnLists();
@@ -141,6 +142,7 @@ private:
     void ApplyCurveColorsToComparison();
 
     QImage logo;
+    bool curveColorsLoaded = false;
 };
 
 extern TFrmOptions* FrmOptions;

@@ -337,10 +337,9 @@ TEST_F(SettingsDialogTest, CurveColoursAreStoredAsElevenRowsWhateverWasThere)
 {
     const QStringList defaults = {"1:clAqua", "2:clFuchsia", "3:clYellow", "4:clBlack", "5:clGreen", "6:clLime",
                                   "7:clPurple", "8:clTeal", "9:clBlue", "10:clMaroon", "11:clWhite"};
-    // No rows: the defaults are taken and stored at once.
-    open();
+    // No rows: the defaults are taken and stored at their first use.
+    EXPECT_EQ(open().CurveColors(), DefaultCurveColors());
     EXPECT_EQ(colourRows(), defaults);
-    EXPECT_EQ(gCurveColors, DefaultCurveColors());
 
     // Five rows: they give the first five colours; OK replaces them by eleven.
     QSqlQuery q(QavDataDm->db());
@@ -348,8 +347,8 @@ TEST_F(SettingsDialogTest, CurveColoursAreStoredAsElevenRowsWhateverWasThere)
     for (int nr = 1; nr <= 5; ++nr)
         q.exec(QString("insert into parameters values (1, %1, '$00%2')").arg(nr).arg(nr * 11, 6, 10, QChar('0')));
     TFrmOptions& d = open();
-    EXPECT_EQ(gCurveColors[4], BgrToColor(0x55));
-    EXPECT_EQ(gCurveColors[5], QColor(0, 255, 0));
+    EXPECT_EQ(d.CurveColors()[4], BgrToColor(0x55));
+    EXPECT_EQ(d.CurveColors()[5], QColor(0, 255, 0));
     recorder.answerNextColor(0x00FF8040);
     d.cbColor->setCurrentIndex(2);
     d.btnColorClick();
@@ -365,15 +364,17 @@ TEST_F(SettingsDialogTest, CurveColoursAreStoredAsElevenRowsWhateverWasThere)
     d.btnOKClick();
     expected[10] = "11:clMaroon";
     EXPECT_EQ(colourRows(), expected);
-    open();
-    EXPECT_EQ(gCurveColors[10], QColor(128, 0, 0));
-    EXPECT_EQ(gCurveColors[2], QColor(0x40, 0x80, 0xFF));
+    const QList<QColor> readBack = open().CurveColors();
+    EXPECT_EQ(readBack[10], QColor(128, 0, 0));
+    EXPECT_EQ(readBack[2], QColor(0x40, 0x80, 0xFF));
 }
 
 TEST_F(SettingsDialogTest, AFailingColourStoreKeepsTheOldRows)
 {
     TFrmOptions& d = open();
+    d.CurveColors();
     const QStringList before = colourRows();
+    ASSERT_EQ(before.size(), 11);
     QSqlQuery(QavDataDm->db())
         .exec("create trigger refuse before update on parameters when new.nr = 7 begin select raise(abort, 'x'); end");
     recorder.answerNextColor(0x00123456);
