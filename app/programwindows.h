@@ -123,6 +123,9 @@ public:
     virtual void ApplyPlateType(int method) = 0;
     // Shows the analysed channel again when a channel is shown.
     virtual void RefreshAutoChannel() = 0;
+    // The unit labels, the distance and line width shown, and a shown result
+    // follow `gMetric` (the settings dialog's unit change).
+    virtual void ApplyUnits() {}
     virtual void ShowNoJob(const QString& text) = 0;
     // The image window's analysis command: the picture becomes the measuring
     // window's picture, with no results shown.
@@ -163,6 +166,9 @@ public:
     virtual void InitColumns() = 0;
     // Shows the columns `gColumnVis` asks for.
     virtual void ApplyColumnVisibility() = 0;
+    // The unit columns of every row show their kept metric values in the
+    // units `gMetric` says.
+    virtual void ApplyUnits() {}
 
     // Stores the result the measuring window shows as a new row (with its
     // picture when asked); curve mode passes the curve id, series id and step.
@@ -366,6 +372,8 @@ public:
     // language and sets `gMetric`; `force` re-applies them when the units are
     // unchanged (language change, loading).
     virtual void SetMetric(bool /*force*/) {}
+    // Shows the dialog modally on one of its pages (0 the first).
+    virtual int ShowModalOnPage(int /*page*/) { return ShowModal(); }
 };
 
 // The result search dialog `FrmSearch`.

@@ -1,6 +1,7 @@
 #include "app/windowstandins.h"
 
 #include "app/frmconfirm.h"
+#include "app/frmoptions.h"
 #include "app/frmordersselect.h"
 #include "app/logobj.h"
 #include "app/measuringglobals.h"
@@ -105,26 +106,6 @@ class StandInPlateTypeSettings : public StandInDialogOf<PlateTypeSettingsDialog>
 public:
     StandInPlateTypeSettings() : StandInDialogOf(QStringLiteral("TfrmPTSettings")) {}
     void CopyPlateTypeNames(const QStringList&) override {}
-};
-
-class StandInSettingsDialog : public StandInDialogOf<SettingsDialog> {
-public:
-    StandInSettingsDialog() : StandInDialogOf(QStringLiteral("TFrmOptions")) {}
-    void SetShareCustDB(bool, std::optional<bool>) override {}
-    // What the real dialog's edit shows: the serial number read at start.
-    QString DeviceSerial() const override { return gsDeviceSerial; }
-    // The stored `Orderno` and `Custono` flags.
-    bool OrderNoUsed() const override { return StoredFlagTicked(QStringLiteral("Orderno")); }
-    bool CustoNoUsed() const override { return StoredFlagTicked(QStringLiteral("Custono")); }
-
-private:
-    // The flags are stored inverted: "0" when the box was ticked.
-    static bool StoredFlagTicked(const QString& name)
-    {
-        QVariant value;
-        RegReadValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, name, value);
-        return value.toString() == QLatin1String("0");
-    }
 };
 
 // Shows no job until the jobs window lands.
@@ -238,7 +219,7 @@ std::unique_ptr<PlateTypeSettingsDialog> StandInWindowFactory::createPlateTypeSe
 
 std::unique_ptr<SettingsDialog> StandInWindowFactory::createSettingsDialog()
 {
-    return std::make_unique<StandInSettingsDialog>();
+    return std::make_unique<TFrmOptions>();
 }
 
 std::unique_ptr<OperatorChooser> StandInWindowFactory::createOperatorChooser()

@@ -132,6 +132,7 @@ public:
     void CloseImgWindows() override;
     void ApplyPlateType(int method) override { ApplyPlateType(method, false); }
     void RefreshAutoChannel() override;
+    void ApplyUnits() override;
     void ShowNoJob(const QString& text) override;
     QString OperatorName() const override;
     void SetOperatorName(const QString& name) override;

@@ -5,13 +5,22 @@
 
 #include "analysis/analysisrecords.h"
 #include "app/globals.h"
+#include "app/langtext.h"
+#include "app/languageloader.h"
 #include "app/measuringglobals.h"
 #include "app/pcheck.h"
+#include "app/qavdata.h"
 
 #include <QComboBox>
 #include <QLabel>
 
 namespace {
+// Before a language is loaded the English texts stand.
+QString TextOr(int n, const char* english)
+{
+    return gsLangText[n].isEmpty() ? QString::fromLatin1(english) : gsLangText[n];
+}
+
 void trimCaption(QLabel* label)
 {
     label->setText(label->text().trimmed());
@@ -47,3 +56,22 @@ bool TfrmMain::MetricUnits() const { return gMetric; }
 QString TfrmMain::DeviceName() const { return gsDeviceName; }
 QString TfrmMain::DeviceSerial() const { return gsDeviceSerial; }
 QString TfrmMain::ImageFolder() const { return gsImgDir; }
+
+void TfrmMain::ApplyUnits()
+{
+    const QString length = gMetric ? gsMicron : TextOr(290, "mil");
+    lDistance->setText(length);
+    lLines->setText(gMetric ? TextOr(6, "Lines/cm") : TextOr(7, "Lines/inch"));
+    lDotSizeUnit->setText(QStringLiteral("(") + length + gsSquared + QStringLiteral(")"));
+    lDotDiamUnit->setText(QStringLiteral("(") + length + QStringLiteral(")"));
+    lWidthUnit->setText(QStringLiteral("(") + length + QStringLiteral(")"));
+    // The distance and line width are kept in metric units.
+    if (!lODistance->text().isEmpty())
+        lODistance->setText(DotToDecimalSep(gMetric ? QString::number(gLastDistance, 'f', 1)
+                                                    : QString::number(gLastDistance / 25.4, 'f', 2)));
+    if (!lOWidth->text().isEmpty())
+        lOWidth->setText(DotToDecimalSep(gMetric ? QString::number(gLastLineWidth, 'f', 1)
+                                                 : QString::number(gLastLineWidth / 25.4, 'f', 3)));
+    if (!lODotA->text().isEmpty())
+        ShowResults();
+}

@@ -2,6 +2,7 @@
 // place of their stand-ins, and the hooks between the frame and the reports.
 // Built with the program itself, which links every folder.
 
+#include "app/frmoptions.h"
 #include "app/containerform.h"
 #include "app/globals.h"
 #include "app/frmsplash.h"
@@ -570,6 +571,10 @@ StartupServices ProgramStartupServices()
     };
     services.setPrintFormsReady = [](bool ready) { gPrintFormsReady = ready; };
     SetCurrentJobIdSource([] { return int(gCurrentJobId); });
+    SetCompanyHeaderSource([] {
+        const auto* options = dynamic_cast<const TFrmOptions*>(Windows().FrmOptions);
+        return options ? TCompanyHeader{options->CompanyLines(), gHasLogo, options->LogoPicture()} : TCompanyHeader{};
+    });
     TFrmContainer::SetPrintCommand(RunPrintCommand);
     ProgramTargetMode().SetHooks(TargetModeHooksOfWindows());
     TFrmContainer::SetTargetCommand([] { ProgramTargetMode().SwitchTargetMode(); });

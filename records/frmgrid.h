@@ -73,6 +73,7 @@ public:
     // The headers of columns 2 to 25 in the current language.
     // Each optional column follows its flag of `gColumnVis`.
     void ApplyColumnVisibility() override;
+    void ApplyUnits() override;
 
     // Deletes a grid row and its stored result, after the question unless
     // "Don't ask" was chosen once; a row of a curve series is refused.

@@ -289,7 +289,7 @@ void TFrmGrid::mClearClick()
 
 void TFrmGrid::Custom1Click()
 {
-    // The settings dialog is to open on its table page once it offers its pages.
-    if (ProgramWindow* settings = Windows().FrmOptions)
-        settings->ShowModal();
+    constexpr int kTablePage = 3;
+    if (SettingsDialog* settings = Windows().FrmOptions)
+        settings->ShowModalOnPage(kTablePage);
 }

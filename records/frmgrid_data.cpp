@@ -8,6 +8,8 @@
 #include "app/globals.h"
 #include "app/langtext.h"
 #include "app/qavdata.h"
+#include "app/valuetexts.h"
+#include "records/resultrowlayout.h"
 #include "platform/programpaths.h"
 #include "platform/widgets/gridadapter.h"
 
@@ -265,4 +267,26 @@ void TFrmGrid::LoadRows(const QString& statement, const QVariantList& values)
         TFrmContainer::ShowForm(this);
     sgValue->update();
     SetWindowState(wsNormal);
+}
+
+void TFrmGrid::ApplyUnits()
+{
+    using namespace ResultColumn;
+    struct UnitColumn {
+        int shown;
+        int metric;
+        UnitMode mode;
+    };
+    static constexpr UnitColumn kUnitColumns[] = {{Lines, LinesMetric, UnitMode::Ruling},
+                                                  {DotSize, DotSizeMetric, UnitMode::DotSize},
+                                                  {DotDiameter, DotDiameterMetric, UnitMode::Length},
+                                                  {LineWidth, LineWidthMetric, UnitMode::Length}};
+    for (int row = 1; row < sgValue->rowCount(); ++row) {
+        for (const UnitColumn& column : kUnitColumns) {
+            const QString metricText = sgValue->cell(column.metric, row);
+            sgValue->setCell(column.shown, row,
+                             gMetric ? metricText : MetricToInch(metricText, std::uint8_t(column.mode)));
+        }
+    }
+    sgValue->update();
 }
