@@ -315,7 +315,7 @@ TEST_F(SettingsDialogTest, ACompanyHeaderIsNamedAndReadBackAtTheNextStart)
 
 TEST_F(SettingsDialogTest, ARegistryWriteFailingInOkKeepsTheDialogOpenAndStopsTheLaterSteps)
 {
-    TFrmOptions& d = open();
+    open();
     bool stillShown = false;
     const int result = showAndRun([&](TFrmOptions& shown) {
         {

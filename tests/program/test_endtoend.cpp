@@ -595,6 +595,8 @@ protected:
         // inside, the dark one outside.
         test::writeFile(QDir(paths::programDir()).filePath("Target.ini"),
                         "[TARGET]\nP1=25\nP2=25\n[TOLP]\nP1=25\nP2=25\n[TOLN]\nP1=25\nP2=25\n");
+        // A target that has not expired, so no reminder comes between the steps.
+        RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "Targetdate", "31.12.2099", RegText);
         cameraFolder = targetCameraFolder();
         startServing(cameraFolder, QStringLiteral("Bench Microscope"), 4, screenSpec().ppi);
         target = dynamic_cast<TFrmTarget*>(Windows().FrmTarget);
