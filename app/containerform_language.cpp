@@ -282,6 +282,8 @@ void TFrmContainer::LoadLanguage(int language, int previousLanguage)
     startLog().add(QStringLiteral("--Load Help File..."));
     corvala::help().selectLanguage(HelpLanguageName(language));
     ApplyWindowTexts(WindowTextPhase::ValueLabels, codePage);
+    if (Windows().frmMain)
+        Windows().frmMain->FitCaptionedControls();
 
     // 10. The measuring window in the new language.
     if (w.frmMain) {

@@ -1,10 +1,14 @@
 #include "app/kxbutton.h"
 
 #include <QEnterEvent>
+#include <QFontMetrics>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QShortcutEvent>
+
+#include <algorithm>
 
 namespace {
 constexpr int kMaxCaption = 255;
@@ -117,6 +121,17 @@ void TkxButton::SetCaption(const QString& text)
     update();
 }
 
+QFont TkxButton::CaptionFont() const
+{
+    constexpr qreal kSmallestPoints = 6.0;
+    QFont shown = font();
+    QString text = caption;
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    while (QFontMetrics(shown).horizontalAdvance(text) > width() - 2 && shown.pointSizeF() > kSmallestPoints)
+        shown.setPointSizeF(std::max(kSmallestPoints, shown.pointSizeF() - 0.5));
+    return shown;
+}
+
 QImage TkxButton::WithoutTransparentColor(const QImage& picture) const
 {
     QImage result = picture.convertToFormat(QImage::Format_ARGB32);
@@ -136,7 +151,7 @@ void TkxButton::paintEvent(QPaintEvent*)
     if (!picture.isNull())
         painter.drawImage(0, 0, Transparent ? WithoutTransparentColor(picture) : picture);
     if (!caption.isEmpty()) {
-        painter.setFont(font());
+        painter.setFont(CaptionFont());
         const QRect area = state == bsDown ? rect().translated(1, 1) : rect();
         painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, caption);
     }

@@ -44,6 +44,10 @@ public:
     QString Caption() const { return caption; }
     // An "&" marks the accelerator character, which clicks the button.
     void SetCaption(const QString& text);
+    // The font the caption is drawn in: the button's own, made smaller (down
+    // to 6 points) while the caption would not fit the button's width, so a
+    // longer translation is never cut.
+    QFont CaptionFont() const;
     void SetHint(const QString& text) { setToolTip(text); }
 
     ButtonState State() const { return state; }

@@ -70,6 +70,9 @@ public:
 // keys, and the shutdown call on it.
 class MeasuringWindow : public PlacedWindow {
 public:
+    // Fits the controls whose room depends on their caption to the captions of
+    // the language just loaded.
+    virtual void FitCaptionedControls() {}
     // Start-up.
     virtual void InitCustDB() = 0;
     virtual void SetHomeDir(const QString& homeDir, const QString& iniFile) = 0;

@@ -69,6 +69,7 @@ public:
     bool InitGlobals();
     void InitMeasData();
     void UpgradeDataTable();
+    void FitCaptionedControls() override;
     void InitCustDB() override;
     void SelectCustDBPath();
     void LoadCustomPlateNames();

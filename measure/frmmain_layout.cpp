@@ -17,11 +17,14 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QFont>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QSlider>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 constexpr int kLeftWidth = 140;
@@ -195,6 +198,27 @@ void TfrmMain::CreateCommandButtons()
     }
     CheckSaveImg = Named(new TPCheck(QStringLiteral("Save Image"), PanelInterface), "CheckSaveImg", 24015);
     CheckSaveImg->setGeometry(14, 176, 122, 22);
+}
+
+// "Fix" keeps its right edge; a longer caption moves the ruling's step buttons
+// left, up to the end of the ruling value, and one that still does not fit is
+// written smaller (down to 6 points) rather than cut.
+void TfrmMain::FitCaptionedControls()
+{
+    constexpr int kGap = 1;
+    constexpr qreal kSmallestPoints = 6.0;
+    const int right = FixScreen->x() + FixScreen->width();
+    const int room = right - (lOlines->x() + lOlines->width() + kGap + 2 * (btnLeft->width() + kGap));
+    FixScreen->setFont(QFont());  // the panel's font again
+    QFont font = FixScreen->font();
+    while (FixScreen->sizeHint().width() > room && font.pointSizeF() > kSmallestPoints) {
+        font.setPointSizeF(std::max(kSmallestPoints, font.pointSizeF() - 0.5));
+        FixScreen->setFont(font);
+    }
+    const int width = std::min(FixScreen->sizeHint().width(), room);
+    FixScreen->setGeometry(right - width, FixScreen->y(), width, FixScreen->height());
+    btnRight->move(FixScreen->x() - kGap - btnRight->width(), btnRight->y());
+    btnLeft->move(btnRight->x() - kGap - btnLeft->width(), btnLeft->y());
 }
 
 void TfrmMain::CreatePlateTypeGroup()

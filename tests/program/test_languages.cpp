@@ -24,16 +24,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QSet>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -115,16 +121,36 @@ QString shownText(QString text)
 }
 
 // Lays the hidden windows out as they would be shown.
+// Lays a window out as showing it would, without showing it: a window with a
+// layout grows to its minimum size, every widget gets the resize event that
+// showing sends (tab widgets place their pages on it), and every page of a
+// stack gets the room of the page shown, so that hidden pages are measured too.
 void layOut(QWidget* widget)
 {
     widget->ensurePolished();
-    for (QWidget* child : widget->findChildren<QWidget*>())
+    QList<QWidget*> widgets{widget};
+    widgets << widget->findChildren<QWidget*>();  // parents before their children
+    for (QWidget* child : widgets)
         child->ensurePolished();
-    QList<QLayout*> layouts = widget->findChildren<QLayout*>();
     if (widget->layout())
-        layouts.prepend(widget->layout());
-    for (QLayout* layout : layouts)
-        layout->activate();
+        widget->resize(widget->size().expandedTo(widget->minimumSizeHint()));
+    for (QWidget* child : widgets) {
+        QResizeEvent resized(child->size(), child->size());
+        QCoreApplication::sendEvent(child, &resized);
+        if (child->layout())
+            child->layout()->activate();
+        // A hidden tab widget leaves its pages' room to its showing.
+        if (auto* tabs = qobject_cast<QTabWidget*>(child)) {
+            const int bar = tabs->tabBar()->sizeHint().height();
+            if (auto* stack = tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                stack->setGeometry(0, bar, tabs->width(), std::max(0, tabs->height() - bar));
+        }
+        if (auto* stack = qobject_cast<QStackedWidget*>(child))
+            for (int page = 0; page < stack->count(); ++page)
+                stack->widget(page)->setGeometry(stack->widget(page)->geometry().topLeft().isNull()
+                                                     ? stack->rect()
+                                                     : stack->widget(page)->geometry());
+    }
 }
 
 // The room a button needs beyond its text and icon: the frame the style draws.
@@ -138,6 +164,9 @@ QStringList cutTexts(QObject* form)
 {
     QStringList cut;
     for (QObject* component : form->findChildren<QObject*>()) {
+        // A control its window keeps hidden (shown only in some installations) is not drawn.
+        if (auto* widget = qobject_cast<QWidget*>(component); widget && widget->isHidden())
+            continue;
         if (auto* box = qobject_cast<QCheckBox*>(component); box || qobject_cast<QRadioButton*>(component)) {
             auto* button = static_cast<QAbstractButton*>(component);
             if (!button->text().isEmpty() && button->sizeHint().width() > button->width())
@@ -151,7 +180,7 @@ QStringList cutTexts(QObject* form)
                 > button->width())
                 cut << pathOf(form, component) + ": " + button->text();
         } else if (auto* kx = qobject_cast<TkxButton*>(component)) {
-            if (kx->fontMetrics().horizontalAdvance(shownText(kx->Caption())) > kx->width())
+            if (QFontMetrics(kx->CaptionFont()).horizontalAdvance(shownText(kx->Caption())) > kx->width())
                 cut << pathOf(form, component) + ": " + kx->Caption();
         } else if (auto* tabs = qobject_cast<QTabWidget*>(component)) {
             const int needed = tabs->tabBar()->sizeHint().width();
