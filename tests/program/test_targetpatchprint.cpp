@@ -142,3 +142,20 @@ TEST_F(TargetPatchInProgram, ThePrintCommandPrintsTheCheckAndThePatchInTheTarget
     EXPECT_TRUE(text.contains(PrintText(85) + QStringLiteral(" - 3 - 17.12.2026 10:00"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("T-4711"))) << text.toStdString();
 }
+
+TEST_F(TargetPatchInProgram, ActivatingTheWindowShowsThePpiLabelWhenTheSettingsAskForIt)
+{
+    auto* ppi = Windows().frmMain->form()->findChild<QLabel*>(QStringLiteral("Label3"));
+    ASSERT_NE(ppi, nullptr);
+    const QString ini = QDir::current().filePath("Flex.ini");
+    for (const bool asked : {false, true}) {
+        test::writeFile(ini, asked ? "[Flex]\nPixelperinch334=600\nMethod=4\nSHOWPPI=1\n"
+                                   : "[Flex]\nPixelperinch334=600\nMethod=4\n");
+        target->FormActivate();
+        EXPECT_EQ(!ppi->isHidden(), asked);
+        if (asked)
+            EXPECT_EQ(ppi->text(), "PPI");
+    }
+    target->close();
+    EXPECT_TRUE(ppi->isHidden());
+}
