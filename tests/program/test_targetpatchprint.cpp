@@ -153,8 +153,9 @@ TEST_F(TargetPatchInProgram, ActivatingTheWindowShowsThePpiLabelWhenTheSettingsA
                                    : "[Flex]\nPixelperinch334=600\nMethod=4\n");
         target->FormActivate();
         EXPECT_EQ(!ppi->isHidden(), asked);
-        if (asked)
+        if (asked) {
             EXPECT_EQ(ppi->text(), "PPI");
+        }
     }
     target->close();
     EXPECT_TRUE(ppi->isHidden());
