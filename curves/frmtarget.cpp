@@ -33,7 +33,7 @@ TFrmTarget::TFrmTarget(TargetPeers peers, QWidget* parent) : TForm(parent), peer
     HelpContext = 1210;
     setWindowTitle(QStringLiteral("Corvala Vovur - Target"));
     ActiveView = 6;
-    setMinimumSize(572, 424);
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
     CreateComponents();
     // Wide enough for every caption of the menu panel and the patch picture.
     resize(900, 540);

@@ -69,6 +69,10 @@ struct TargetPeers {
 class TFrmTarget : public TForm, public ProgramWindow, public TargetPatchGrid, public TargetHandOff {
     Q_OBJECT
 public:
+    // The window's least size.
+    static constexpr int kMinimumWidth = 572;
+    static constexpr int kMinimumHeight = 424;
+
     explicit TFrmTarget(TargetPeers peers = {}, QWidget* parent = nullptr);
     ~TFrmTarget() override;
 
@@ -129,6 +133,7 @@ public:
 
     // ---- Showing, activating, the patch's picture.
     void FormShow();
+    void KeepCaptionsWhole();
     void FormActivate() override;
     void StartupEnded() override { Started = true; }
     void PatchRowChanged(int row);

@@ -16,7 +16,9 @@
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
+#include <QMdiSubWindow>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -57,12 +59,22 @@ void TFrmTarget::showEvent(QShowEvent* event)
         FormShow();
 }
 
+// The window is never narrower than its captions and serials need in the
+// current language, also when a smaller placement was stored.
+void TFrmTarget::KeepCaptionsWhole()
+{
+    setMinimumSize(QSize(kMinimumWidth, kMinimumHeight).expandedTo(layout()->totalMinimumSize()));
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->resize(frame->size().expandedTo(frame->minimumSizeHint()));
+}
+
 void TFrmTarget::FormShow()
 {
     const DeviceTargetData stored = ReadDeviceTargetData();
     lTargetSerial->setText(stored.targetSerial);
     lDeviceSerial->setText(stored.deviceSerial);
     lTargetDate->setText(QLocale().toString(stored.expiry.date(), QLocale::ShortFormat));
+    KeepCaptionsWhole();
     TimerUpdate->start();
     btnView->SetDown(gTargetDeviation);
     SetChartView(gTargetDeviation);

@@ -319,3 +319,13 @@ TEST_F(TargetWindowTest, LooksAsLaidOut)
     for (QLabel* caption : {window->Label2, window->Label3, window->Label4})
         EXPECT_GE(caption->width(), caption->sizeHint().width()) << caption->objectName().toStdString();
 }
+
+TEST_F(TargetWindowTest, AStoredSmallPlacementStillShowsEveryCaptionWhole)
+{
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "Targetserial", "TARGET-2026-000123", RegText);
+    window->resize(TFrmTarget::kMinimumWidth, TFrmTarget::kMinimumHeight);
+    window->show();
+    QTest::qWait(50);
+    for (QLabel* caption : {window->Label2, window->Label3, window->Label4, window->lTargetSerial, window->lTargetDate})
+        EXPECT_GE(caption->width(), caption->sizeHint().width()) << caption->objectName().toStdString();
+}
