@@ -11,13 +11,6 @@ namespace {
 const QString kDeviceSerial = QStringLiteral("Deviceserial");
 const QString kTargetSerial = QStringLiteral("Targetserial");
 const QString kTargetDate = QStringLiteral("Targetdate");
-
-QString settingsText(const QString& name)
-{
-    QVariant value;
-    RegReadValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, name, value);
-    return value.toString();
-}
 }  // namespace
 
 QDateTime ExpiryOfStoredDate(const QString& text, const QDateTime& now)
@@ -38,7 +31,7 @@ QString StoredExpiryText(const QDate& date)
 
 DeviceTargetData ReadDeviceTargetData()
 {
-    return {settingsText(kDeviceSerial), settingsText(kTargetSerial), ExpiryOfStoredDate(settingsText(kTargetDate))};
+    return {RegSettingText(kDeviceSerial), RegSettingText(kTargetSerial), ExpiryOfStoredDate(RegSettingText(kTargetDate))};
 }
 
 void WriteDeviceTargetData(const QString& deviceSerial, const QString& targetSerial, const QDate& expiry)

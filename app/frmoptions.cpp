@@ -2,6 +2,7 @@
 
 #include "app/colornames.h"
 #include "app/dberror.h"
+#include "app/devicetargetdata.h"
 #include "app/globals.h"
 #include "app/langtext.h"
 #include "app/measuringglobals.h"
@@ -98,8 +99,8 @@ TFrmOptions::TFrmOptions(QWidget* parent) : TModalForm(parent)
     resize(460, 400);
     LoadSettings();
     // The serial numbers are read by other windows before the dialog is first shown.
-    eTargetSerial->setText(StoredSetting(QStringLiteral("Targetserial")));
-    eDeviceSerial->setText(StoredSetting(QStringLiteral("Deviceserial")));
+    eTargetSerial->setText(RegSettingText(QStringLiteral("Targetserial")));
+    eDeviceSerial->setText(RegSettingText(QStringLiteral("Deviceserial")));
 }
 
 TFrmOptions::~TFrmOptions()
@@ -494,9 +495,7 @@ bool TFrmOptions::StoreSettings()
             corvala::dialogs().error(QStringLiteral("%1 cannot be written.").arg(IniPath()));
             return false;
         }
-        WriteSettingText(QStringLiteral("Targetserial"), eTargetSerial->text());
-        WriteSettingText(QStringLiteral("Targetdate"), eTargetDate->date().toString(QStringLiteral("dd.MM.yyyy")));
-        WriteSettingText(QStringLiteral("Deviceserial"), eDeviceSerial->text());
+        WriteDeviceTargetData(eDeviceSerial->text(), eTargetSerial->text(), eTargetDate->date());
     } catch (const corvala::RegistryError& error) {
         ShowRegistryError(error);
         return false;

@@ -2,6 +2,7 @@
 
 #include "app/colornames.h"
 #include "app/dberror.h"
+#include "app/devicetargetdata.h"
 #include "app/qavdata_registry.h"
 #include "app/qavdatadm.h"
 #include "app/valuetexts.h"
@@ -69,24 +70,13 @@ QString ColumnVisText(const ColumnVisibility& visibility)
 
 QDate StoredTargetDate(const QString& text)
 {
-    try {
-        return DMYToDate(text).date();
-    } catch (const std::invalid_argument&) {
-        return QDate::currentDate();
-    }
-}
-
-QString StoredSetting(const QString& name)
-{
-    QVariant value;
-    RegReadValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, name, value);
-    return value.toString();
+    return ExpiryOfStoredDate(text).date();
 }
 
 StoredOptions ReadStoredOptions()
 {
     StoredOptions o;
-    const auto flag = [](const char* name) { return StoredSetting(QString::fromLatin1(name)); };
+    const auto flag = [](const char* name) { return RegSettingText(QString::fromLatin1(name)); };
     o.company = flag("Company");
     o.custoNo = flag("Custono") == QLatin1String("0");
     o.orderNo = flag("Orderno") == QLatin1String("0");

@@ -48,8 +48,6 @@ struct StoredOptions {
 };
 StoredOptions ReadStoredOptions();
 
-// A settings value as text ("" when missing).
-QString StoredSetting(const QString& name);
 // Writers of the settings key; they throw corvala::RegistryError when the key
 // cannot be written.
 void WriteSettingFlag(const QString& name, bool one);

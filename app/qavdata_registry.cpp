@@ -62,6 +62,13 @@ corvala::RegType storedTypeFor(const RegKey& key, const QString& valueName, int 
 
 }  // namespace
 
+QString RegSettingText(const QString& valueName)
+{
+    QVariant value;
+    RegReadValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, valueName, value);
+    return value.toString();
+}
+
 void RegReadValue(corvala::RegRoot root, const QString& keyPath, const QString& valueName, QVariant& value)
 {
     const auto key = RegKey::openReadOnly(root, keyPath);

@@ -33,6 +33,10 @@ enum RegWriteType : int {
 // or another type, leaves `value` as it was. Never fails.
 void RegReadValue(corvala::RegRoot root, const QString& keyPath, const QString& valueName, QVariant& value);
 
+// A value of the program's settings key (HKEY_LOCAL_MACHINE) as text; empty
+// when it is missing.
+QString RegSettingText(const QString& valueName);
+
 // Writes `value` converted to `type` (RegWriteType), creating the key when
 // missing. An empty variant writes "" or 0. Throws corvala::RegistryError:
 // with the system's message when the key cannot be opened or created, with

@@ -210,7 +210,7 @@ bool TfrmMain::InitGlobals()
                                                           bildScrollbox->viewport()})
         setPanelColour(panel);
 
-    const QString user = SettingsText(QStringLiteral("User"));
+    const QString user = RegSettingText(QStringLiteral("User"));
     if (!user.isEmpty())
         SetOperatorName(user);
     else if (Windows().FrmUserSelect)
@@ -241,7 +241,7 @@ void TfrmMain::InitMeasData()
     SelectPlateType(cbPlateType->currentIndex(), true);
     if (w.FrmGrid)
         w.FrmGrid->ApplyColumnVisibility();
-    SetExpertMode(SettingsText(QStringLiteral("Expert")) == QLatin1String("1"));
+    SetExpertMode(RegSettingText(QStringLiteral("Expert")) == QLatin1String("1"));
     UpgradeDataTable();
     if (w.FrmGrid) {
         const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
@@ -296,7 +296,7 @@ void TfrmMain::SelectCustDBPath()
     QVariant siblingDir;
     RegReadValue(HKEY_LOCAL_MACHINE, kSiblingProductKey, QStringLiteral("prgdir"), siblingDir);
     const CustomerFolderChoice choice =
-        ChooseCustomerFolder(siblingDir.toString(), SettingsText(QStringLiteral("ShareCustDB")));
+        ChooseCustomerFolder(siblingDir.toString(), RegSettingText(QStringLiteral("ShareCustDB")));
     if (!choice.changes)
         return;
     gsCustDBPath = choice.custDbPath;

@@ -53,24 +53,17 @@ int ReadImgFormat(const corvala::IniFile& ini)
     return ini.readInteger(kFlex, QStringLiteral("ImgFormat"), 10000);
 }
 
-QString SettingsText(const QString& valueName)
-{
-    QVariant value;
-    RegReadValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, valueName, value);
-    return value.toString();
-}
-
 StartRegistryValues ReadStartRegistryValues()
 {
-    auto isOneText = [](const char* name) { return SettingsText(QString::fromLatin1(name)) == QLatin1String("1"); };
+    auto isOneText = [](const char* name) { return RegSettingText(QString::fromLatin1(name)) == QLatin1String("1"); };
     StartRegistryValues r;
     r.SaveImg = isOneText("SaveImg");
     r.View0 = isOneText("View0");
     r.View1 = isOneText("View1");
     r.Expert = isOneText("Expert");
-    r.DontAsk = SettingsText(QStringLiteral("DontAsk")) == QLatin1String("TRUE");
-    r.DeviceSerial = SettingsText(QStringLiteral("Deviceserial"));
-    r.User = SettingsText(QStringLiteral("User"));
+    r.DontAsk = RegSettingText(QStringLiteral("DontAsk")) == QLatin1String("TRUE");
+    r.DeviceSerial = RegSettingText(QStringLiteral("Deviceserial"));
+    r.User = RegSettingText(QStringLiteral("User"));
     return r;
 }
 

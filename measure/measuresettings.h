@@ -45,7 +45,5 @@ struct StartRegistryValues {
 };
 StartRegistryValues ReadStartRegistryValues();
 
-// A registry value of the settings key as text ("" when missing).
-QString SettingsText(const QString& valueName);
 // Writes `Expert` (1 or 0).
 void WriteExpertMode(bool on);

@@ -41,7 +41,7 @@ using namespace corvala;
 
 namespace {
 
-QString stored(const QString& name) { return StoredSetting(name); }
+QString stored(const QString& name) { return RegSettingText(name); }
 
 void store(const QString& name, const QString& text, int type = RegBinaryText)
 {
