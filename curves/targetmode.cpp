@@ -13,7 +13,8 @@ void TargetMode::SwitchTargetMode()
         call(hooks.closeTargetWindow);
         return;
     }
-    gTargetCmdPlateType = hooks.plateTypeIndex ? hooks.plateTypeIndex() : 0;
+    // Program-wide: the result search steps past separators by it.
+    ::gTargetCmdPlateType = hooks.plateTypeIndex ? hooks.plateTypeIndex() : 0;
     if (!hooks.chooseCheck || !hooks.chooseCheck()) {
         call(hooks.setTargetButtonDown, false);
         return;

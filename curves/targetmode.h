@@ -5,6 +5,8 @@
 // order; the frame, the measuring window and the target window are reached
 // through the hooks the program wiring plugs in.
 
+#include "app/measuringglobals.h"
+
 #include <QString>
 
 #include <functional>
@@ -52,8 +54,7 @@ public:
 
     bool On() const { return gTargetMode; }
     int SavedPlateType() const { return gSavedPlateType; }
-    void SetSavedPlateType(int index) { gSavedPlateType = index; }
-    int TargetCmdPlateType() const { return gTargetCmdPlateType; }
+    int TargetCmdPlateType() const { return ::gTargetCmdPlateType; }
 
 private:
     template <typename F, typename... A>
@@ -67,7 +68,6 @@ private:
     bool gTargetMode = false;
     int gSavedPlateType = 0;
     QString gsSavedJobCaption;
-    int gTargetCmdPlateType = 0;
 };
 
 // The program's one target mode.

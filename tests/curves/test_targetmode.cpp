@@ -51,6 +51,7 @@ TEST(TargetModeTest, ACancelledChooserChangesNothing)
     EXPECT_EQ(frame.plateType, 5);
     EXPECT_EQ(frame.caption, "Job 12");
     EXPECT_EQ(mode.TargetCmdPlateType(), 5);
+    EXPECT_EQ(gTargetCmdPlateType, 5) << "the result search reads the program-wide index";
 }
 
 TEST(TargetModeTest, EnteringAndLeavingKeepTheOrderAndBringBackPlateTypeAndCaption)
