@@ -43,16 +43,10 @@ const QString kNoLogo = QStringLiteral("None");
 const QString kLogoFilter = QStringLiteral("Bitmap files (*.bmp *.BMP);;JPG files (*.jpg)");
 constexpr int kDefaultCalibrationCode = 10000;
 
-// Text n of the loaded language, or its English text before a language is loaded.
-QString TextOr(int n, const char* english)
-{
-    const QString text = LangText(n);
-    return text.isEmpty() ? QString::fromUtf8(english) : text;
-}
 
 QString DefaultCompanyText()
 {
-    return TextOr(160, "Please enter your company name and address here.");
+    return LangTextOr(160, "Please enter your company name and address here.");
 }
 
 // The names of the 16 optional result columns, in column order.
@@ -65,7 +59,7 @@ QStringList OptionalColumnNames()
         {285, "Comment"},    {473, "Device"},     {474, "Serial"},       {475, "Version"}};
     QStringList names;
     for (const auto& [text, english] : kNames)
-        names << TextOr(text, english);
+        names << LangTextOr(text, english);
     return names;
 }
 
@@ -90,7 +84,7 @@ TFrmOptions::TFrmOptions(QWidget* parent) : TModalForm(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     CreateComponents();
     for (int curve = 1; curve <= 10; ++curve)
-        cbColor->addItem(TextOr(162, "Curve") + QStringLiteral(" %1").arg(curve));
+        cbColor->addItem(LangTextOr(162, "Curve") + QStringLiteral(" %1").arg(curve));
     lbColumns->addItems(OptionalColumnNames());
     logo = DefaultLogoPicture();
     ImgLogoDefault->setPixmap(QPixmap::fromImage(logo));

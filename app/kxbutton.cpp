@@ -125,8 +125,9 @@ QFont TkxButton::CaptionFont() const
 {
     constexpr qreal kSmallestPoints = 6.0;
     QFont shown = font();
+    static const QRegularExpression accelerator(QStringLiteral("&(?!&)"));
     QString text = caption;
-    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    text.remove(accelerator);
     while (QFontMetrics(shown).horizontalAdvance(text) > width() - 2 && shown.pointSizeF() > kSmallestPoints)
         shown.setPointSizeF(std::max(kSmallestPoints, shown.pointSizeF() - 0.5));
     return shown;

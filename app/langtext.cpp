@@ -29,3 +29,9 @@ QString LangText(int n)
 {
     return gsLangText[n];
 }
+
+QString LangTextOr(int n, const char* english)
+{
+    const QString& text = gsLangText[n];
+    return text.isEmpty() ? QString::fromUtf8(english) : text;
+}

@@ -27,6 +27,8 @@ extern TLangTexts gsLangText;
 
 // Text n of the current language (the accessor every window uses).
 QString LangText(int n);
+// Text n, or `english` while the language has none (before a language is loaded).
+QString LangTextOr(int n, const char* english);
 
 // The current user-interface language 1..8 (1 English ... 8 Japanese).
 extern std::uint8_t gLanguage;

@@ -42,7 +42,6 @@ public:
     // device is missing or cannot be opened.
     bool DriverConnect(int index);
     bool DriverDisconnect();
-    bool Connected() const { return graph != nullptr; }
     bool GetDriverCaps(TCapDriverCaps& caps) const;
     bool GetStatus(TCapStatus& status) const;
     bool SetPreviewRate(int milliseconds);

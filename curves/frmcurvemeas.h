@@ -127,7 +127,6 @@ public:
     void SetChartView(bool deviation);
     void FitDeviationAxis();
     void HighlightStep(int row);
-    static bool IsWithinTolerance(const CurveStepRow& row);
 
     // ---- Commands.
     void btnOpenClick();

@@ -47,12 +47,6 @@ void TfrmCurveMeas::CreateMeasureSeries()
     Chart->setBackImage(gMeasBackImage);
 }
 
-bool TfrmCurveMeas::IsWithinTolerance(const CurveStepRow& row)
-{
-    return JudgeTolerance(row[StepColumn::Diff], row[StepColumn::Tolp], row[StepColumn::Toln])
-           == ToleranceJudgment::Within;
-}
-
 void TfrmCurveMeas::SetChartView(bool deviation)
 {
     gMeasRefSeries->setVisible(!deviation);

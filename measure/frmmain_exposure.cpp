@@ -65,7 +65,7 @@ void TfrmMain::BrightnesstimerTimer()
         btnAnalyse->setEnabled(true);
     else if (!AutoBrightness)
         btnAnalyse->setEnabled(false);
-    Image3->setPixmap(QPixmap::fromImage(IBild.copy()));
+    Image3->setPixmap(QPixmap::fromImage(IBild));
     ExposureIdleTicks = 0;
 }
 

@@ -15,12 +15,6 @@
 #include <QLabel>
 
 namespace {
-// Before a language is loaded the English texts stand.
-QString TextOr(int n, const char* english)
-{
-    return gsLangText[n].isEmpty() ? QString::fromLatin1(english) : gsLangText[n];
-}
-
 void trimCaption(QLabel* label)
 {
     label->setText(label->text().trimmed());
@@ -59,9 +53,9 @@ QString TfrmMain::ImageFolder() const { return gsImgDir; }
 
 void TfrmMain::ApplyUnits()
 {
-    const QString length = gMetric ? gsMicron : TextOr(290, "mil");
+    const QString length = gMetric ? gsMicron : LangTextOr(290, "mil");
     lDistance->setText(length);
-    lLines->setText(gMetric ? TextOr(6, "Lines/cm") : TextOr(7, "Lines/inch"));
+    lLines->setText(gMetric ? LangTextOr(6, "Lines/cm") : LangTextOr(7, "Lines/inch"));
     lDotSizeUnit->setText(QStringLiteral("(") + length + gsSquared + QStringLiteral(")"));
     lDotDiamUnit->setText(QStringLiteral("(") + length + QStringLiteral(")"));
     lWidthUnit->setText(QStringLiteral("(") + length + QStringLiteral(")"));

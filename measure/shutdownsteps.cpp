@@ -26,6 +26,5 @@ void ShutdownSteps::Run(const QString& name, const QString& line, const std::fun
 
 void ShutdownSteps::Failed(const QString& name, const QString& message)
 {
-    ++failures;
     log.add(name + QStringLiteral(" failed: ") + message);
 }

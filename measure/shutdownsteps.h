@@ -24,11 +24,8 @@ public:
     // A step that always runs.
     void Run(const QString& name, const QString& line, const std::function<void()>& step);
 
-    int Failures() const { return failures; }
-
 private:
     void Failed(const QString& name, const QString& message);
 
     const corvala::StartupLog& log;
-    int failures = 0;
 };
