@@ -334,7 +334,6 @@ public:
     virtual void CopyPlateTypeNames(const QStringList& names) = 0;
 };
 
-// The settings dialog `FrmOptions`: what other windows read and set on it.
 // The program's default curve colours: aqua, fuchsia, yellow, black, green,
 // lime, purple, teal, blue, maroon and the white back wall.
 QList<QColor> DefaultCurveColors();
@@ -348,6 +347,7 @@ public:
     virtual void DrawCompareCurve(int row) = 0;
 };
 
+// The settings dialog `FrmOptions`: what other windows read and set on it.
 class SettingsDialog : public ProgramWindow {
 public:
     // The box `CheckCustoNo`: customers carry an external customer number.

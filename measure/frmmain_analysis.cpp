@@ -5,7 +5,6 @@
 #include "measure/frmmain.h"
 
 #include "analysis/analysisrecords.h"
-#include "app/containerform.h"
 #include "app/globals.h"
 #include "app/kxbutton.h"
 #include "app/langtext.h"
@@ -19,7 +18,6 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QProgressBar>
 #include <QTimer>
 
 namespace {
@@ -45,15 +43,6 @@ int selectedTargetRow()
     const TargetPatchGrid* target = targetPatches();
     return target && target->TargetMode() ? target->SelectedPatchRow() : 0;
 }
-
-corvala::ProgressCallback frameGauge()
-{
-    return [](int percent) {
-        if (FrmContainer && FrmContainer->gaugeProgress)
-            FrmContainer->gaugeProgress->setValue(percent);
-    };
-}
-
 }  // namespace
 
 void TfrmMain::btnAnalyseClick()
@@ -104,7 +93,7 @@ void TfrmMain::RunAnalysis()
 
     // The segmentation is given no canvas: the outlines it could draw are
     // painted over by the result display straight after.
-    const AnalysisOutcome outcome = RunAutomaticAnalysis(IBild, nullptr, request, frameGauge());
+    const AnalysisOutcome outcome = RunAutomaticAnalysis(IBild, nullptr, request, ScreenGauge());
     gActPlateType.Channel = outcome.channel;
     ShowAutoChannel(outcome.channel);
     AreaFraction = outcome.areaFraction;

@@ -6,7 +6,6 @@
 #include "measure/frmmain.h"
 
 #include "analysis/analysisrecords.h"
-#include "app/containerform.h"
 #include "app/globals.h"
 #include "app/kxbutton.h"
 #include "app/langtext.h"
@@ -23,17 +22,10 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QProgressBar>
 
 namespace {
 
 constexpr int kNot24BitText = 91;
-
-void ShowProgress(int percent)
-{
-    if (FrmContainer && FrmContainer->gaugeProgress)
-        FrmContainer->gaugeProgress->setValue(percent);
-}
 
 bool Is24Bit(const QImage& picture)
 {
@@ -87,7 +79,7 @@ void TfrmMain::SemiAutoDotArea()
         settings.ppi = Ppi;
         settings.factor = ReadManualRange(corvala::iniFile(INIFILE)) / 100.0;
 
-        const ManualOutcome outcome = MeasureSemiAutoDotArea(IBild, Tools, ZoomLevel, settings, ShowProgress);
+        const ManualOutcome outcome = MeasureSemiAutoDotArea(IBild, Tools, ZoomLevel, settings, ScreenGauge());
         gActPlateType.Channel = outcome.channel;
         ShowAutoChannel(outcome.channel);
         if (!outcome.measured)
