@@ -190,7 +190,8 @@ public:
     virtual int GetLastResultId() = 0;
     // Shows or hides the job and curve columns.
     virtual void ShowCurveColumns(bool show) = 0;
-    // Returns once every picture handed over is on disk (shutdown).
+    // Returns once every picture handed over is on disk (shutdown, and before
+    // another window reads or deletes one).
     virtual void WaitForPictures() {}
     // Measuring window VII (shutdown): stores the column widths of the grid
     // (hidden columns too).

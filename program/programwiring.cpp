@@ -314,6 +314,11 @@ CurveMeasPeers CurveMeasPeersOfWindows()
 {
     CurveMeasPeers peers;
     peers.pictureFile = [](const QString& imgId) {
+        // The curve and target windows read and delete the pictures the results
+        // table writes in the background: a file still being written would be
+        // read half or come back after its delete.
+        if (Windows().FrmGrid)
+            Windows().FrmGrid->WaitForPictures();
         const auto* shown = dynamic_cast<const ShownResultSource*>(Windows().frmMain);
         const QString folder = shown ? shown->ImageFolder() : corvala::paths::imageDir() + QDir::separator();
         return PictureFilePath(folder, imgId);
