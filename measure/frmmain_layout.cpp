@@ -342,9 +342,9 @@ void TfrmMain::CreatePictureTools()
         {&DrawDotBtn, "DrawDotBtn", 24031, "Draw diameter of a dot", ButtonSign::Target},
         {&DrawLinesBtn, "DrawLinesBtn", 24032, "Draw screen ruling", ButtonSign::Curve},
         {&MulDotBtn, "MulDotBtn", 24033, "Select multiple dots with fix screen ruling", ButtonSign::Compare},
-        {&ManualCalcBtn, "ManualCalcBtn", 24034, "Manual calculation of dot area", ButtonSign::Analyse},
-        {&SingleManBtn, "SingleManBtn", 24035, "Single dot measurement", ButtonSign::Target},
-        {&DotRatio, "DotRatio", 24036, "Dot ratio", ButtonSign::Toggle},
+        {&ManualCalcBtn, "ManualCalcBtn", 24034, "Semi-automatic calculation", ButtonSign::Analyse},
+        {&SingleManBtn, "SingleManBtn", 24035, "Single Dot Size", ButtonSign::Target},
+        {&DotRatio, "DotRatio", 24036, "Circle/Square relationship", ButtonSign::Toggle},
         {&barcodelineleftbtn, "barcodelineleftbtn", 24037, "Draw left edge of Line", ButtonSign::Copy},
         {&barcodelinerightbtn, "barcodelinerightbtn", 24038, "Draw right edge of Line", ButtonSign::Copy}};
     int x = 6;

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kResultStoredText = 89;
+constexpr int kResultStoredText = 103;
 constexpr int kStepGridColumns = 36;
 
 }  // namespace
