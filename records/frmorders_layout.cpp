@@ -166,6 +166,7 @@ void TFrmOrders::CreateParameterPages()
     QGridLayout* plateGrid = fieldGrid(tsPlateparameter);
     for (QGridLayout* grid : {pressGrid, plateGrid}) {
         grid->setColumnMinimumWidth(2, 8);
+        grid->setColumnStretch(5, 1);
         grid->setRowStretch(8, 1);
     }
     // Press parameters: Press, Ink, Substrate, Emulsion (cbP1..cbP4); the
