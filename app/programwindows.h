@@ -6,8 +6,8 @@
 // The frame reaches each window only through the narrow interface named after
 // it below, so the frame and the start-up build and run before the windows'
 // own folders are complete. ProgramWindowFactory creates them; the program's
-// factory lives in app/windowstandins.cpp and hands out each folder's real
-// window as it lands.
+// factory (program/programwiring.cpp) makes each folder's real window, the
+// tests' factory of small stand-ins lives in tests/support.
 
 #include <QColor>
 #include <QDateTime>

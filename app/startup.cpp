@@ -7,7 +7,6 @@
 #include "app/qavdatadm.h"
 #include "app/programicon.h"
 #include "app/programwindows.h"
-#include "app/windowstandins.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "platform/programpaths.h"
@@ -244,8 +243,6 @@ int InstalledPrinterCount()
 StartupServices BasicStartupServices()
 {
     StartupServices services;
-    static StandInWindowFactory standIns;
-    services.factory = &standIns;
     services.printerCount = InstalledPrinterCount;
     services.createDataModule = [] {
         if (!QavDataDm)

@@ -42,6 +42,7 @@ extern std::array<bool, 2> gShowAtStart;
 
 // What the window start-up needs from outside the frame; tests replace them.
 struct StartupServices {
+    // Makes every window the start-up creates; the start-up has none of its own.
     ProgramWindowFactory* factory = nullptr;
     // The number of installed printers (the "PDF file" printer counts).
     std::function<int()> printerCount;
@@ -56,11 +57,11 @@ struct StartupServices {
 // The printers of this machine plus the "PDF file" printer.
 int InstalledPrinterCount();
 
-// The services every start-up has: the stand-in factory, the printers, the
-// database module.
+// The services every start-up has: the printers and the database module. The
+// caller adds the window factory.
 StartupServices BasicStartupServices();
-// The services of the real program: the basic ones with the real windows of
-// every folder (defined with the program, which links them all).
+// The services of the real program: the basic ones with the factory of the
+// real windows of every folder (defined with the program, which links them all).
 StartupServices ProgramStartupServices();
 
 // Steps 6 to 17, on an application object that exists. Creates FrmContainer,

@@ -173,9 +173,14 @@ QWidget* TFrmCurve::CreateToolPanel()
     btnDelValue = AddToolButton(panel, "btnDelValue", sign(ButtonSign::Plain), 8009, &TFrmCurve::btnDelValueClick);
     btnDelValue->SetCaption(QStringLiteral("\u2212"));
     btnDelValue->setFont(large);
-    btnPrint = AddToolButton(panel, "btnPrint", sign(ButtonSign::Print), 5, &TFrmCurve::btnPrintClick);
-    btnHelp = AddToolButton(panel, "btnHelp", sign(ButtonSign::Help), 6, &TForm::FormHelp);
-    btnClose = AddToolButton(panel, "btnClose", sign(ButtonSign::Close), 7, &TFrmCurve::btnCloseClick);
+    // Texts 5 to 7 give these three their captions, as on the frame's
+    // buttons: the caption on a plain picture, never over a sign.
+    btnPrint = AddToolButton(panel, "btnPrint", sign(ButtonSign::Plain), 5, &TFrmCurve::btnPrintClick);
+    btnPrint->SetCaption(QStringLiteral("Print"));
+    btnHelp = AddToolButton(panel, "btnHelp", sign(ButtonSign::Plain), 6, &TForm::FormHelp);
+    btnHelp->SetCaption(QStringLiteral("Help"));
+    btnClose = AddToolButton(panel, "btnClose", sign(ButtonSign::Plain), 7, &TFrmCurve::btnCloseClick);
+    btnClose->SetCaption(QStringLiteral("Close"));
     row->addSpacing(12);
     lOrder = new QLabel(QStringLiteral("Standard"), panel);
     lOrder->setObjectName(QStringLiteral("lOrder"));

@@ -1,5 +1,5 @@
-// The program's start-up services: the windows every folder provides, put in
-// place of their stand-ins, and the hooks between the frame and the reports.
+// The program's start-up services: the factory of the windows every folder
+// provides, and the hooks between the frame, the windows and the reports.
 // Built with the program itself, which links every folder.
 
 #include "app/frmoptions.h"
@@ -10,7 +10,8 @@
 #include "app/langtext.h"
 #include "app/measuringglobals.h"
 #include "app/startup.h"
-#include "app/windowstandins.h"
+#include "app/frmconfirm.h"
+#include "app/frmordersselect.h"
 #include "capture/frmdriver.h"
 #include "curves/frmcurve.h"
 #include "curves/frmcurvecompare.h"
@@ -63,6 +64,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSlider>
+
+#include <functional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 // A dialog of another folder as a window created at start.
@@ -436,17 +442,126 @@ TargetModeHooks TargetModeHooksOfWindows()
     return hooks;
 }
 
-class ProgramWindowFactoryWithFolders : public StandInWindowFactory {
+using WindowMaker = std::function<std::unique_ptr<ProgramWindow>()>;
+using ReportFormMaker = std::function<std::unique_ptr<ReportForm>()>;
+
+template <class Window>
+std::unique_ptr<ProgramWindow> Make()
+{
+    return std::make_unique<Window>();
+}
+
+// A dialog whose program-wide variable the frame and the reports read.
+template <class Dialog, class Variable>
+std::unique_ptr<ProgramWindow> MakeHeld(Variable*& variable)
+{
+    auto dialog = std::make_unique<Dialog>();
+    variable = dialog.get();
+    return dialog;
+}
+
+// A dialog of another folder as a window created at start.
+template <class Dialog, class Variable>
+std::unique_ptr<ProgramWindow> MakeDialogWindow(Variable*& variable)
+{
+    auto dialog = std::make_unique<Dialog>();
+    variable = dialog.get();
+    return std::make_unique<DialogWindow>(std::move(dialog));
+}
+
+// The windows the start-up creates by class name, in its order.
+const std::vector<std::pair<QString, WindowMaker>>& WindowMakers()
+{
+    static const std::vector<std::pair<QString, WindowMaker>> makers = {
+        {"TFrmTarget", [] { return std::make_unique<TFrmTarget>(TargetPeersOfWindows()); }},
+        {"TFrmSelectTarget",
+         [] {
+             auto chooser = std::make_unique<TFrmSelectTarget>();
+             // The target window is created just before its chooser.
+             if (auto* target = dynamic_cast<TFrmTarget*>(Windows().FrmTarget))
+                 target->SetChooser(chooser.get());
+             return std::unique_ptr<ProgramWindow>(std::move(chooser));
+         }},
+        {"TfrmDriver", [] { return MakeDialogWindow<TfrmDriver>(frmDriver); }},
+        {"TFrmCustomer", Make<TFrmCustomer>},
+        {"TFrmOrders", Make<TFrmOrders>},
+        {"TFrmOrdersSelect", [] { return MakeHeld<TFrmOrdersSelect>(FrmOrdersSelect); }},
+        {"TFrmConfirm", [] { return MakeHeld<TFrmConfirm>(FrmConfirm); }},
+        {"TFrmEdit", Make<TFrmEdit>},
+        {"TFrmFilterCusto", Make<TFrmFilterCusto>},
+        {"TFrmFilterOrder", Make<TFrmFilterOrder>},
+        {"TFrmCurveInsert", Make<TFrmCurveInsert>},
+        {"TFrmCurveSelect", Make<TFrmCurveSelect>},
+        {"TFrmSingleInput", Make<TFrmSingleInput>},
+        {"TFrmComment", Make<TFrmComment>},
+        {"TFrmCurve",
+         [] {
+             TFrmCurve::PrintHook = PrintCurveOfEditor;
+             return Make<TFrmCurve>();
+         }},
+        {"TFrmPrintSelect", [] { return MakeDialogWindow<TFrmPrintSelect>(FrmPrintSelect); }},
+        {"TFrmImportRef", Make<TFrmImportRef>},
+        {"TFrmCurveCompare", Make<TFrmCurveCompare>},
+        {"TFrmTree", Make<TFrmTree>},
+    };
+    return makers;
+}
+
+// The report forms, in the start-up's order; the jobs and customers windows
+// print through their lists.
+const std::vector<std::pair<QString, ReportFormMaker>>& ReportFormMakers()
+{
+    static const std::vector<std::pair<QString, ReportFormMaker>> makers = {
+        {"TFrmPrintList", [] { return std::unique_ptr<ReportForm>(std::make_unique<TFrmPrintList>()); }},
+        {"TFrmPrintImg", [] { return std::unique_ptr<ReportForm>(std::make_unique<TFrmPrintImg>()); }},
+        {"TFrmPrintCust",
+         [] {
+             auto form = std::make_unique<TFrmPrintCust>();
+             SetCustomerListPrinter(form.get());
+             return std::unique_ptr<ReportForm>(std::move(form));
+         }},
+        {"TFrmPrintOrder",
+         [] {
+             auto form = std::make_unique<TFrmPrintOrder>();
+             SetJobListPrinter(form.get());
+             return std::unique_ptr<ReportForm>(std::move(form));
+         }},
+        {"TFrmPrintCurve",
+         [] {
+             auto form = std::make_unique<TFrmPrintCurve>();
+             form->Header->Sources = JobHeaderSourcesOfWindows();
+             return std::unique_ptr<ReportForm>(std::move(form));
+         }},
+        {"TFrmPrintOrdImg",
+         [] {
+             auto form = std::make_unique<TFrmPrintOrdImg>();
+             form->Header->Sources = JobHeaderSourcesOfWindows();
+             return std::unique_ptr<ReportForm>(std::move(form));
+         }},
+        {"TFrmPrintTarget", [] { return std::unique_ptr<ReportForm>(std::make_unique<TFrmPrintTarget>()); }},
+        {"TFrmPrintCompChart", [] { return std::unique_ptr<ReportForm>(std::make_unique<TFrmPrintCompChart>()); }},
+    };
+    return makers;
+}
+
+template <class Maker>
+const Maker& MakerOf(const std::vector<std::pair<QString, Maker>>& makers, const QString& className)
+{
+    for (const auto& [name, maker] : makers)
+        if (name == className)
+            return maker;
+    // Every window the start-up asks for has its line above; a name without
+    // one is a fault of the program, never a window to stand in for.
+    throw std::logic_error("no window of class " + className.toStdString());
+}
+
+class ProgramWindowFactoryWithFolders : public ProgramWindowFactory {
 public:
-    std::unique_ptr<CurveMeasurementWindow> createCurveMeasurementWindow() override
-    {
-        auto window = std::make_unique<TfrmCurveMeas>(CurveMeasPeersOfWindows());
-        window->PrintReportHook = [](const CurveMeasReportView& view) {
-            PrintCurveOfWindow(Windows().frmCurveMeas, view.measured);
-        };
-        return window;
-    }
     std::unique_ptr<MeasuringWindow> createMeasuringWindow() override { return std::make_unique<TfrmMain>(); }
+    std::unique_ptr<FormatChooser> createFormatChooser() override
+    {
+        return std::make_unique<FormatChooserWindow>();
+    }
     std::unique_ptr<ResultsTable> createResultsTable() override
     {
         TFrmGrid::Peers peers;
@@ -457,19 +572,6 @@ public:
         peers.printResultsList = [] { PrintResultsList(Windows()); };
         return std::make_unique<TFrmGrid>(std::move(peers));
     }
-    std::unique_ptr<ImageWindow> createImageWindow() override { return std::make_unique<TFrmImg>(); }
-    std::unique_ptr<SearchDialog> createSearchDialog() override
-    {
-        return std::make_unique<TFrmSearch>(PlateTypesOfMeasuringWindow());
-    }
-    std::unique_ptr<FormatChooser> createFormatChooser() override
-    {
-        return std::make_unique<FormatChooserWindow>();
-    }
-    std::unique_ptr<OperatorChooser> createOperatorChooser() override
-    {
-        return std::make_unique<TFrmUserSelect>();
-    }
     std::unique_ptr<AdvancedSettings> createAdvancedSettings() override
     {
         return std::make_unique<TFrmActSettings>();
@@ -478,89 +580,31 @@ public:
     {
         return std::make_unique<TfrmPTSettings>();
     }
+    std::unique_ptr<SettingsDialog> createSettingsDialog() override { return std::make_unique<TFrmOptions>(); }
+    std::unique_ptr<OperatorChooser> createOperatorChooser() override
+    {
+        return std::make_unique<TFrmUserSelect>();
+    }
+    std::unique_ptr<SearchDialog> createSearchDialog() override
+    {
+        return std::make_unique<TFrmSearch>(PlateTypesOfMeasuringWindow());
+    }
+    std::unique_ptr<ImageWindow> createImageWindow() override { return std::make_unique<TFrmImg>(); }
+    std::unique_ptr<CurveMeasurementWindow> createCurveMeasurementWindow() override
+    {
+        auto window = std::make_unique<TfrmCurveMeas>(CurveMeasPeersOfWindows());
+        window->PrintReportHook = [](const CurveMeasReportView& view) {
+            PrintCurveOfWindow(Windows().frmCurveMeas, view.measured);
+        };
+        return window;
+    }
     std::unique_ptr<ProgramWindow> createWindow(const QString& className) override
     {
-        if (className == QLatin1String("TFrmEdit"))
-            return std::make_unique<TFrmEdit>();
-        if (className == QLatin1String("TFrmOrders"))
-            return std::make_unique<TFrmOrders>();
-        if (className == QLatin1String("TFrmComment"))
-            return std::make_unique<TFrmComment>();
-        if (className == QLatin1String("TFrmFilterOrder"))
-            return std::make_unique<TFrmFilterOrder>();
-        if (className == QLatin1String("TFrmFilterCusto"))
-            return std::make_unique<TFrmFilterCusto>();
-        if (className == QLatin1String("TFrmPrintSelect")) {
-            auto dialog = std::make_unique<TFrmPrintSelect>();
-            FrmPrintSelect = dialog.get();
-            return std::make_unique<DialogWindow>(std::move(dialog));
-        }
-        if (className == QLatin1String("TfrmDriver")) {
-            auto dialog = std::make_unique<TfrmDriver>();
-            frmDriver = dialog.get();
-            return std::make_unique<DialogWindow>(std::move(dialog));
-        }
-        if (className == QLatin1String("TFrmCurveInsert"))
-            return std::make_unique<TFrmCurveInsert>();
-        if (className == QLatin1String("TFrmCurveSelect"))
-            return std::make_unique<TFrmCurveSelect>();
-        if (className == QLatin1String("TFrmCurve")) {
-            TFrmCurve::PrintHook = PrintCurveOfEditor;
-            return std::make_unique<TFrmCurve>();
-        }
-        if (className == QLatin1String("TFrmCurveCompare"))
-            return std::make_unique<TFrmCurveCompare>();
-        if (className == QLatin1String("TFrmTree"))
-            return std::make_unique<TFrmTree>();
-        if (className == QLatin1String("TFrmImportRef"))
-            return std::make_unique<TFrmImportRef>();
-        if (className == QLatin1String("TFrmSingleInput"))
-            return std::make_unique<TFrmSingleInput>();
-        if (className == QLatin1String("TFrmCustomer"))
-            return std::make_unique<TFrmCustomer>();
-        if (className == QLatin1String("TFrmTarget"))
-            return std::make_unique<TFrmTarget>(TargetPeersOfWindows());
-        if (className == QLatin1String("TFrmSelectTarget")) {
-            auto chooser = std::make_unique<TFrmSelectTarget>();
-            // The target window is created just before its chooser.
-            if (auto* target = dynamic_cast<TFrmTarget*>(Windows().FrmTarget))
-                target->SetChooser(chooser.get());
-            return chooser;
-        }
-        return StandInWindowFactory::createWindow(className);
+        return MakerOf(WindowMakers(), className)();
     }
-    // The report forms; the jobs and customers windows print through their lists.
     std::unique_ptr<ReportForm> createReportForm(const QString& className) override
     {
-        if (className == QLatin1String("TFrmPrintList"))
-            return std::make_unique<TFrmPrintList>();
-        if (className == QLatin1String("TFrmPrintOrder")) {
-            auto form = std::make_unique<TFrmPrintOrder>();
-            SetJobListPrinter(form.get());
-            return form;
-        }
-        if (className == QLatin1String("TFrmPrintCust")) {
-            auto form = std::make_unique<TFrmPrintCust>();
-            SetCustomerListPrinter(form.get());
-            return form;
-        }
-        if (className == QLatin1String("TFrmPrintImg"))
-            return std::make_unique<TFrmPrintImg>();
-        if (className == QLatin1String("TFrmPrintOrdImg")) {
-            auto form = std::make_unique<TFrmPrintOrdImg>();
-            form->Header->Sources = JobHeaderSourcesOfWindows();
-            return form;
-        }
-        if (className == QLatin1String("TFrmPrintCurve")) {
-            auto form = std::make_unique<TFrmPrintCurve>();
-            form->Header->Sources = JobHeaderSourcesOfWindows();
-            return form;
-        }
-        if (className == QLatin1String("TFrmPrintTarget"))
-            return std::make_unique<TFrmPrintTarget>();
-        if (className == QLatin1String("TFrmPrintCompChart"))
-            return std::make_unique<TFrmPrintCompChart>();
-        return StandInWindowFactory::createReportForm(className);
+        return MakerOf(ReportFormMakers(), className)();
     }
 };
 }  // namespace

@@ -48,7 +48,7 @@ void RefillJobsWindowCustomers()
         jobs->FillCombos(true);
 }
 
-TFrmCustomer::TFrmCustomer(QWidget* parent) : TModalForm(parent)
+TFrmCustomer::TFrmCustomer(QWidget* parent) : TRecordsForm(parent, QSize(700, 480))
 {
     FrmCustomer = this;
     setObjectName(QStringLiteral("FrmCustomer"));
@@ -56,7 +56,6 @@ TFrmCustomer::TFrmCustomer(QWidget* parent) : TModalForm(parent)
     HelpContext = 1120;
     setWindowTitle(QStringLiteral("Corvala Vovur - Customer"));
     resize(820, 600);
-    setMinimumSize(700, 480);
     CreateComponents();
     ConnectEvents();
     if (QavDataDm)
@@ -91,16 +90,9 @@ bool TFrmCustomer::CustoNoUsed()
     return options && options->CustoNoUsed();
 }
 
-QString TFrmCustomer::StatusText(int panel) const
-{
-    return panel >= 0 && panel < 2 ? statusPanels[panel]->text() : QString();
-}
-
 void TFrmCustomer::SetStatusText(int panel, const QString& text)
 {
-    if (panel < 0 || panel >= 2)
-        return;
-    statusPanels[panel]->setText(text);
+    TRecordsForm::SetStatusText(panel, text);
     if (panel == 1)
         newMarkerShown = false;
 }
@@ -110,30 +102,12 @@ void TFrmCustomer::ShowRowPosition()
     SetStatusText(0, QStringLiteral("%1/%2").arg(sgCustomer->currentRow()).arg(sgCustomer->rowCount() - 1));
 }
 
-void TFrmCustomer::Inform(int text)
-{
-    corvala::dialogs().information(LangText(text));
-}
-
-bool TFrmCustomer::ConfirmationOpen() const
-{
-    return FrmConfirm && FrmConfirm->isVisible();
-}
-
-bool TFrmCustomer::Confirm(const QString& question)
-{
-    if (!FrmConfirm)
-        return corvala::dialogs().askYesNo(question);
-    FrmConfirm->lInfo->setText(question);
-    return FrmConfirm->ShowModal() == TFrmConfirm::mrYes;
-}
-
 // --- Showing, loading and clearing ---------------------------------------
 
 void TFrmCustomer::showEvent(QShowEvent* event)
 {
     FormShow();
-    TModalForm::showEvent(event);
+    TRecordsForm::showEvent(event);
 }
 
 void TFrmCustomer::FormShow()

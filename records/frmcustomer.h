@@ -5,21 +5,16 @@
 // deletes customers over the customer store and refills the jobs window's
 // customer box afterwards.
 
-#include "app/modalform.h"
 #include "app/programwindows.h"
 #include "app/qavdata.h"
 #include "records/customerstore.h"
+#include "records/recordsform.h"
 
 #include <array>
 
 class QAction;
 class QLabel;
-class QMenu;
-class QStatusBar;
-class QTimer;
-class TkxButton;
 class TQavRegEdit;
-class TVeskRegWdwState;
 namespace corvala {
 class GridAdapter;
 }
@@ -43,7 +38,7 @@ public:
 };
 void SetCustomerListPrinter(CustomerListPrinter* printer);
 
-class TFrmCustomer : public TModalForm, public ProgramWindow {
+class TFrmCustomer : public TRecordsForm, public ProgramWindow {
     Q_OBJECT
 public:
     explicit TFrmCustomer(QWidget* parent = nullptr);
@@ -74,17 +69,13 @@ public:
     void btnPrintClick();
     void btnCloseClick();
 
-    QString StatusText(int panel) const;
+    // Writing panel 1 replaces the new-customer marker.
     void SetStatusText(int panel, const QString& text);
     // The settings dialog's `CheckCustoNo`: the customer number is used.
     static bool CustoNoUsed();
 
     // Components, named as the form names them.
-    QWidget* PanelMenu = nullptr;
-    TkxButton *btnHelp = nullptr, *btnPrint = nullptr, *btnClose = nullptr, *btnSearch = nullptr,
-              *btnNew = nullptr, *btnSave = nullptr, *btnDelete = nullptr;
     QLabel* ImgLogo = nullptr;
-    QWidget* PanelEdit = nullptr;
     TQavRegEdit *eCustonr = nullptr, *eCompany = nullptr, *eContact = nullptr, *eAddress = nullptr,
                 *eZip = nullptr, *eCity = nullptr, *eCountry = nullptr, *eState = nullptr, *ePhone = nullptr,
                 *eMobile = nullptr, *eFax = nullptr, *eEmail = nullptr, *eComment = nullptr;
@@ -92,12 +83,7 @@ public:
     // The edits by the column they stand for (1 to 13).
     std::array<TQavRegEdit*, kCustomerShownColumns> edits{};
     corvala::GridAdapter* sgCustomer = nullptr;
-    QMenu* PopupGrid = nullptr;
     QAction *Delete1 = nullptr, *Copy1 = nullptr;
-    QStatusBar* StatusBar = nullptr;
-    std::array<QLabel*, 2> statusPanels{};
-    QTimer* TimerUpdate = nullptr;
-    TVeskRegWdwState* VeskRegWdwState1 = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -118,9 +104,6 @@ private:
     bool RefuseDuplicate(int column, const QString& text, int message);
     void SelectCustomerOfJobsWindow();
     void ShowRowPosition();
-    bool ConfirmationOpen() const;
-    bool Confirm(const QString& question);
-    void Inform(int text);
 
     // Set while the window itself fills its edits: that is no change.
     bool filling = false;

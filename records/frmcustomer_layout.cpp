@@ -3,36 +3,19 @@
 
 #include "records/frmcustomer.h"
 
-#include "app/kxbutton.h"
 #include "app/qavregedit.h"
-#include "app/veskwdwstate.h"
 #include "platform/widgets/gridadapter.h"
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QStatusBar>
-#include <QTimer>
 
 namespace {
-constexpr int kRowHeight = 26;
-constexpr int kFieldHeight = 22;
-constexpr int kLabelWidth = 84;
 constexpr int kFieldWidth = 230;
-constexpr int kLeftLabel = 8;
-constexpr int kRightLabel = kLeftLabel + kLabelWidth + kFieldWidth + 24;
 constexpr int kFieldRows = 7;
-constexpr int kPanelHeight = kFieldRows * kRowHeight + 14;
-const QColor kPanelColour(201, 201, 201);
-
-void colourPanel(QWidget* panel)
-{
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, kPanelColour);
-    panel->setPalette(palette);
-    panel->setAutoFillBackground(true);
-}
+constexpr int kPanelHeight = kFieldRows * 26 + 14;
 
 // One edit of the panel with its label: where it sits, its caption, and the
 // column it stands for.
@@ -42,7 +25,7 @@ struct EditPlace {
     const char* caption;
     int tag;
     int column;
-    int left;  // the label's left edge
+    int side;  // 0 the left pair of grid columns, 2 the right pair
     int row;
 };
 
@@ -50,102 +33,71 @@ struct EditPlace {
 // the right, the comment across the bottom: hiding the number when it is not
 // used leaves no gap between fields.
 const EditPlace kEditPlaces[] = {
-    {"eCompany", "lCompany", "Customer", 12008, 2, kLeftLabel, 0},
-    {"eContact", "lContact", "Contact", 12009, 3, kLeftLabel, 1},
-    {"eAddress", "lAddress", "Address", 12010, 4, kLeftLabel, 2},
-    {"eZip", "lZip", "Postal Code", 12011, 5, kLeftLabel, 3},
-    {"eCity", "lCity", "City", 12014, 6, kLeftLabel, 4},
-    {"eCountry", "lCountry", "Country", 12012, 7, kLeftLabel, 5},
-    {"eState", "lState", "State", 12020, 8, kRightLabel, 0},
-    {"ePhone", "lPhone", "Phone", 12016, 9, kRightLabel, 1},
-    {"eMobile", "lMobile", "Mobile", 12017, 10, kRightLabel, 2},
-    {"eFax", "lFax", "Fax", 12018, 11, kRightLabel, 3},
-    {"eEmail", "lEmail", "E-mail", 12019, 12, kRightLabel, 4},
-    {"eCustonr", "lCustonr", "Custo. no", 12015, 1, kRightLabel, 5},
-    {"eComment", "lComment", "Comment", 3001, 13, kLeftLabel, 6},
+    {"eCompany", "lCompany", "Customer", 12008, 2, 0, 0},
+    {"eContact", "lContact", "Contact", 12009, 3, 0, 1},
+    {"eAddress", "lAddress", "Address", 12010, 4, 0, 2},
+    {"eZip", "lZip", "Postal Code", 12011, 5, 0, 3},
+    {"eCity", "lCity", "City", 12014, 6, 0, 4},
+    {"eCountry", "lCountry", "Country", 12012, 7, 0, 5},
+    {"eState", "lState", "State", 12020, 8, 3, 0},
+    {"ePhone", "lPhone", "Phone", 12016, 9, 3, 1},
+    {"eMobile", "lMobile", "Mobile", 12017, 10, 3, 2},
+    {"eFax", "lFax", "Fax", 12018, 11, 3, 3},
+    {"eEmail", "lEmail", "E-mail", 12019, 12, 3, 4},
+    {"eCustonr", "lCustonr", "Custo. no", 12015, 1, 3, 5},
+    {"eComment", "lComment", "Comment", 3001, 13, 0, 6},
 };
 }  // namespace
 
 void TFrmCustomer::CreateComponents()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* frame = CreateFrameLayout();
     CreateToolPanel();
-    layout->addWidget(PanelMenu);
+    frame->addWidget(PanelMenu);
     CreateEditPanel();
-    layout->addWidget(PanelEdit);
+    frame->addWidget(PanelEdit);
     CreateGrid();
-    layout->addWidget(sgCustomer, 1);
-
-    StatusBar = Named(new QStatusBar(this), "StatusBar");
-    StatusBar->setSizeGripEnabled(false);
-    for (int panel = 0; panel < 2; ++panel) {
-        auto* label = new QLabel(StatusBar);
-        label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
-        label->setFrameShape(QFrame::StyledPanel);
-        if (panel == 0)
-            label->setFixedWidth(90);
-        StatusBar->addWidget(label, panel);
-        statusPanels[panel] = label;
-    }
-    layout->addWidget(StatusBar);
-
-    TimerUpdate = Named(new QTimer(this), "TimerUpdate");
-    TimerUpdate->setInterval(300);
-    connect(TimerUpdate, &QTimer::timeout, this, &TFrmCustomer::TimerUpdateTimer);
-
-    VeskRegWdwState1 = Named(new TVeskRegWdwState(this), "VeskRegWdwState1");
-    VeskRegWdwState1->AutoSaveRestore = true;
+    frame->addWidget(sgCustomer, 1);
+    CreateStatusBar(frame, {90, 0});
+    CreateTimerAndPlacement([this] { TimerUpdateTimer(); });
 }
 
 void TFrmCustomer::CreateToolPanel()
 {
-    PanelMenu = Named(new QWidget(this), "PanelMenu");
-    colourPanel(PanelMenu);
-    auto* layout = new QHBoxLayout(PanelMenu);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->setSpacing(2);
-    auto button = [this, layout](const char* name, int tag, const char* hint, ButtonSign sign,
-                                 void (TFrmCustomer::*handler)()) {
-        auto* b = Named(new TkxButton(PanelMenu), name, tag);
-        SetButtonPictures(b, sign, 40);
-        b->setFixedSize(40, 40);
-        b->SetHint(QString::fromLatin1(hint));
-        connect(b, &TkxButton::clicked, this, handler);
-        layout->addWidget(b);
-        return b;
-    };
-    btnSearch = button("btnSearch", 12001, "Search", ButtonSign::Search, &TFrmCustomer::btnSearchClick);
-    btnNew = button("btnNew", 12002, "New", ButtonSign::New, &TFrmCustomer::btnNewClick);
-    btnSave = button("btnSave", 12003, "Save", ButtonSign::Save, &TFrmCustomer::btnSaveClick);
-    btnDelete = button("btnDelete", 12004, "Delete", ButtonSign::Delete, &TFrmCustomer::btnDeleteClick);
-    btnPrint = button("btnPrint", 5, "Print", ButtonSign::Print, &TFrmCustomer::btnPrintClick);
-    btnHelp = button("btnHelp", 6, "Help", ButtonSign::Help, &TFrmCustomer::FormHelp);
-    btnClose = button("btnClose", 7, "Close", ButtonSign::Close, &TFrmCustomer::btnCloseClick);
-    layout->addStretch(1);
+    QHBoxLayout* row = TRecordsForm::CreateToolPanel();
+    AddRecordButtons(row, [this] { btnSearchClick(); }, [this] { btnNewClick(); }, [this] { btnSaveClick(); },
+                     [this] { btnDeleteClick(); });
+    AddWindowButtons(row, [this] { btnPrintClick(); }, [this] { FormHelp(); }, [this] { btnCloseClick(); });
+    row->addStretch(1);
     ImgLogo = Named(new QLabel(PanelMenu), "ImgLogo");
     ImgLogo->setFixedHeight(40);
-    layout->addWidget(ImgLogo);
+    row->addWidget(ImgLogo);
 }
 
 void TFrmCustomer::CreateEditPanel()
 {
-    PanelEdit = Named(new QWidget(this), "PanelEdit");
-    colourPanel(PanelEdit);
-    PanelEdit->setFixedHeight(kPanelHeight);
+    TRecordsForm::CreateEditPanel(kPanelHeight);
+    auto* grid = new QGridLayout(PanelEdit);
+    grid->setContentsMargins(8, 8, 8, 8);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(4);
+    // A gap between the two pairs of columns; the last column takes the rest.
+    grid->setColumnMinimumWidth(2, 20);
+    grid->setColumnStretch(5, 1);
     for (const EditPlace& place : kEditPlaces) {
-        const int top = 8 + place.row * kRowHeight;
-        auto* label = Named(new QLabel(QString::fromLatin1(place.caption), PanelEdit), place.label, place.tag);
-        label->setGeometry(place.left, top, kLabelWidth, kFieldHeight);
         auto* edit = Named(new TQavRegEdit(PanelEdit), place.edit);
-        const bool wide = place.column == kCustCommentColumn;
-        edit->setGeometry(place.left + kLabelWidth, top, wide ? kRightLabel + kFieldWidth - kLeftLabel : kFieldWidth,
-                          kFieldHeight);
+        edit->setFixedHeight(22);
         edit->FieldName = QString::fromLatin1(CustomerColumns[static_cast<std::size_t>(place.column)]);
         edit->Column = place.column;
         edit->IsString = place.column != kCustNrColumn;
-        label->setBuddy(edit);
+        QLabel* label =
+            AddFieldRow(grid, place.row, place.side, place.label, QString::fromLatin1(place.caption), place.tag, edit);
+        if (place.column == kCustCommentColumn) {
+            grid->removeWidget(edit);
+            grid->addWidget(edit, place.row, 1, 1, 4);
+        } else {
+            edit->setMinimumWidth(kFieldWidth);
+        }
         edits[place.column] = edit;
         if (place.column == kCustNrColumn)
             lCustonr = label;
@@ -168,13 +120,10 @@ void TFrmCustomer::CreateEditPanel()
 void TFrmCustomer::CreateGrid()
 {
     sgCustomer = Named(new corvala::GridAdapter(kCustomerShownColumns, this), "sgCustomer");
-    const char* const headers[] = {"Id",   "Nr",      "Customer", "Contact", "Address", "Postal code", "City",
-                                   "Country", "State", "Phone",   "Mobile",  "Fax",     "E-mail",      "Comment"};
-    const int widths[] = {40, 60, 170, 120, 150, 80, 110, 100, 80, 100, 100, 100, 150, 200};
-    for (int column = 0; column < kCustomerShownColumns; ++column) {
-        sgCustomer->setCell(column, 0, QString::fromLatin1(headers[column]));
-        sgCustomer->setColumnWidth(column, widths[column]);
-    }
+    SetGridHeaders(sgCustomer,
+                   {"Id", "Nr", "Customer", "Contact", "Address", "Postal code", "City", "Country", "State", "Phone",
+                    "Mobile", "Fax", "E-mail", "Comment"},
+                   {40, 60, 170, 120, 150, 80, 110, 100, 80, 100, 100, 100, 150, 200});
     sgCustomer->hideColumn(0);
     sgCustomer->setSortOnHeaderClick(true);
     sgCustomer->setColumnSizeStorage(QStringLiteral("Software\\Brennholt\\CorvalaFlexo\\"),

@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
@@ -78,7 +79,7 @@ void TListBox::showPopup()
     QComboBox::showPopup();
 }
 
-TFrmOrders::TFrmOrders(QWidget* parent) : TModalForm(parent)
+TFrmOrders::TFrmOrders(QWidget* parent) : TRecordsForm(parent, QSize(800, 580))
 {
     FrmOrders = this;
     setObjectName(QStringLiteral("FrmOrders"));
@@ -86,15 +87,8 @@ TFrmOrders::TFrmOrders(QWidget* parent) : TModalForm(parent)
     HelpContext = 1080;
     setWindowTitle(QStringLiteral("Corvala Vovur - Orders"));
     setWindowFlags(Qt::Window);
-    setMinimumSize(800, 580);
     resize(860, 600);
     CreateComponents();
-    for (QWidget* widget : {static_cast<QWidget*>(lOrder), static_cast<QWidget*>(eOrder), static_cast<QWidget*>(lDate),
-                            static_cast<QWidget*>(eDate), static_cast<QWidget*>(lCustomer),
-                            static_cast<QWidget*>(cbCustomer), static_cast<QWidget*>(lUser),
-                            static_cast<QWidget*>(cbUser), static_cast<QWidget*>(lComment),
-                            static_cast<QWidget*>(mComment)})
-        detailTops.emplace_back(widget, widget->y());
     ConnectChanges();
     SetJobsWindowListBoxes(this);
     SetListEditMode(false);
@@ -154,41 +148,12 @@ bool TFrmOrders::OrderNoUsed()
     return options && options->OrderNoUsed();
 }
 
-QString TFrmOrders::StatusText(int panel) const
-{
-    return panel >= 0 && panel < 3 ? statusPanels[panel]->text() : QString();
-}
-
-void TFrmOrders::SetStatusText(int panel, const QString& text)
-{
-    if (panel >= 0 && panel < 3)
-        statusPanels[panel]->setText(text);
-}
-
-void TFrmOrders::Inform(int text)
-{
-    corvala::dialogs().information(LangText(text));
-}
-
-bool TFrmOrders::ConfirmationOpen() const
-{
-    return FrmConfirm && FrmConfirm->isVisible();
-}
-
-bool TFrmOrders::Confirm(const QString& question)
-{
-    if (!FrmConfirm)
-        return corvala::dialogs().askYesNo(question);
-    FrmConfirm->lInfo->setText(question);
-    return FrmConfirm->ShowModal() == TFrmConfirm::mrYes;
-}
-
 // --- Showing, loading and clearing ---------------------------------------
 
 void TFrmOrders::showEvent(QShowEvent* event)
 {
     FormShow();
-    TModalForm::showEvent(event);
+    TRecordsForm::showEvent(event);
 }
 
 void TFrmOrders::FormShow()
@@ -209,11 +174,8 @@ void TFrmOrders::ApplyOrderNoVisibility()
         sgOrder->unhideColumn(1);
     else
         sgOrder->hideColumn(1);
-    // Without the order number the fields below it take its row.
-    const int shift = used ? 0 : detailTops.front().second - eOrderNo->y();
-    for (const auto& [widget, top] : detailTops)
-        widget->move(widget->x(), top - shift);
-    mComment->resize(mComment->width(), PanelEdit->height() - mComment->y() - 8);
+    // Without the order number the fields below it take its row at once.
+    PanelEdit->layout()->activate();
 }
 
 void TFrmOrders::LoadOrders()

@@ -4,11 +4,11 @@
 // creates, saves, copies and deletes jobs over the job store, and in its
 // value-list edit mode a list box opens the value-list editor for its list.
 
-#include "app/modalform.h"
 #include "app/programwindows.h"
 #include "app/qavdata.h"
 #include "records/jobstore.h"
 #include "records/jobswindowlists.h"
+#include "records/recordsform.h"
 
 #include <QComboBox>
 
@@ -24,11 +24,7 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
-class QStatusBar;
 class QTabWidget;
-class QTimer;
-class TkxButton;
-class TVeskRegWdwState;
 namespace corvala {
 class GridAdapter;
 }
@@ -59,7 +55,7 @@ public:
     void showPopup() override;
 };
 
-class TFrmOrders : public TModalForm, public JobsWindow, public JobsWindowLists {
+class TFrmOrders : public TRecordsForm, public JobsWindow, public JobsWindowLists {
     Q_OBJECT
 public:
     explicit TFrmOrders(QWidget* parent = nullptr);
@@ -104,8 +100,6 @@ public:
     void Image2Click();
     void UpdateCustomerCard();
 
-    QString StatusText(int panel) const;
-    void SetStatusText(int panel, const QString& text);
     // The settings dialog's `CheckOrderNo`: the order number is used.
     static bool OrderNoUsed();
 
@@ -114,12 +108,8 @@ public:
     QAction *Customer1 = nullptr, *Print1 = nullptr, *Close1 = nullptr;
     QAction *Search1 = nullptr, *New1 = nullptr, *Save1 = nullptr, *Delete1 = nullptr, *Copy1 = nullptr,
             *Edit1 = nullptr, *Help1 = nullptr;
-    QWidget* PanelMenu = nullptr;
-    TkxButton *btnSearch = nullptr, *btnNew = nullptr, *btnSave = nullptr, *btnDelete = nullptr,
-              *btnPrint = nullptr, *btnHelp = nullptr, *btnClose = nullptr, *btnCustomer = nullptr,
-              *btnCopy = nullptr, *btnEdit = nullptr, *btnCurve = nullptr;
+    TkxButton *btnCustomer = nullptr, *btnCopy = nullptr, *btnEdit = nullptr, *btnCurve = nullptr;
     QLabel* Image2 = nullptr;
-    QWidget* PanelEdit = nullptr;
     QLabel *lOrderNo = nullptr, *lOrder = nullptr, *lDate = nullptr, *lCustomer = nullptr, *lUser = nullptr,
            *lComment = nullptr;
     QLineEdit* eOrderNo = nullptr;
@@ -136,11 +126,6 @@ public:
     std::array<TListBox*, kOrderColumnCount> listBoxes{};
     std::array<QLabel*, kOrderColumnCount> listLabels{};
     corvala::GridAdapter* sgOrder = nullptr;
-    QMenu* PopupGrid = nullptr;
-    QStatusBar* StatusBar = nullptr;
-    std::array<QLabel*, 3> statusPanels{};
-    QTimer* TimerUpdate = nullptr;
-    TVeskRegWdwState* VeskRegWdwState1 = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -169,15 +154,10 @@ private:
     void ShowRowPosition();
     bool SelectListEntry(QComboBox* box, const QString& text);
     bool OpenListEditor(int listNr);
-    bool ConfirmationOpen() const;
-    bool Confirm(const QString& question);
-    void Inform(int text);
     void MarkModified();
 
     // Set while the window itself fills its controls: that is no change.
     bool filling = false;
-    // The designed tops of the detail controls below the order number.
-    std::vector<std::pair<QWidget*, int>> detailTops;
 };
 
 extern TFrmOrders* FrmOrders;

@@ -5,7 +5,7 @@
 #include "app/programwindows.h"
 #include "app/qavdata_registry.h"
 #include "app/startup.h"
-#include "app/windowstandins.h"
+#include "tests/support/windowstandins.h"
 #include "tests/support/testenv.h"
 #include "tests/support/windowstartup.h"
 

@@ -10,7 +10,7 @@
 #include "app/optionsstore.h"
 #include "app/qavdata_registry.h"
 #include "app/qavdatadm.h"
-#include "app/windowstandins.h"
+#include "tests/support/windowstandins.h"
 #include "platform/atomicfile.h"
 #include "platform/bmpfile.h"
 #include "platform/dialogs.h"

@@ -8,7 +8,7 @@
 #include "app/programwindows.h"
 #include "app/qavdata_registry.h"
 #include "app/startup.h"
-#include "app/windowstandins.h"
+#include "tests/support/windowstandins.h"
 #include "lang/langdb.h"
 #include "platform/atomicfile.h"
 #include "platform/dialogs.h"

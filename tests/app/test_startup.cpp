@@ -5,7 +5,7 @@
 #include "app/logobj.h"
 #include "app/shutdownorder.h"
 #include "app/startup.h"
-#include "app/windowstandins.h"
+#include "tests/support/windowstandins.h"
 #include "platform/atomicfile.h"
 #include "platform/widgets/reportprinters.h"
 #include "platform/dialogs.h"

@@ -11,7 +11,7 @@
 #include "app/languageloader.h"
 #include "app/logobj.h"
 #include "app/qavdata.h"
-#include "app/windowstandins.h"
+#include "tests/support/windowstandins.h"
 #include "capture/videocapture.h"
 #include "measure/frmimg.h"
 #include "measure/frmmain.h"

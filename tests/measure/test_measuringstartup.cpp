@@ -7,7 +7,7 @@
 #include "app/qavdata_registry.h"
 #include "app/qavdatadm.h"
 #include "app/startup.h"
-#include "app/windowstandins.h"
+#include "tests/support/windowstandins.h"
 #include "measure/frmmain.h"
 #include "platform/dialogs.h"
 #include "platform/inifile.h"

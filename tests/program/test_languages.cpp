@@ -281,3 +281,24 @@ TEST_F(ProgramLanguages, NoButtonCheckBoxOrTabCutsItsTextInAnyLanguage)
         EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "") << language.helpName;
     }
 }
+
+// A picture button shows its sign, or its caption on a plain picture, as the
+// frame's buttons do: a caption written over a sign cannot be read.
+TEST_F(ProgramLanguages, NoPictureButtonWritesItsCaptionOverASign)
+{
+    auto plain = [](const QImage& picture) {
+        const TkxButtonPictures pictures = DrawButtonPictures(ButtonSign::Plain, picture.width());
+        return picture == pictures.up || picture == pictures.over || picture == pictures.down
+               || picture == pictures.disabled;
+    };
+    for (const ShippedLanguage& language : presentLanguages()) {
+        load(language);
+        QStringList over;
+        for (QObject* form : TranslatedForms())
+            for (TkxButton* button : form->findChildren<TkxButton*>())
+                if (!button->Caption().isEmpty() && !button->CurrentPicture().isNull()
+                    && !plain(button->CurrentPicture()))
+                    over << pathOf(form, button) + ": " + button->Caption();
+        EXPECT_EQ(over.join(QLatin1Char('\n')).toStdString(), "") << language.helpName;
+    }
+}

@@ -3,7 +3,7 @@
 // the order number is used (`CheckOrderNo`).
 
 #include "app/programwindows.h"
-#include "app/windowstandins.h"
+#include "tests/support/windowstandins.h"
 
 class OrderNoSetting : public StandInDialogOf<SettingsDialog> {
 public:

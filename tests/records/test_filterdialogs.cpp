@@ -11,7 +11,7 @@
 #include "app/kxbutton.h"
 #include "app/langtext.h"
 #include "app/qavregedit.h"
-#include "app/windowstandins.h"
+#include "tests/support/windowstandins.h"
 #include "platform/widgets/gridadapter.h"
 #include "records/frmorders.h"
 #include "records/valuelists.h"

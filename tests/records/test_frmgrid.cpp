@@ -7,7 +7,7 @@
 #include "app/qavdata_registry.h"
 #include "app/qavdatadm.h"
 #include "app/qavregedit.h"
-#include "app/windowstandins.h"
+#include "tests/support/windowstandins.h"
 #include "platform/dialogs.h"
 #include "platform/programpaths.h"
 #include "platform/widgets/gridadapter.h"

@@ -8,7 +8,7 @@
 #include "app/frmconfirm.h"
 #include "app/kxbutton.h"
 #include "app/langtext.h"
-#include "app/windowstandins.h"
+#include "tests/support/windowstandins.h"
 #include "platform/widgets/gridadapter.h"
 #include "records/frmedit.h"
 #include "records/frmpreview.h"

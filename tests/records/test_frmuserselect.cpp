@@ -6,7 +6,7 @@
 
 #include "app/containerform.h"
 #include "app/qavdata_registry.h"
-#include "app/windowstandins.h"
+#include "tests/support/windowstandins.h"
 #include "platform/atomicfile.h"
 #include "records/frmedit.h"
 #include "records/valuelists.h"

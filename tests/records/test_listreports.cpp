@@ -4,7 +4,7 @@
 
 #include "app/languageloader.h"
 #include "app/programwindows.h"
-#include "app/windowstandins.h"
+#include "tests/support/windowstandins.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/gridadapter.h"
 #include "platform/widgets/reportprinters.h"

@@ -9,7 +9,7 @@
 #include "app/logobj.h"
 #include "app/pcheck.h"
 #include "app/qavdatadm.h"
-#include "app/windowstandins.h"
+#include "tests/support/windowstandins.h"
 #include "platform/dialogs.h"
 #include "platform/programpaths.h"
 #include "platform/widgets/reportrenderer.h"

@@ -1,4 +1,4 @@
-#include "app/windowstandins.h"
+#include "tests/support/windowstandins.h"
 
 #include "app/frmconfirm.h"
 #include "app/frmoptions.h"

@@ -1,11 +1,9 @@
 #pragma once
-// Minimal windows for the windows whose own folders are not built yet. Each
-// bears the name, caption and MDI kind of the window it stands for and does
-// nothing the real window would do with data, camera or printer; the frame
-// and the start-up reach them through the same interfaces as the real ones.
-//
-// The program's factory (program/programwiring.cpp) derives from the stand-in
-// factory and hands out each real window as its folder provides it.
+// Minimal windows for the tests of the frame, the start-up and single windows:
+// each bears the name, caption and MDI kind of the window it stands for and
+// does nothing the real window would do with data, camera or printer; the
+// frame and the start-up reach them through the same interfaces as the real
+// ones. Tests derive from them to record what the frame asks of a window.
 
 #include "app/formbase.h"
 #include "app/programwindows.h"
@@ -13,8 +11,8 @@
 #include <QDialog>
 #include <QWidget>
 
-// The factory of stand-ins, with the real windows that exist already (the
-// confirmation dialog and the job chooser).
+// The factory of stand-ins, with the real frame dialogs the start-up needs
+// (the confirmation dialog and the job chooser) and the real settings dialog.
 class StandInWindowFactory : public ProgramWindowFactory {
 public:
     std::unique_ptr<MeasuringWindow> createMeasuringWindow() override;
