@@ -304,6 +304,28 @@ TEST_F(MeasuringScreen, InTargetModeTheRulingControlsDoNothing)
     Windows().FrmTarget = nullptr;
 }
 
+// In target mode the analysis leaves out a border of 50 pixels of the QM150
+// camera's frames, whatever else the device's name holds.
+TEST_F(MeasuringScreen, InTargetModeEveryQm150CameraLeavesOutTheFramesBorder)
+{
+    FakeTarget target;
+    Windows().FrmTarget = &target;
+    const QImage screen = renderScreen(frameScreen(150, 0.3, 15)).image;
+    const auto dotsFound = [&](const char* camera) {
+        gsCamera = QString::fromLatin1(camera);
+        analyse(screen);
+        return window->Label[6]->text();
+    };
+    const QString otherCamera = dotsFound("Webcam");
+    for (const char* qm150 : {"QM150 Camera", "USB QM150 Camera 2"}) {
+        SCOPED_TRACE(qm150);
+        EXPECT_EQ(dotsFound(qm150), dotsFound("QM150 Camera"));
+        EXPECT_NE(dotsFound(qm150), otherCamera);
+    }
+    gsCamera.clear();
+    Windows().FrmTarget = nullptr;
+}
+
 TEST_F(MeasuringScreen, TheAlternativeShowsTheNextCandidateAndWrapsAround)
 {
     struct Case {
