@@ -250,8 +250,13 @@ void TkxButton::MouseLeft()
 void TkxButton::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::EnabledChange) {
-        state = isEnabled() ? bsUp : bsDisabled;
-        down_ = false;
+        // The button's own disabling raises it; a window around it that is
+        // disabled for a while (the frame during the start) only greys it,
+        // and a toggle button comes back as it was.
+        const bool ownDisabling = testAttribute(Qt::WA_ForceDisabled);
+        if (!isEnabled() && ownDisabling)
+            down_ = false;
+        state = !isEnabled() ? bsDisabled : down_ ? bsDown : bsUp;
         update();
     }
     QWidget::changeEvent(event);

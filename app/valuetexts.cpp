@@ -79,6 +79,11 @@ QString ColorCodeText(const QString& code)
     return QStringLiteral("Auto");
 }
 
+QString LongTimeText(const QTime& time)
+{
+    return time.toString(QStringLiteral("HH:mm:ss"));
+}
+
 QDateTime DMYToDate(const QString& text)
 {
     if (text.size() != 10)

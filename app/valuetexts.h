@@ -35,6 +35,9 @@ QString InchToMetric(const QString& text, std::uint8_t mode, bool rounded, const
 // 4 is Auto, followed by the channel Auto chose when the second digit names
 // one; empty for anything else.
 QString ColorCodeText(const QString& code);
+// A time of day in the long time format that results and target patches
+// carry and that is read back as a time: "hh:mm:ss", 24 hours, no zone.
+QString LongTimeText(const QTime& time);
 // The date of a text "dd.mm.yyyy" (a part that is no number counts as 0).
 // Any other length, or a part that is 0, gives the current date and time; an
 // impossible date (month 13) throws std::invalid_argument.

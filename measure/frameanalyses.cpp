@@ -3,6 +3,7 @@
 #include "analysis/analysisrecords.h"
 #include "analysis/mottle.h"
 #include "analysis/tonelevels.h"
+#include "measure/automaticanalysis.h"
 #include "measure/platetype.h"
 #include "platform/numbers.h"
 
@@ -18,6 +19,7 @@ constexpr int kFullWeight = 180;
 constexpr int kHalfWeightCentreY = 240;
 constexpr int kHalfWeightCentreX = 320;
 constexpr std::int32_t kHalfPerMille = 500;
+constexpr int kBlackChannel = 3;
 
 bool prefersSmallest(int plateRow)
 {
@@ -101,6 +103,17 @@ std::array<std::int32_t, 4> peakLevels(const QImage& picture)
     }
     return perMille;
 }
+
+// A picture smaller than the area the mottle reads is measured as the
+// automatic analysis sees it: a narrow one stretched to 640 x 480, one that
+// is wide enough but too low stretched to the area's height.
+QImage MottleSized(const QImage& picture)
+{
+    const QImage analysed = WithAnalysedSize(picture);
+    if (analysed.height() >= kMottleHeight)
+        return analysed;
+    return analysed.scaled(analysed.width(), kMottleHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
 }  // namespace
 
 bool IsAnalysablePicture(const QImage& picture)
@@ -110,9 +123,10 @@ bool IsAnalysablePicture(const QImage& picture)
 
 std::optional<double> FrameMottle(const QImage& picture, int plateRow, const ProgressCallback& gauge)
 {
-    if (!IsAnalysablePicture(picture) || picture.width() < kMottleWidth || picture.height() < kMottleHeight)
+    if (!IsAnalysablePicture(picture))
         return std::nullopt;
-    const PictureView view = viewOf(picture);
+    const QImage measured = MottleSized(picture);
+    const PictureView view = viewOf(measured);
     BuildHistograms(view);
     const int channel = ChooseByRatio(prefersSmallest(plateRow));
     return CalcMottle(view, gauge, channel);
@@ -127,6 +141,17 @@ GrayscaleOutcome RunGrayscaleAnalysis(const QImage& picture, QImage& painted, co
     const int ch = outcome.channel;
     const Band band = bandAround(gChannelThreshold[size_t(ch)], perMille[size_t(ch)]);
 
+    // The classification reads the black channel's sense, in which a dark
+    // pixel is high: the colour channels' bytes are turned round, with
+    // their band, so that one plate type gives the same share in every
+    // channel, the share the automatic analysis gives.
+    const bool byteChannel = ch != kBlackChannel;
+    const Band classified = byteChannel ? Band{255 - band.hi, 255 - band.lo} : band;
+    const auto valueOf = [ch, byteChannel](const std::uint8_t* pixel) {
+        const int v = channelValue(pixel, ch);
+        return byteChannel ? 255 - v : v;
+    };
+
     Sums sums;
     reportProgress(gauge, 0);
     const int width = picture.width();
@@ -137,7 +162,7 @@ GrayscaleOutcome RunGrayscaleAnalysis(const QImage& picture, QImage& painted, co
         const std::uint8_t* row = picture.constScanLine(y);
         std::uint8_t* paintedRow = painted.scanLine(y);
         for (int x = kFrameMargin; x <= width - 1 - kFrameMargin; ++x)
-            classify(channelValue(row + 3 * x, ch), columnWeight(x, width) + wy, band, paintedRow + 3 * x, sums);
+            classify(valueOf(row + 3 * x), columnWeight(x, width) + wy, classified, paintedRow + 3 * x, sums);
     }
     double p = sums.total > 0 ? 100.0 * double(sums.dot) / double(sums.total) : 0;
     if (request.positive)

@@ -19,8 +19,9 @@ constexpr int kMottleHeight = 480;
 bool IsAnalysablePicture(const QImage& picture);
 
 // The mottle of a 24-bit picture in the channel the tone levels choose
-// (preferring the smallest for plate-type rows 2..7); nothing for a picture
-// smaller than the area the mottle reads.
+// (preferring the smallest for plate-type rows 2..7); a picture smaller than
+// the area the mottle reads is measured stretched, as the automatic analysis
+// stretches it; nothing for a picture of another kind.
 std::optional<double> FrameMottle(const QImage& picture, int plateRow, const corvala::ProgressCallback& gauge);
 
 struct GrayscaleRequest {

@@ -105,7 +105,7 @@ void TfrmMain::FormCreate()
     ClearResults();
     gCap->setEnabled(true);
     ExposureReady = true;
-    btnAnalyse->setEnabled(AutoBrightness);
+    btnAnalyse->setEnabled(true);
 }
 
 void TfrmMain::ConnectHandlers()
@@ -163,7 +163,8 @@ bool TfrmMain::InitMainWindow()
     if (IsVfW && FrmContainer)
         FrmContainer->setWindowTitle(FrmContainer->windowTitle() + QStringLiteral("v"));
     AutoBrightness = flex.AutoBrightness;
-    btnAnalyse->setEnabled(AutoBrightness);
+    // No exposure control runs yet.
+    btnAnalyse->setEnabled(true);
     corvala::gInvWeight = flex.InvWeight;
     gsCamera = flex.Camera;
     plateTypes.SetCameraName(gsCamera);
@@ -330,8 +331,15 @@ void TfrmMain::btnMoreClick()
     SetExpertMode(!gExpert);
 }
 
+void TfrmMain::StampMeasurement()
+{
+    gMeasTime = QDateTime::currentDateTime();
+    gMeasPlateType = corvala::gPlateTypeIdx;
+}
+
 void TfrmMain::ClearResults()
 {
+    shownMeasurement = ShownMeasurement::None;
     for (QLabel* result : {lODotA, lOlines, lODotSize, lODotDiam, lOEdge, lOWidth, lOVoid, lOMottle})
         result->clear();
     if (!FixScreen->isChecked())
@@ -381,6 +389,9 @@ void TfrmMain::ProgramCameraFromPlateType()
 void TfrmMain::StopExposureTimer()
 {
     Brightnesstimer->stop();
+    // Only the exposure control holds the analysis back, while it still
+    // makes large corrections.
+    btnAnalyse->setEnabled(true);
 }
 
 bool TfrmMain::ToTableEnabled() const

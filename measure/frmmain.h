@@ -20,6 +20,8 @@
 
 #include <QImage>
 
+#include <deque>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -76,6 +78,9 @@ public:
     void SetExpertMode(bool on);
     void btnMoreClick();
     void ClearResults();
+    // `gMeasTime` and `gMeasPlateType`: the time and plate type a stored
+    // result carries, set by every measurement that shows values.
+    void StampMeasurement();
 
     // ---- Plate types and the analysis controls.
     void SelectPlateType(int comboIndex, bool programCamera);
@@ -184,8 +189,12 @@ public:
     // none came in time.
     bool WaitForFrame();
     void InitMeas();
-    // A capture waits for its frame; capture commands are ignored meanwhile.
+    // A capture waits for its frame; capture commands are ignored meanwhile,
+    // and the commands that read the frame follow the capture.
     bool CaptureWaiting() const { return captureWaiting; }
+    // True when `command` was put off until the capture in progress has
+    // brought its frame; false when no capture waits (run it now).
+    bool FollowsCapture(std::function<void()> command);
 
     // ---- Picture and zoom (frmmain_picture.cpp).
     void DrawPicture();
@@ -200,6 +209,9 @@ public:
     // ---- Picture files, clipboard and the buttons of the picture tool bar
     // (frmmain_files.cpp).
     void LoadImageFile();
+    // Hides the live picture of either capture path for a picture from
+    // elsewhere (a file, an image window), which nothing captures over.
+    void EndLivePicture();
     // Shows a picture from elsewhere (a file, an image window) as the working
     // bitmap, unzoomed, with empty results and a new measurement.
     void ShowPictureForAnalysis(const QImage& picture);
@@ -450,12 +462,25 @@ private:
     void Calibrate(int exposure, int gainRow);
     bool TakeExposureFrame();
 
+    void RunCommandsAfterCapture();
+    // The frame of either capture path into `IBild`, corrected and shown.
+    void TakeFrame();
+
+    // What the result labels show, so that a change of units can show it
+    // again: the automatic analysis's screen, or the manual tools' dots
+    // (their period and dot size in pixels of `IBild`).
+    enum class ShownMeasurement { None, Screen, ManualDots };
+    ShownMeasurement shownMeasurement = ShownMeasurement::None;
+    double shownPeriod = 0;
+    double shownDotPixels = 0;
+
     PlateTypeSwitch plateTypes;
     // Where the picture dialogs open: the folder of the last picture, the
     // name of the last one saved.
     QString lastPictureFolder;
     QString lastSaveName;
     bool captureWaiting = false;
+    std::deque<std::function<void()>> commandsAfterCapture;
     // Set while the window waits for a frame it asked `gCap` for; a frame
     // that comes later is dropped, never taken into `IBild`.
     bool frameRequested = false;

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int kNot24BitText = 91;
-const QString kQm150CameraName = QStringLiteral("QM150 Camera");
 
 // The target check as the analysis reads it: off while its window does not
 // provide the patch grid.
@@ -47,13 +46,15 @@ int selectedTargetRow()
 
 void TfrmMain::btnAnalyseClick()
 {
+    if (FollowsCapture([this] { btnAnalyseClick(); }))
+        return;
     corvala::runGuarded([this] {
         // The live picture is frozen first, as F5 would; a picture loaded
         // from a file is analysed as it is.
         if (IsVfW ? !ImageLoaded : LivePictureShown())
             CaptureFrame();
         ClearResults();
-        Brightnesstimer->stop();
+        StopExposureTimer();
         RunAnalysis();
     });
 }
@@ -85,7 +86,7 @@ void TfrmMain::RunAnalysis()
     request.targetMode = targetModeOn();
     request.targetRow = selectedTargetRow();
     request.targetAreaCell = [] { return targetPatches()->PatchCell(1, kTargetAreaPatchRow); };
-    request.qm150Camera = gsCamera == kQm150CameraName;
+    request.qm150Camera = IsQm150();
     request.fixScreen = FixScreen->isChecked();
     request.lines = gsLines;
     request.metric = gMetric;
@@ -111,8 +112,8 @@ void TfrmMain::RunAnalysis()
 
 void TfrmMain::ShowResults()
 {
-    gMeasTime = QDateTime::currentDateTime();
-    gMeasPlateType = corvala::gPlateTypeIdx;
+    StampMeasurement();
+    shownMeasurement = ShownMeasurement::Screen;
 
     ResultDisplayInput input;
     if (CurrentGroup)

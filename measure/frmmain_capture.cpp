@@ -14,6 +14,7 @@
 #include "capture/videocapture.h"
 #include "measure/pumpwait.h"
 #include "platform/dialogs.h"
+#include "platform/eventguard.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -47,8 +48,7 @@ void TfrmMain::btnCaptureClick()
 {
     if (gCameraReady)
         CaptureFrame();
-    Brightnesstimer->stop();
-    btnAnalyse->setEnabled(true);
+    StopExposureTimer();
 }
 
 void TfrmMain::gCapMouseDown()
@@ -86,11 +86,44 @@ void TfrmMain::CaptureFrame()
         return;
     ClearResults();
     ZoomLevel = 0;
+    {
+        captureWaiting = true;
+        const auto waitEnded = qScopeGuard([this] { captureWaiting = false; });
+        TakeFrame();
+    }
+    // The exposure control looks at the live picture, which is off now; left
+    // running it would take its next frame into `IBild`.
+    StopExposureTimer();
+    InitMeas();
+    // What came during the wait runs on the frame just taken, once the
+    // command that captured has finished.
+    if (!commandsAfterCapture.empty())
+        QTimer::singleShot(0, this, [this] { RunCommandsAfterCapture(); });
+}
+
+bool TfrmMain::FollowsCapture(std::function<void()> command)
+{
+    if (!captureWaiting)
+        return false;
+    commandsAfterCapture.push_back(std::move(command));
+    return true;
+}
+
+void TfrmMain::RunCommandsAfterCapture()
+{
+    // A command that captures again puts the ones after it off once more.
+    while (!captureWaiting && !commandsAfterCapture.empty()) {
+        const std::function<void()> command = std::move(commandsAfterCapture.front());
+        commandsAfterCapture.pop_front();
+        corvala::runGuarded(command);
+    }
+}
+
+void TfrmMain::TakeFrame()
+{
     if (IsVfW) {
         CaptureVfWFrame();
     } else {
-        captureWaiting = true;
-        const auto waitEnded = qScopeGuard([this] { captureWaiting = false; });
         if (gCap->isHidden()) {
             PreviewOn();
             WaitForFirstRenderedFrame();
@@ -112,7 +145,6 @@ void TfrmMain::CaptureFrame()
         gCap->hide();
         FitPictureArea();
     }
-    InitMeas();
 }
 
 void TfrmMain::WaitForFirstRenderedFrame()
@@ -164,6 +196,9 @@ void TfrmMain::CorrectFrame()
 
 void TfrmMain::InitMeas()
 {
+    // The groups the shown screen came from are gone.
+    if (shownMeasurement == ShownMeasurement::Screen)
+        shownMeasurement = ShownMeasurement::None;
     AreaFraction = 0;
     gLastDistance = 0;
     gLastLineWidth = 0;

@@ -56,6 +56,15 @@ void TfrmMain::ConnectPictureFileHandlers()
 
 void TfrmMain::LoadImage1Click()
 {
+    if (FollowsCapture([this] { LoadImage1Click(); }))
+        return;
+    EndLivePicture();
+    ImageLoaded = true;
+    LoadImageFile();
+}
+
+void TfrmMain::EndLivePicture()
+{
     if (IsVfW) {
         // A hidden capture window shows no live picture: F2 shows it again,
         // and nothing captures from it meanwhile.
@@ -65,8 +74,8 @@ void TfrmMain::LoadImage1Click()
     } else if (!gCap->isHidden()) {
         gCap->hide();
     }
-    ImageLoaded = true;
-    LoadImageFile();
+    // The exposure control would take its next frame over the picture.
+    StopExposureTimer();
 }
 
 void TfrmMain::LoadImageFile()
@@ -97,21 +106,30 @@ void TfrmMain::ShowPictureForAnalysis(const QImage& picture)
 
 void TfrmMain::SaveImageFile()
 {
+    if (FollowsCapture([this] { SaveImageFile(); }))
+        return;
     if (LivePictureShown())
         CaptureFrame();
     const QString chosen =
         corvala::dialogs().saveFileName(QStringLiteral("Save Image"), lastSaveName, kBitmapFilter);
     if (chosen.isEmpty())
         return;
-    lastSaveName = BitmapSaveName(chosen);
-    lastPictureFolder = QFileInfo(lastSaveName).absolutePath();
-    SetStatus(3, lastSaveName);
-    if (const std::optional<QString> error = corvala::WriteBmpFile(lastSaveName, IBild))
+    const QString name = BitmapSaveName(chosen);
+    if (const std::optional<QString> error = corvala::WriteBmpFile(name, IBild)) {
+        // A file that was not written names neither the picture nor the
+        // folder the next dialog opens in.
         corvala::dialogs().error(*error);
+        return;
+    }
+    lastSaveName = name;
+    lastPictureFolder = QFileInfo(name).absolutePath();
+    SetStatus(3, name);
 }
 
 void TfrmMain::CopyPictureToClipboard()
 {
+    if (FollowsCapture([this] { CopyPictureToClipboard(); }))
+        return;
     if (QClipboard* clipboard = QApplication::clipboard())
         clipboard->setImage(Bild->Picture());
     SetStatus(2, gsLangText[216]);

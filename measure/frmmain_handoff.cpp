@@ -120,12 +120,17 @@ private:
 
 void TfrmMain::btnToTableClick()
 {
+    // The values go with the picture they were measured on.
+    if (FollowsCapture([this] { btnToTableClick(); }))
+        return;
     MeasuringHandOffWindows windows(*this);
     ResultHandOff(windows).ToTable();
 }
 
 void TfrmMain::btnToCurveClick()
 {
+    if (FollowsCapture([this] { btnToCurveClick(); }))
+        return;
     MeasuringHandOffWindows windows(*this);
     ResultHandOff(windows).ToCurve();
 }

@@ -7,7 +7,9 @@
 
 void TfrmMain::TakePictureForAnalysis(const QImage& picture)
 {
-    HideCaptureControl();
+    if (FollowsCapture([this, picture] { TakePictureForAnalysis(picture); }))
+        return;
+    EndLivePicture();
     // The picture counts as loaded, so that an analysis with Video for
     // Windows capture analyses it instead of capturing a new frame over it.
     ImageLoaded = true;

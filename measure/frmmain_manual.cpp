@@ -49,11 +49,19 @@ void TfrmMain::ShowManualValues(double Period, double DotPixels)
         lOlines->setText(texts.lines);
         gsLines = texts.lines;
     }
-    lOWidth->clear();
+    // What the dots do not give stays empty: a stored row holds the values
+    // of this one measurement.
+    for (QLabel* notMeasured : {lOWidth, lOEdge, lOVoid, lOMottle})
+        notMeasured->clear();
+    shownMeasurement = ShownMeasurement::ManualDots;
+    shownPeriod = Period;
+    shownDotPixels = DotPixels;
 }
 
 void TfrmMain::SemiAutoDotArea()
 {
+    if (FollowsCapture([this] { SemiAutoDotArea(); }))
+        return;
     // The marks were used already; drawing new ones clears the flag.
     if (gSemiAutoDone)
         return;
@@ -88,6 +96,7 @@ void TfrmMain::SemiAutoDotArea()
         ShowAnalysedPicture(outcome.picture);
         if (outcome.multiDot)
             PressToolButton(PictureTool::DrawStd);
+        StampMeasurement();
         ShowManualValues(outcome.period, outcome.dotPixels);
         gSemiAutoDone = true;
     });
@@ -95,16 +104,23 @@ void TfrmMain::SemiAutoDotArea()
 
 void TfrmMain::EstimateDotArea()
 {
+    if (FollowsCapture([this] { EstimateDotArea(); }))
+        return;
     AreaFraction = 0;
     const std::optional<QString> estimate = EstimatedDotAreaText(Tools.DrawnDot, Tools.RulingPoly);
     if (!estimate)
         return;
+    // The estimate is a dot area only; the values of an earlier measurement
+    // must not be stored with it.
+    ClearResults();
     lODotA->setText(*estimate);
-    lOWidth->clear();
+    StampMeasurement();
 }
 
 void TfrmMain::singlemanbtnClick()
 {
+    if (FollowsCapture([this] { singlemanbtnClick(); }))
+        return;
     if (MulDotBtn->Down())
         return;
     corvala::runGuarded([this] {
@@ -112,6 +128,7 @@ void TfrmMain::singlemanbtnClick()
             corvala::dialogs().warning(gsLangText[kNot24BitText]);
             return;
         }
+        ClearResults();
         InitMeas();
         ManualSettings settings;
         settings.plateColor = gActPlateType.Color;
@@ -127,6 +144,7 @@ void TfrmMain::singlemanbtnClick()
         ShowAutoChannel(outcome.channel);
         ZoomLevel = 0;
         ShowAnalysedPicture(outcome.picture);
+        StampMeasurement();
         ShowManualValues(outcome.period, outcome.dotPixels);
         gSemiAutoDone = true;
     });
@@ -151,8 +169,7 @@ void TfrmMain::MeasureLineWidth(const std::array<QPoint, 4>& edges)
             corvala::dialogs().warning(gsLangText[outcome.refusedText]);
             return;
         }
-        gMeasTime = QDateTime::currentDateTime();
-        gMeasPlateType = corvala::gPlateTypeIdx;
+        StampMeasurement();
         InitMeas();
         Tools.RulingPoly = outcome.band;
         gActPlateType.Channel = outcome.channel;

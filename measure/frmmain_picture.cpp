@@ -3,6 +3,7 @@
 
 #include "measure/frmmain.h"
 
+#include "app/containerform.h"
 #include "capture/capturewindow.h"
 #include "capture/videocapture.h"
 #include "measure/picturecanvas.h"
@@ -48,11 +49,16 @@ void TfrmMain::ShowFrame()
     Bild->Picture() = IBild.copy();
     Bild->Changed();
     FitPictureArea();
+    // The picture is no longer the file the status bar names.
+    if (FrmContainer)
+        FrmContainer->SetStatusText(3, QString());
 }
 
 void TfrmMain::IncZoom()
 {
-    if (ZoomLevel >= 1 || captureWaiting)
+    if (FollowsCapture([this] { IncZoom(); }))
+        return;
+    if (ZoomLevel >= 1)
         return;
     if (LivePictureShown())
         btnCaptureClick();
@@ -62,6 +68,8 @@ void TfrmMain::IncZoom()
 
 void TfrmMain::DecZoom()
 {
+    if (FollowsCapture([this] { DecZoom(); }))
+        return;
     if (ZoomLevel > -1)
         --ZoomLevel;
     DrawPicture();

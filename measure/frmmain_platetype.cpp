@@ -86,7 +86,7 @@ void TfrmMain::RefreshCustomPlateNames()
 void TfrmMain::cbPlateTypeChange()
 {
     cbPlateType->setEnabled(false);
-    Brightnesstimer->stop();
+    StopExposureTimer();
     const int index = StepPastSeparator(cbPlateType->currentIndex(), gPlateTypeComboIdx, PlateTypeItems());
     if (index != cbPlateType->currentIndex())
         cbPlateType->setCurrentIndex(index);

@@ -66,6 +66,15 @@ void TfrmMain::ApplyUnits()
     if (!lOWidth->text().isEmpty())
         lOWidth->setText(DotToDecimalSep(gMetric ? QString::number(gLastLineWidth, 'f', 1)
                                                  : QString::number(gLastLineWidth / 25.4, 'f', 3)));
-    if (!lODotA->text().isEmpty())
+    switch (shownMeasurement) {
+    case ShownMeasurement::Screen:
         ShowResults();
+        break;
+    case ShownMeasurement::ManualDots:
+        ShowManualValues(shownPeriod, shownDotPixels);
+        break;
+    case ShownMeasurement::None:
+        // A dot area alone (grayscale, dot ratio) has no unit.
+        break;
+    }
 }

@@ -118,6 +118,8 @@ bool TfrmMain::ScreenTargetMode() const
 
 void TfrmMain::btnAlternativeClick()
 {
+    if (FollowsCapture([this] { btnAlternativeClick(); }))
+        return;
     if (!CurrentGroup)
         return;
     if (!CurrentGroup->Next) {
@@ -143,6 +145,8 @@ void TfrmMain::RefitRaster()
 
 void TfrmMain::StepLines(int Direction)
 {
+    if (FollowsCapture([this, Direction] { StepLines(Direction); }))
+        return;
     if (CurrentGroup) {
         const std::optional<double> ruling = SteppedResultRuling(lOlines->text(), Direction, gMetric);
         if (!ruling)

@@ -28,19 +28,16 @@ QString withDecimals(double value, int decimals)
 
 void TfrmMain::MeasureMottle()
 {
-    MeasureMottleShown();
+    if (!FollowsCapture([this] { MeasureMottle(); }))
+        MeasureMottleShown();
 }
 
 bool TfrmMain::MeasureMottleShown()
 {
     if (LivePictureShown())
         CaptureFrame();
-    gMeasTime = QDateTime::currentDateTime();
-    gMeasPlateType = corvala::gPlateTypeIdx;
-    // A picture smaller than the area the mottle reads is refused as a
-    // picture of the wrong kind: there is no value to give for it.
-    const std::optional<double> mottle =
-        IsAnalysablePicture(IBild) ? FrameMottle(IBild, corvala::gPlateTypeIdx, ScreenGauge()) : std::nullopt;
+    StampMeasurement();
+    const std::optional<double> mottle = FrameMottle(IBild, corvala::gPlateTypeIdx, ScreenGauge());
     if (!mottle) {
         corvala::dialogs().warning(gsLangText[kNot24BitText]);
         return false;
@@ -51,6 +48,8 @@ bool TfrmMain::MeasureMottleShown()
 
 void TfrmMain::GrayscaleAnalysis()
 {
+    if (FollowsCapture([this] { GrayscaleAnalysis(); }))
+        return;
     ClearResults();
     if (LivePictureShown())
         CaptureFrame();
@@ -70,6 +69,5 @@ void TfrmMain::GrayscaleAnalysis()
     ShowAutoChannel(outcome.channel);
     ShowAnalysedPicture(painted);
     lODotA->setText(withDecimals(outcome.dotArea, 1));
-    gMeasTime = QDateTime::currentDateTime();
-    gMeasPlateType = corvala::gPlateTypeIdx;
+    StampMeasurement();
 }

@@ -98,7 +98,8 @@ void TfrmMain::BildMouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers shi
 {
     const bool left = buttons.testFlag(Qt::LeftButton);
     const bool right = buttons.testFlag(Qt::RightButton);
-    if (left == right)
+    // Marks drawn while a capture waits would lie on a picture about to go.
+    if (left == right || captureWaiting)
         return;
     if (LivePictureShown()) {
         CaptureFrame();

@@ -7,8 +7,10 @@
 #include "app/valuetexts.h"
 #include "measure/automaticanalysis.h"
 #include "measure/manuallevels.h"
+#include "measure/resultdisplay.h"
 #include "platform/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -18,6 +20,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kCalibratedWidth = 640.0;
+constexpr int kManualFieldWidth = 5;
 
 QString Fixed(double value, int decimals)
 {
@@ -248,9 +251,14 @@ void MultiDotEvaluation(const QImage& picture, TPictureTools& tools, int zoomLev
 
 }  // namespace
 
+double ManualPixelScale(int pictureWidth)
+{
+    return pictureWidth > 0 ? std::max(1.0, kCalibratedWidth / pictureWidth) : 1.0;
+}
+
 ManualValueTexts ManualValues(double period, double dotPixels, int pictureWidth, int ppi, bool metric)
 {
-    const double s = kCalibratedWidth / pictureWidth;
+    const double s = ManualPixelScale(pictureWidth);
     const double unit = metric ? 25400.0 : 1000.0;
     ManualValueTexts texts;
     if (period > 0) {
@@ -259,8 +267,9 @@ ManualValueTexts ManualValues(double period, double dotPixels, int pictureWidth,
         texts.lines = Fixed(ruling, 2);
     }
     const double pixelSide = s * unit / ppi;
-    texts.dotSize = Fixed(pixelSide * pixelSide * dotPixels, 0);
-    texts.dotDiameter = Fixed(2.0 * std::sqrt(dotPixels / kPi) * unit / ppi * s, 0);
+    const int decimals = LengthDecimals(metric);
+    texts.dotSize = ShownNumber(pixelSide * pixelSide * dotPixels, kManualFieldWidth, decimals);
+    texts.dotDiameter = ShownNumber(2.0 * std::sqrt(dotPixels / kPi) * pixelSide, kManualFieldWidth, decimals);
     return texts;
 }
 

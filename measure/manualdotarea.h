@@ -22,8 +22,12 @@ struct ManualValueTexts {
     QString lines;        // lOlines: lines/cm or lines/inch; empty for period 0
     QString dotDiameter;  // lODotDiam: micrometres or mils
 };
-// `pictureWidth` scales the pixels to those of a 640-pixel-wide frame, the
-// width the calibration `ppi` is given for.
+// The size of a picture pixel in pixels of the calibration `ppi`, as the
+// automatic analysis sees the picture: 1 for a picture 640 pixels wide or
+// wider (analysed at its own size), more for a narrower one (analysed
+// stretched to 640).
+double ManualPixelScale(int pictureWidth);
+// Dot size and diameter take the decimals of the automatic analysis's.
 ManualValueTexts ManualValues(double period, double dotPixels, int pictureWidth, int ppi, bool metric);
 
 struct ManualSettings {

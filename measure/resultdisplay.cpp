@@ -59,7 +59,7 @@ double shownLength(double pixels, const ResultDisplayInput& input)
 
 int unitDecimals(const ResultDisplayInput& input)
 {
-    return input.metric ? 0 : 2;
+    return LengthDecimals(input.metric);
 }
 
 QString voidFactorText(const ResultDisplayInput& input, const ShownGroup& g)
@@ -162,6 +162,11 @@ void line(AnalysisCanvas& canvas, QPoint from, QPoint to)
 }
 
 }  // namespace
+
+int LengthDecimals(bool metric)
+{
+    return metric ? 0 : 2;
+}
 
 ShownGroup ShownGroupOf(const TDotGroup& group)
 {

@@ -51,6 +51,10 @@ struct ResultTexts {
 // trimmed; "-" for a value that is not finite.
 QString ShownNumber(double value, int width, int decimals);
 
+// The decimals of a shown dot size or diameter: whole micrometres or square
+// micrometres, hundredths of a mil or square mil.
+int LengthDecimals(bool metric);
+
 // The dot area in percent before it is rounded for display.
 double ShownDotArea(const ResultDisplayInput& input);
 ResultTexts FormatResults(const ResultDisplayInput& input);

@@ -96,7 +96,7 @@ bool ResultHandOff::StoreTargetValue()
     target->SetPatchCell(kPatchDotDiameter, r, stored(w.DotDiameterText(), kDiameterMode));
     const QDateTime measured = w.MeasTime();
     target->SetPatchCell(kPatchDate, r, QLocale().toString(measured.date(), QLocale::ShortFormat));
-    target->SetPatchCell(kPatchTime, r, QLocale().toString(measured.time(), QLocale::LongFormat));
+    target->SetPatchCell(kPatchTime, r, LongTimeText(measured.time()));
     if (const QString patch = target->PatchCell(0, r); !patch.isEmpty())
         target->SaveTargetValue(patch);
 

@@ -25,14 +25,6 @@ QString DataTimeText(const QTime& time)
     return time.toString(QStringLiteral("HH:mm:ss"));
 }
 
-// The system's long time format without the time zone, which Windows' has not.
-QString LongTimeText(const QTime& time)
-{
-    QString format = QLocale().timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    return QLocale().toString(time, format.trimmed());
-}
-
 bool ShowsValue(const QString& text)
 {
     return !text.isEmpty() && text != QLatin1String("-");

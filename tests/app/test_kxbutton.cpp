@@ -129,6 +129,31 @@ TEST_F(KxButtonTest, DownFromCodeAndDisablingFollowTheirStates)
     EXPECT_EQ(button->State(), TkxButton::bsUp);
 }
 
+// The frame is disabled for a while at start: its toggle buttons that are
+// down (the measuring window's plain tool) come back down.
+TEST_F(KxButtonTest, AWindowAroundItDisabledForAWhileLeavesAToggleAsItWas)
+{
+    button->Toggle = true;
+    for (bool down : {true, false}) {
+        SCOPED_TRACE(down);
+        button->SetDown(down);
+        panel.setEnabled(false);
+        EXPECT_EQ(&button->CurrentPicture(), &button->BitmapDisabled());
+        EXPECT_EQ(button->Down(), down);
+        panel.setEnabled(true);
+        EXPECT_EQ(button->Down(), down);
+        EXPECT_EQ(button->State(), down ? TkxButton::bsDown : TkxButton::bsUp);
+    }
+    // Its own disabling still raises it.
+    button->SetDown(true);
+    panel.setEnabled(false);
+    panel.setEnabled(true);
+    button->setEnabled(false);
+    EXPECT_FALSE(button->Down());
+    button->setEnabled(true);
+    EXPECT_EQ(button->State(), TkxButton::bsUp);
+}
+
 TEST_F(KxButtonTest, TheOverPictureShowsOnlyOverTheShape)
 {
     QTest::mouseMove(button, centre);

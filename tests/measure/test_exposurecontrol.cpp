@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -275,6 +277,35 @@ TEST_F(ExposureLoop, ADarkPictureRaisesTheExposureAndABrightOneLowersIt)
     QTest::qWait(300);
     EXPECT_TRUE(writtenExposures(registerLog).empty());
     EXPECT_TRUE(recorder.shown().empty()) << recorder.texts().join('\n').toStdString();
+}
+
+// The analysis button is held back only while the control runs and still
+// makes large corrections; however the control ends, the button is enabled,
+// and a frame frozen by any command is not replaced by the control's next.
+TEST_F(ExposureLoop, TheAnalysisButtonIsEnabledWhenTheControlEnds)
+{
+    startLive("[Flex]\nPixelperinch334=3000\n");
+    const struct {
+        const char* name;
+        std::function<void(TfrmMain&)> end;
+    } ends[] = {
+        {"the frame before a video dialog", [](TfrmMain& w) { w.StopExposureTimer(); }},
+        {"Ctrl+M on the live picture", [](TfrmMain& w) { w.MeasureMottle(); }},
+        {"Ctrl+G on the live picture", [](TfrmMain& w) { w.GrayscaleAnalysis(); }},
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.name);
+        QTest::mouseClick(window->btnPreview, Qt::LeftButton, {}, QPoint(24, 24));
+        ASSERT_GE(waitForExposures(2).size(), 2u);
+        ASSERT_FALSE(window->btnAnalyse->isEnabled());
+        e.end(*window);
+        EXPECT_FALSE(window->Brightnesstimer->isActive());
+        EXPECT_TRUE(window->btnAnalyse->isEnabled());
+        const QImage frozen = window->IBild.copy();
+        QTest::qWait(300);
+        EXPECT_EQ(window->IBild, frozen);
+        QFile::remove(registerLog);
+    }
 }
 
 TEST_F(ExposureLoop, WithAutoBrightnessTheControlWritesNothing)

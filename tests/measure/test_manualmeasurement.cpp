@@ -11,6 +11,7 @@
 #include "app/logobj.h"
 #include "app/measuringglobals.h"
 #include "app/programwindows.h"
+#include "app/valuetexts.h"
 #include "measure/dotratio.h"
 #include "measure/frmmain.h"
 #include "measure/linewidth.h"
@@ -30,6 +31,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -211,19 +213,30 @@ TEST(DotRatioRules, ShareOfTheCellUnderARoundDot)
 
 TEST(ManualValueRules, PeriodAndDotSizeInBothUnits)
 {
-    // 40 pixels at 2540 ppi on a 640-pixel picture: 25 lines/cm; a dot of
-    // 480 pixels covers 30 % of the cell.
-    ManualValueTexts metric = ManualValues(40, 480, 640, kPpi, true);
-    EXPECT_EQ(metric.dotArea.replace(',', '.'), "30.00");
-    EXPECT_EQ(metric.lines.replace(',', '.'), "25.00");
-    EXPECT_EQ(metric.dotSize, "48000");
-    EXPECT_EQ(metric.dotDiameter, "247");
-    // A picture twice as wide has pixels half the size.
-    ManualValueTexts inch = ManualValues(40, 480, 1280, kPpi, false);
-    EXPECT_EQ(inch.dotArea.replace(',', '.'), "30.00");
-    EXPECT_EQ(inch.lines.replace(',', '.'), "127.00");
-    EXPECT_EQ(inch.dotSize, "19");
-    EXPECT_EQ(inch.dotDiameter, "5");
+    // 40 pixels at 2540 ppi and a dot of 480 pixels, 30 % of the cell. A
+    // picture 640 pixels wide or wider is measured at its own size, as the
+    // automatic analysis measures it; a narrower one as stretched to 640.
+    // Dot size and diameter show as the automatic analysis shows them:
+    // whole micrometres, hundredths of a mil.
+    const struct {
+        int width;
+        bool metric;
+        const char* lines;
+        const char* dotSize;
+        const char* dotDiameter;
+    } cases[] = {
+        {640, true, "25.00", "48000", "247"},   {640, false, "63.50", "74.40", "9.73"},
+        {1280, true, "25.00", "48000", "247"},  {1280, false, "63.50", "74.40", "9.73"},
+        {320, true, "12.50", "192000", "494"},  {320, false, "31.75", "297.60", "19.47"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << (c.metric ? " metric" : " inch"));
+        ManualValueTexts texts = ManualValues(40, 480, c.width, kPpi, c.metric);
+        EXPECT_EQ(texts.dotArea.replace(',', '.'), "30.00");
+        EXPECT_EQ(texts.lines.replace(',', '.'), c.lines);
+        EXPECT_EQ(texts.dotSize.replace(',', '.'), c.dotSize);
+        EXPECT_EQ(texts.dotDiameter.replace(',', '.'), c.dotDiameter);
+    }
     const ManualValueTexts none = ManualValues(0, 480, 640, kPpi, true);
     EXPECT_TRUE(none.dotArea.isEmpty());
     EXPECT_TRUE(none.lines.isEmpty());
@@ -370,7 +383,7 @@ TEST_F(ManualMeasurement, SingleDotButtonRules)
     // Without a ruling side the results are cleared and nothing is measured.
     window->Tools.RulingPoly = {};
     click(window->SingleManBtn);
-    EXPECT_EQ(window->lODotA->text(), "kept");
+    EXPECT_TRUE(window->lODotA->text().isEmpty());
     EXPECT_FALSE(gSemiAutoDone);
 
     // A cell reaching past the picture measures no dot: dot area 0.
@@ -379,6 +392,116 @@ TEST_F(ManualMeasurement, SingleDotButtonRules)
     click(window->SingleManBtn);
     EXPECT_EQ(number(window->lODotA->text()), 0.0);
     EXPECT_EQ(window->lODotSize->text(), "0");
+}
+
+// The manual tools measure a picture as the automatic analysis does: a frame
+// 640 pixels wide or wider at its own size, a narrower one as stretched to
+// 640. The same screen (25 lines/cm, dots of 247 micrometres) drawn at each
+// size gives the same values from the semi-automatic tool, the single dot
+// and F3.
+TEST_F(ManualMeasurement, ManualToolsAgreeWithTheAutomaticAnalysisOnFramesOfEverySize)
+{
+    const struct {
+        QSize size;
+        double period;  // pixels of the picture
+    } cases[] = {{{1280, 1024}, 40}, {{640, 480}, 40}, {{320, 240}, 20}};
+    // "Coated Paper": F3's dot is the ink dot, as the manual tools' is.
+    gPlateTypeIdx = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.size.width() << " x " << c.size.height());
+        ScreenSpec spec;
+        spec.width = c.size.width();
+        spec.height = c.size.height();
+        spec.ppi = kPpi * c.period / kScreenPeriod;
+        spec.lpi = spec.ppi / c.period;
+        spec.dotArea = kScreenArea;
+        const QImage picture = renderScreen(spec).image;
+        const double p = c.period;
+        const QPointF centre(5 * p + 0.37, 5 * p + 0.61);
+        const double radius = 0.3 * p;
+        const QPointF sideFrom(4.5 * p, 4.5 * p);
+        const QPointF sideTo(5.5 * p, 4.5 * p);
+        // A picture pixel of a narrower picture is a larger part of a dot.
+        const double diameterTolerance = 8 * kScreenPeriod / p;
+
+        showPicture(picture, 0);
+        drawDotAndSide(centre, radius, sideFrom, sideTo);
+        click(window->ManualCalcBtn);
+        EXPECT_NEAR(number(window->lOlines->text()), 25.0, 0.4) << "semi-automatic";
+        EXPECT_NEAR(number(window->lODotDiam->text()), 247, diameterTolerance) << "semi-automatic";
+
+        showPicture(picture, 0);
+        drawDotAndSide(centre, radius, sideFrom, sideTo);
+        click(window->SingleManBtn);
+        EXPECT_NEAR(number(window->lOlines->text()), 25.0, 0.4) << "single dot";
+        EXPECT_NEAR(number(window->lODotDiam->text()), 247, diameterTolerance) << "single dot";
+
+        showPicture(picture, 0);
+        window->RunAnalysis();
+        ASSERT_NE(window->CurrentGroup, nullptr);
+        EXPECT_NEAR(number(window->lOlines->text()), 25.0, 0.4) << "F3";
+        EXPECT_NEAR(number(window->lODotDiam->text()), 247, diameterTolerance) << "F3";
+    }
+}
+
+// A manual result stores as one measurement: stamped with its own time and
+// plate type, with the labels it does not compute empty, and its values
+// converted when the unit system changes, as F3's are.
+TEST_F(ManualMeasurement, AManualResultIsOneMeasurementInEitherUnitSystem)
+{
+    enum class Tool { SemiAutomatic, SingleDot, DotRatio };
+    const QDateTime earlier(QDate(2001, 2, 3), QTime(4, 5, 6));
+    for (Tool tool : {Tool::SemiAutomatic, Tool::SingleDot, Tool::DotRatio}) {
+        SCOPED_TRACE(int(tool));
+        gMetric = true;
+        showPicture(screenPicture(), 0);
+        // The values, time and plate type of an earlier automatic analysis.
+        QLabel* const results[] = {window->lODotA, window->lOlines, window->lODotSize, window->lODotDiam,
+                                   window->lOEdge, window->lOVoid,  window->lOMottle};
+        for (QLabel* label : results)
+            label->setText("99");
+        gMeasTime = earlier;
+        gMeasPlateType = 0;
+        gPlateTypeIdx = 4;
+        const QDateTime before = QDateTime::currentDateTime();
+        drawDotAndSide({200.37, 200.61}, 12, {180, 180}, {220, 180});
+        click(tool == Tool::SemiAutomatic ? window->ManualCalcBtn
+              : tool == Tool::SingleDot   ? window->SingleManBtn
+                                          : window->DotRatio);
+        EXPECT_GE(gMeasTime, before);
+        EXPECT_EQ(gMeasPlateType, 4);
+        EXPECT_NE(window->lODotA->text(), "99");
+        QStringList empty{"lOEdge", "lOVoid", "lOMottle"};
+        if (tool == Tool::DotRatio)
+            empty << "lOlines" << "lODotSize" << "lODotDiam";
+        for (const QLabel* label : results)
+            EXPECT_EQ(label->text().isEmpty(), empty.contains(label->objectName()))
+                << label->objectName().toStdString() << " " << label->text().toStdString();
+
+        QStringList metricTexts;
+        for (const QLabel* label : results)
+            metricTexts << label->text();
+        gMetric = false;
+        window->ApplyUnits();
+        if (tool == Tool::DotRatio) {
+            EXPECT_EQ(window->lODotA->text(), metricTexts[0]);
+        } else {
+            EXPECT_EQ(window->lODotA->text(), metricTexts[0]);
+            EXPECT_NEAR(number(window->lOlines->text()), number(metricTexts[1]) * 2.54, 0.02);
+            // Hundredths of a (square) mil; stored back in metric they are
+            // the metric values to within their rounding.
+            EXPECT_TRUE(QRegularExpression("^\\d+[.,]\\d\\d$").match(window->lODotSize->text()).hasMatch());
+            EXPECT_TRUE(QRegularExpression("^\\d+[.,]\\d\\d$").match(window->lODotDiam->text()).hasMatch());
+            EXPECT_NEAR(number(InchToMetric(window->lODotSize->text(), std::uint8_t(UnitMode::DotSize), false)),
+                        number(metricTexts[2]), 4);
+            EXPECT_NEAR(number(InchToMetric(window->lODotDiam->text(), std::uint8_t(UnitMode::Length), false)),
+                        number(metricTexts[3]), 0.7);
+        }
+        gMetric = true;
+        window->ApplyUnits();
+        for (int i = 0; i < int(std::size(results)); ++i)
+            EXPECT_EQ(results[i]->text(), metricTexts[i]) << results[i]->objectName().toStdString();
+    }
 }
 
 // ---- Dot ratio --------------------------------------------------------------------------

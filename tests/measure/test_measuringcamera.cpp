@@ -30,11 +30,15 @@
 #include "platform/virtualcamera.h"
 #include "tests/support/picturekit.h"
 #include "measuringwindowtest.h"
+#include "recordingresultstable.h"
 #include "tests/support/framebytes.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <mutex>
 
 #include <QComboBox>
@@ -369,6 +373,134 @@ TEST_F(MeasuringCamera, AServedScreenIsFrozenAnalysedAndShownInBothUnitSystems)
         }
     }
     gMetric = true;
+    EXPECT_TRUE(recorder.shown().empty()) << recorder.texts().join("|").toStdString();
+}
+
+// A screen whose print is blotchy, so that its mottle differs from a clean one's.
+QImage blotched(QImage picture)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        uchar* row = picture.scanLine(y);
+        for (int x = 0; x < 3 * picture.width(); ++x) {
+            const double factor = 1 + 0.15 * std::sin(x / 69.0) * std::cos(y / 31.0);
+            row[x] = uchar(std::clamp(row[x] * factor, 0.0, 255.0));
+        }
+    }
+    return picture;
+}
+
+// A results table that keeps what F6 hands it.
+struct StoringTable : RecordingResultsTable {
+    explicit StoringTable(TfrmMain& window) : window(window) {}
+    bool AddResultRow(const QString&, const QString&, int) override
+    {
+        dotAreas << window.DotAreaText();
+        pictures << window.WorkingPicture();
+        return true;
+    }
+    TfrmMain& window;
+    QStringList dotAreas;
+    QList<QImage> pictures;
+};
+
+// F5 on a new frame and, while it waits for the frame, a command that needs
+// it (F3, Ctrl+G, Ctrl+M, F3 with F6): the command follows the capture, so
+// the values shown and stored are of the frame shown, on either capture path.
+TEST_F(MeasuringCamera, ACommandDuringACaptureFollowsItOnTheNewFrame)
+{
+    test::ScreenSpec spec;
+    spec.width = 640;
+    spec.height = 480;
+    spec.lpi = 300;
+    spec.angleDegrees = 15;
+    spec.blurSigma = 1.0;
+    spec.dotArea = 0.3;
+    const QImage first = test::renderScreen(spec).image;
+    spec.dotArea = 0.6;
+    const QImage second = blotched(test::renderScreen(spec).image);
+    const QString folder = test::scratchDir("virtual");
+    ASSERT_TRUE(first.save(folder + "/a.png"));
+    ASSERT_TRUE(second.save(folder + "/b.png"));
+    const auto serve = [&folder](const char* name) { test::writeFile(folder + "/current", QByteArray(name) + "\n"); };
+    VirtualCameraSystem virtualCamera(folder, QStringLiteral("Bench Microscope"));
+    ScopedDeviceSystem scope(virtualCamera);
+    gsLangText.set(91, "Not 24 bit");
+
+    struct Case {
+        const char* name;
+        bool vfw;
+        std::function<void(TfrmMain&)> command;
+        std::function<QStringList(TfrmMain&)> shown;
+    };
+    const auto screenValues = [](TfrmMain& w) {
+        return QStringList{w.lODotA->text(), w.lOlines->text(), w.lODotSize->text(), w.lODotDiam->text()};
+    };
+    const Case cases[] = {
+        {"F3", false, [](TfrmMain& w) { w.btnAnalyseClick(); }, screenValues},
+        {"Ctrl+G", false, [](TfrmMain& w) { w.GrayscaleAnalysis(); },
+         [](TfrmMain& w) { return QStringList{w.lODotA->text()}; }},
+        {"Ctrl+M", false, [](TfrmMain& w) { w.MeasureMottle(); },
+         [](TfrmMain& w) { return QStringList{w.lOMottle->text()}; }},
+        {"F3 and F6", false,
+         [](TfrmMain& w) {
+             w.btnAnalyseClick();
+             w.btnToTableClick();
+         },
+         screenValues},
+        {"F3, Video for Windows", true, [](TfrmMain& w) { w.btnAnalyseClick(); }, screenValues},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.vfw ? "[Flex]\nPixelperinch334=10000\nMethod=4\nIs_VfW=1\nDrvindex=0\n"
+                    : "[Flex]\nPixelperinch334=10000\nMethod=4\n");
+        ASSERT_TRUE(gCameraReady);
+        StoringTable table(*window);
+        Windows().FrmGrid = &table;
+
+        // The first frame, frozen and measured.
+        serve("a.png");
+        window->btnPreviewClick();
+        QTest::qWait(300);
+        click(window->btnCapture);
+        ASSERT_TRUE(sameBytes(window->IBild, first));
+        c.command(*window);
+        const QStringList onFirst = c.shown(*window);
+
+        // The second frame comes while the command waits for the capture;
+        // on the Video for Windows path the capture waits only when it
+        // switches the live picture on itself.
+        serve("b.png");
+        if (!c.vfw) {
+            window->btnPreviewClick();
+            QTest::qWait(300);
+        }
+        table.dotAreas.clear();
+        table.pictures.clear();
+        QTimer::singleShot(c.vfw ? 200 : 0, window.get(), [&] {
+            EXPECT_TRUE(window->CaptureWaiting());
+            c.command(*window);
+        });
+        click(window->btnCapture);
+        QTest::qWait(c.vfw ? 1500 : 300);
+        EXPECT_TRUE(sameBytes(window->IBild, second));
+        const QStringList shown = c.shown(*window);
+        EXPECT_NE(shown, onFirst);
+        if (std::string(c.name).starts_with("F3")) {
+            // The picture shows the analysed screen over the frame.
+            ASSERT_NE(window->CurrentGroup, nullptr);
+            EXPECT_FALSE(sameBytes(window->Bild->Picture(), window->IBild));
+        }
+        if (!table.pictures.isEmpty()) {
+            EXPECT_EQ(table.dotAreas, QStringList{window->lODotA->text()});
+            EXPECT_TRUE(sameBytes(table.pictures.front(), second));
+        }
+        // The same command on the frozen frame shows the same.
+        if (!c.vfw) {
+            c.command(*window);
+            EXPECT_EQ(c.shown(*window), shown);
+        }
+        Windows().FrmGrid = nullptr;
+    }
     EXPECT_TRUE(recorder.shown().empty()) << recorder.texts().join("|").toStdString();
 }
 

@@ -304,6 +304,28 @@ TEST_F(MeasuringScreen, InTargetModeTheRulingControlsDoNothing)
     Windows().FrmTarget = nullptr;
 }
 
+// In target mode the analysis leaves out a border of 50 pixels of the QM150
+// camera's frames, whatever else the device's name holds.
+TEST_F(MeasuringScreen, InTargetModeEveryQm150CameraLeavesOutTheFramesBorder)
+{
+    FakeTarget target;
+    Windows().FrmTarget = &target;
+    const QImage screen = renderScreen(frameScreen(150, 0.3, 15)).image;
+    const auto dotsFound = [&](const char* camera) {
+        gsCamera = QString::fromLatin1(camera);
+        analyse(screen);
+        return window->Label[6]->text();
+    };
+    const QString otherCamera = dotsFound("Webcam");
+    for (const char* qm150 : {"QM150 Camera", "USB QM150 Camera 2"}) {
+        SCOPED_TRACE(qm150);
+        EXPECT_EQ(dotsFound(qm150), dotsFound("QM150 Camera"));
+        EXPECT_NE(dotsFound(qm150), otherCamera);
+    }
+    gsCamera.clear();
+    Windows().FrmTarget = nullptr;
+}
+
 TEST_F(MeasuringScreen, TheAlternativeShowsTheNextCandidateAndWrapsAround)
 {
     struct Case {
@@ -363,7 +385,7 @@ QImage blotchyPrint()
     return picture;
 }
 
-TEST_F(MeasuringScreen, TheMottleIsShownWithTwoDecimalsAndASmallPictureIsRefused)
+TEST_F(MeasuringScreen, TheMottleIsShownWithTwoDecimalsAndASmallPictureIsMeasuredStretched)
 {
     const QImage print = blotchyPrint();
     window->IBild = print;
@@ -382,14 +404,32 @@ TEST_F(MeasuringScreen, TheMottleIsShownWithTwoDecimalsAndASmallPictureIsRefused
     EXPECT_TRUE(window->MeasureMottleShown());
     EXPECT_EQ(window->lOMottle->text(), "0.00");
 
-    for (const QImage& refused : {uniformField(320, 240, kPaper), QImage(640, 480, QImage::Format_RGB32)}) {
+    // A 24-bit picture smaller than 640 x 480 is measured as the automatic
+    // analysis sees it, stretched; the working picture stays as it is.
+    const struct {
+        QSize size;
+        QSize measured;
+    } small[] = {{{320, 240}, {640, 480}}, {{400, 480}, {640, 480}}, {{800, 400}, {800, 480}}};
+    for (const auto& c : small) {
+        SCOPED_TRACE(::testing::Message() << c.size.width() << " x " << c.size.height());
         recorder.clear();
-        window->lOMottle->setText("old");
-        window->IBild = refused;
-        EXPECT_FALSE(window->MeasureMottleShown());
-        EXPECT_EQ(recorder.texts(), QStringList{"Only 24 bit pictures can be analysed."});
-        EXPECT_EQ(window->lOMottle->text(), "old");
+        const QImage picture = print.scaled(c.size).convertToFormat(QImage::Format_BGR888);
+        window->IBild = picture;
+        EXPECT_TRUE(window->MeasureMottleShown());
+        EXPECT_TRUE(recorder.shown().empty()) << recorder.texts().join('\n').toStdString();
+        const QImage stretched = picture.scaled(c.measured, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        BuildHistograms(viewOf(stretched));
+        EXPECT_EQ(window->lOMottle->text(),
+                  QString::number(CalcMottle(viewOf(stretched), {}, ChooseByRatio(false)), 'f', 2));
+        EXPECT_EQ(window->IBild.size(), c.size);
     }
+
+    recorder.clear();
+    window->lOMottle->setText("old");
+    window->IBild = QImage(640, 480, QImage::Format_RGB32);
+    EXPECT_FALSE(window->MeasureMottleShown());
+    EXPECT_EQ(recorder.texts(), QStringList{"Only 24 bit pictures can be analysed."});
+    EXPECT_EQ(window->lOMottle->text(), "old");
 }
 
 TEST_F(MeasuringScreen, GrayscaleOfABlackPictureInTheBlackChannelIsNoDotAndPaintsItWhite)
@@ -412,32 +452,48 @@ TEST_F(MeasuringScreen, GrayscaleOfABlackPictureInTheBlackChannelIsNoDotAndPaint
     }
 }
 
-// The black channel reads the paper as dark, the colour channels the ink:
-// the share counted is the paper's in the one and the ink's in the others,
-// and a positive plate type shows the other share.
-TEST_F(MeasuringScreen, GrayscaleOfARenderedScreenShowsItsAreaAndOnlyThat)
+// The share of black pixels within the grayscale analysis's margin of 8.
+double blackShare(const QImage& painted)
 {
-    const RenderedScreen rendered = renderScreen(frameScreen(300, 0.4, 0));
-    const double ink = 100 * rendered.inkShare;
-    for (int plateRow : {0, 4})
-        for (int colour : {1, 3}) {
-            SCOPED_TRACE(::testing::Message() << "plate type " << plateRow << " colour " << colour);
+    long long black = 0;
+    long long all = 0;
+    for (int y = 8; y < painted.height() - 8; ++y)
+        for (int x = 8; x < painted.width() - 8; ++x, ++all)
+            black += painted.pixel(x, y) == qRgb(0, 0, 0);
+    return all > 0 ? double(black) / double(all) : 0;
+}
+
+// The grayscale share reads as the automatic analysis's for every plate
+// type and channel: the paper's share on a negative plate type, the ink's on
+// a positive one, whichever channel is analysed.
+TEST_F(MeasuringScreen, GrayscaleReadsInTheAutomaticAnalysissSenseInEveryChannel)
+{
+    for (double tone : {0.3, 0.7}) {
+        const RenderedScreen rendered = renderScreen(frameScreen(300, tone, 0));
+        const double ink = 100 * rendered.inkShare;
+        for (int plateRow : {0, 1, 3, 4}) {
             start(plateRow);
-            gActPlateType.Color = colour;
-            window->lOlines->setText("59.06");
-            window->lOMottle->setText("1.00");
-            window->IBild = rendered.image;
-            window->GrayscaleAnalysis();
             const bool positive = PlateTypeTable.at(size_t(plateRow)).Positive == 1;
-            const double counted = colour == 3 ? 100 - ink : ink;
-            EXPECT_NEAR(shown(window->lODotA), positive ? 100 - counted : counted, 3);
-            EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d$").match(window->lODotA->text()).hasMatch());
-            for (const QLabel* empty : {window->lOlines, window->lODotSize, window->lODotDiam, window->lOEdge,
-                                        window->lOVoid, window->lOMottle, window->lOWidth})
-                EXPECT_TRUE(empty->text().isEmpty()) << empty->objectName().toStdString();
-            EXPECT_EQ(gMeasPlateType, plateRow);
-            EXPECT_EQ(gActPlateType.Channel, colour);
+            for (int colour : {0, 1, 2, 3}) {
+                SCOPED_TRACE(::testing::Message() << "tone " << tone << " plate type " << plateRow << " colour "
+                                                  << colour);
+                gActPlateType.Color = colour;
+                window->lOlines->setText("59.06");
+                window->lOMottle->setText("1.00");
+                window->IBild = rendered.image;
+                window->GrayscaleAnalysis();
+                EXPECT_NEAR(shown(window->lODotA), positive ? ink : 100 - ink, 3);
+                EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d$").match(window->lODotA->text()).hasMatch());
+                for (const QLabel* empty : {window->lOlines, window->lODotSize, window->lODotDiam, window->lOEdge,
+                                            window->lOVoid, window->lOMottle, window->lOWidth})
+                    EXPECT_TRUE(empty->text().isEmpty()) << empty->objectName().toStdString();
+                EXPECT_EQ(gMeasPlateType, plateRow);
+                EXPECT_EQ(gActPlateType.Channel, colour);
+                // The picture shows the paper black in every channel.
+                EXPECT_NEAR(100 * blackShare(window->Bild->Picture()), 100 - ink, 8);
+            }
         }
+    }
     EXPECT_TRUE(recorder.shown().empty()) << recorder.texts().join('\n').toStdString();
     window->IBild = QImage(640, 480, QImage::Format_RGB32);
     window->GrayscaleAnalysis();

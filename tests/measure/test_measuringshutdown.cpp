@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -144,6 +146,44 @@ TEST_F(MeasuringVfW, ALoadedPictureIsAnalysedWithoutCapturingAndTheZoomCapturesO
     EXPECT_EQ(window->ZoomLevel, 1);
     EXPECT_FALSE(window->Live);
     EXPECT_TRUE(sameBytes(window->IBild, patternPicture({640, 480}, 8)));
+}
+
+// A picture from a file or handed over by an image window ends the live
+// picture: nothing captures over it, neither the analyses nor Ctrl+G and
+// Ctrl+M.
+TEST_F(MeasuringVfW, APictureFromElsewhereEndsTheLivePictureAndIsWhatTheAnalysesRead)
+{
+    addCamera("Webcam", 8);
+    startShown("[Flex]\nPixelperinch334=3000\nIs_VfW=1\nDrvindex=0\n");
+    const QImage picture = patternPicture({640, 480}, 77);
+    const QString path = test::scratchDir("pictures") + "/file.bmp";
+    ASSERT_TRUE(picture.save(path));
+    const struct {
+        const char* name;
+        std::function<void(TfrmMain&)> give;
+    } ways[] = {
+        {"Load Image",
+         [&](TfrmMain& w) {
+             recorder.answerNextFile(path);
+             w.LoadImage1Click();
+         }},
+        {"image window", [&](TfrmMain& w) { w.TakePictureForAnalysis(picture); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        click(window->btnPreview);
+        QTest::qWait(200);
+        ASSERT_TRUE(window->Live);
+        way.give(*window);
+        EXPECT_FALSE(window->Live);
+        EXPECT_TRUE(window->CapWnd->isHidden());
+        EXPECT_TRUE(window->ImageLoaded);
+        for (auto analysis : {&TfrmMain::GrayscaleAnalysis, &TfrmMain::MeasureMottle, &TfrmMain::btnAnalyseClick}) {
+            (window.get()->*analysis)();
+            EXPECT_TRUE(sameBytes(window->IBild, picture));
+            EXPECT_TRUE(window->CapWnd->isHidden());
+        }
+    }
 }
 
 TEST_F(MeasuringVfW, ShutdownReleasesEveryPathWithItsLogLinesAndKeepsTheSettings)

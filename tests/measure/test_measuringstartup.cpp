@@ -4,11 +4,13 @@
 // and the silent end of a start without calibration.
 
 #include "app/containerform.h"
+#include "app/kxbutton.h"
 #include "app/qavdata_registry.h"
 #include "app/qavdatadm.h"
 #include "app/startup.h"
 #include "tests/support/windowstandins.h"
 #include "measure/frmmain.h"
+#include "platform/bmpfile.h"
 #include "platform/dialogs.h"
 #include "platform/inifile.h"
 #include "platform/programend.h"
@@ -16,6 +18,7 @@
 #include "platform/startuplog.h"
 #include "platform/v4l2fake.h"
 #include "capture/videocapture.h"
+#include "tests/support/framebytes.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +112,34 @@ TEST_F(MeasuringStartup, ScriptedFirstStartWritesTheProgramEntryAndCreatesTheMai
     EXPECT_EQ(IniFile(QDir::current().filePath("Flex.ini")).readString("Flex", "Camera", ""), "QM150 Camera");
     EXPECT_TRUE(window->gCap->Previewing());
     EXPECT_FALSE(window->gCap->isHidden());
+}
+
+// The frame is disabled for a while during the start: the plain measuring
+// tool is still down when the window shows. The status bar names a loaded
+// picture file until a camera frame replaces the picture.
+TEST_F(MeasuringStartup, ThePlainToolIsDownAtStartAndACameraFrameReplacesTheLoadedFilesName)
+{
+    auto camera = cameras.addCamera("Webcam", {v4l2::bgrFormat({{640, 480}})});
+    const QByteArray frame = test::packed(test::patternPicture({640, 480}, 3));
+    camera->frameSource = [frame] { return frame; };
+    camera->framePeriod = std::chrono::milliseconds(20);
+    RecordingDialogs recorder;
+    ScopedDialogs scope(recorder);
+    ASSERT_TRUE(run("[Flex]\nPixelperinch334=3000\n"));
+    auto* window = dynamic_cast<TfrmMain*>(Windows().frmMain);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->DrawStdBtn->Down());
+    EXPECT_EQ(window->DrawStdBtn->State(), TkxButton::bsDown);
+
+    const QString file = QDir::current().filePath("loaded.bmp");
+    ASSERT_FALSE(WriteBmpFile(file, test::patternPicture({320, 240}, 5)).has_value());
+    recorder.answerNextFile(file);
+    window->LoadImage1Click();
+    EXPECT_EQ(FrmContainer->StatusText(3), file);
+    window->btnCaptureClick();
+    EXPECT_TRUE(test::sameBytes(window->IBild, test::patternPicture({640, 480}, 3)));
+    EXPECT_TRUE(FrmContainer->StatusText(3).isEmpty());
+    EXPECT_TRUE(recorder.shown().size() == 1) << recorder.texts().join('|').toStdString();
 }
 
 TEST_F(MeasuringStartup, WithoutCalibrationAScriptedStartEndsSilently)

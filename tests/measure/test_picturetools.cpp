@@ -421,11 +421,20 @@ TEST_F(PictureToolsWindow, BrokenPictureFilesAreRefusedAndThePictureStays)
         EXPECT_EQ(errors()[0].icon, DialogIcon::Error);
         EXPECT_EQ(window->IBild, before);
     }
+    recorder.answerNextFile(QDir::current().filePath("kept.bmp"));
+    window->SaveImageFile();
     recorder.clear();
     recorder.answerNextFile(QDir::current().filePath("missing/folder/x.bmp"));
     window->SaveImageFile();
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_EQ(errors()[0].icon, DialogIcon::Error);
+    // The dialogs open where the last picture was written, not where none could be.
+    recorder.clear();
+    window->LoadImage1Click();
+    window->SaveImageFile();
+    ASSERT_EQ(recorder.shown().size(), 2u);
+    EXPECT_EQ(recorder.shown()[0].text, QDir::currentPath());
+    EXPECT_EQ(recorder.shown()[1].text, QDir::current().filePath("kept.bmp"));
 
     // A 32-bit file loads as such, so the analysis can refuse it.
     QImage wide(8, 4, QImage::Format_RGB32);

@@ -168,7 +168,8 @@ TEST(ResultHandOff, F7InTargetModeFillsThePatchInMetricValuesAndMovesOn)
         EXPECT_EQ(g.cell(2, 2), "31.5");
         EXPECT_EQ(g.cell(6, 2), QLocale().toString(100.0, 'f', 2));
         EXPECT_EQ(g.cell(9, 2), QLocale().toString(QDate(2026, 3, 9), QLocale::ShortFormat));
-        EXPECT_EQ(g.cell(10, 2), QLocale().toString(QTime(14, 5, 6), QLocale::LongFormat));
+        // The long time format without a zone: read back as a time.
+        EXPECT_EQ(g.cell(10, 2), "14:05:06");
         EXPECT_EQ(w.target.events, (QStringList{"update 2", "chart", "repaint", "save 5"}));
         EXPECT_EQ(g.selected, 3);
         EXPECT_EQ(w.status, (QStringList{"", "text 270"}));
