@@ -621,20 +621,19 @@ public:
         while (start <= last) {
             const std::uint8_t runClass = high[start];
             const void* other = std::memchr(high + start + 1, runClass ^ 1, static_cast<std::size_t>(last - start));
-            if (!other) {
-                // Still open at the end of the row: dropped, but its pixels weigh.
-                if (runClass && !literalSum)
-                    rowHigh = addWeights(rowHigh, weights, start, last);
-                break;
-            }
-            const int end = static_cast<int>(static_cast<const std::uint8_t*>(other) - high);
+            // The run covers start..end: the pixel of the other class closes
+            // it. A run still open at the row's end is closed there, so that
+            // ink (or paper) filling a whole row joins the regions above and
+            // below it instead of cutting them apart; such a region reaches
+            // the scan border and is never kept as a dot.
+            const bool atRowEnd = other == nullptr;
+            const int end = atRowEnd ? last : static_cast<int>(static_cast<const std::uint8_t*>(other) - high);
             const bool runIsHigh = runClass != 0;
-            // The run covers start..end: the pixel of the other class closes it.
             RunSums sums;
             if (runIsHigh) {
                 sums = sumRun(reds, values, start, end, highCore);
                 if (!literalSum)
-                    rowHigh = addWeights(rowHigh, weights, start, end - 1);
+                    rowHigh = addWeights(rowHigh, weights, start, atRowEnd ? end : end - 1);
                 if (shown)
                     std::fill(shown + start, shown + end + 1, 255);
             } else {
@@ -648,6 +647,8 @@ public:
                                           static_cast<Extended>(sums.redSquares), y, literal,
                                           literal ? nullptr : &indexes,
                                           literal ? nullptr : (runIsHigh ? &highOrder : &lowOrder), true);
+            if (atRowEnd)
+                break;
             start = end;
         }
         highWeight += rowHigh;

@@ -1,7 +1,8 @@
 // The whole automatic analysis (levels, channel, segmentation, grouping,
 // raster fit) on rendered 150 lpi screens at the default calibration, at
-// 1280 x 1024 and 640 x 480; and the nearest-neighbour search alone, on the
-// grid and by the scan of all pairs, to show how each grows with the dots.
+// 1280 x 1024 and 640 x 480, at 15 degrees and at 0; and the nearest-neighbour
+// search alone, on the grid and by the scan of all pairs, to show how each
+// grows with the dots.
 
 #include "analysis/ccanalyse.h"
 #include "tests/support/analysispipeline.h"
@@ -21,10 +22,10 @@ using namespace corvala::test;
 
 namespace {
 
-const QImage& screen(int width, int height, double area)
+const QImage& screen(int width, int height, double area, double angle = 15)
 {
-    static std::map<std::tuple<int, int, double>, QImage> cache;
-    const auto key = std::make_tuple(width, height, area);
+    static std::map<std::tuple<int, int, double, double>, QImage> cache;
+    const auto key = std::make_tuple(width, height, area, angle);
     auto found = cache.find(key);
     if (found == cache.end()) {
         ScreenSpec spec;
@@ -32,7 +33,7 @@ const QImage& screen(int width, int height, double area)
         spec.height = height;
         spec.lpi = 150;
         spec.dotArea = area;
-        spec.angleDegrees = 15;
+        spec.angleDegrees = angle;
         spec.blurSigma = 1.0;
         spec.noiseSigma = 3;
         found = cache.emplace(key, renderScreen(spec).image).first;
@@ -47,9 +48,9 @@ double peakResidentMegabytes()
     return usage.ru_maxrss / 1024.0;
 }
 
-void analyse(benchmark::State& state, int width, int height)
+void analyse(benchmark::State& state, int width, int height, double angle = 15)
 {
-    const QImage& picture = screen(width, height, state.range(0) / 100.0);
+    const QImage& picture = screen(width, height, state.range(0) / 100.0, angle);
     const PictureView view = viewOf(picture);
     PipelineResult result;
     for (auto _ : state)
@@ -65,6 +66,14 @@ void BM_AutomaticAnalysis1280x1024(benchmark::State& state)
     analyse(state, 1280, 1024);
 }
 BENCHMARK(BM_AutomaticAnalysis1280x1024)->Arg(5)->Arg(30)->Arg(50)->Arg(70)->Arg(95)->Unit(benchmark::kMillisecond);
+
+// An axis-aligned screen: rows of paper (below 50 %) or of ink (above)
+// from one end of the frame to the other join one region around the dots.
+void BM_AutomaticAnalysis1280x1024At0Degrees(benchmark::State& state)
+{
+    analyse(state, 1280, 1024, 0);
+}
+BENCHMARK(BM_AutomaticAnalysis1280x1024At0Degrees)->Arg(30)->Arg(80)->Unit(benchmark::kMillisecond);
 
 void BM_AutomaticAnalysis640x480(benchmark::State& state)
 {

@@ -52,18 +52,6 @@ TEST_P(AutomaticAnalysis, FindsRulingAngleAndDotArea)
         if (area < 0.5) {
             EXPECT_TRUE(result.dark);
         }
-        if (angle == 0 && area > 0.5) {
-            // An axis-aligned screen above 50 % has image rows that are ink
-            // from end to end; a run is only closed by a pixel of the other
-            // class, so those rows join no dot and the ink web falls apart
-            // into bands between the rows of holes, which may sort first. The
-            // holes still form their own group with the screen's geometry.
-            ASSERT_TRUE(result.lightFound);
-            const double q = 100 * result.lightMeanArea / (result.lightPeriod * result.lightPeriod);
-            EXPECT_NEAR(100 - q, 100 * screen.inkShare, kAreaTolerance);
-            EXPECT_NEAR(spec.ppi / result.lightPeriod, lpi, lpi * kRulingTolerance);
-            continue;
-        }
         EXPECT_NEAR(result.inkArea(), 100 * screen.inkShare, kAreaTolerance);
         if (area > 0.5) {
             EXPECT_FALSE(result.dark);
@@ -74,6 +62,47 @@ TEST_P(AutomaticAnalysis, FindsRulingAngleAndDotArea)
 INSTANTIATE_TEST_SUITE_P(RulingsAndAngles, AutomaticAnalysis,
                          ::testing::Combine(::testing::Values(60.0, 100.0, 150.0, 200.0),
                                             ::testing::Values(0.0, 15.0, 45.0, 75.0)));
+
+TEST(AutomaticAnalysisAxisAligned, ScreensAboveHalfAreReadFromTheirHolesOnEveryPlateType)
+{
+    // An axis-aligned screen above 50 % has image rows that are ink from end
+    // to end. The ink is one region reaching the frame's border, so the
+    // paper holes are the screen's dots, whichever channel and levels the
+    // plate type takes. Round ink dots above pi/4 leave rows of ink along
+    // the lattice too.
+    struct Plate {
+        const char* name;
+        int row;
+    };
+    const Plate plates[] = {{"Vovur Plates", 1}, {"Film Pos", 3}, {"Coated Paper", 4}};
+    struct Screen {
+        double area, lpi;
+        bool roundInkDots = false;
+    };
+    const Screen screens[] = {{0.6, 150}, {0.7, 150}, {0.8, 150}, {0.9, 150}, {0.95, 150},
+                              {0.8, 100}, {0.9, 200}, {0.85, 150, true}};
+    for (const Screen& s : screens) {
+        ScreenSpec spec;
+        spec.lpi = s.lpi;
+        spec.dotArea = s.area;
+        spec.roundInkDots = s.roundInkDots;
+        spec.blurSigma = 1.0;
+        spec.noiseSigma = 3;
+        const RenderedScreen screen = renderScreen(spec);
+        for (const Plate& plate : plates) {
+            SCOPED_TRACE(::testing::Message() << plate.name << ", " << s.lpi << " lpi, " << s.area * 100 << " %"
+                                              << (s.roundInkDots ? ", round ink dots" : ""));
+            ResetAnalysisState();
+            const PipelineResult result = runAutomaticAnalysis(viewOf(screen.image), plate.row);
+            ASSERT_TRUE(result.found);
+            EXPECT_FALSE(result.dark);
+            EXPECT_GE(result.count, 10);
+            EXPECT_NEAR(result.inkArea(), 100 * screen.inkShare, kAreaTolerance);
+            EXPECT_NEAR(result.ruling(spec.ppi), s.lpi, s.lpi * kRulingTolerance);
+            EXPECT_LE(std::min(result.angle, 90 - result.angle), kAngleTolerance) << result.angle;
+        }
+    }
+}
 
 TEST(AutomaticAnalysisEdges, UniformFieldYieldsNoGroup)
 {

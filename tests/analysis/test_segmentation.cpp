@@ -396,6 +396,35 @@ TEST_F(Segmentation, UShapedRegionBecomesOneDotWithOneOutline)
     FreeDots(light);
 }
 
+TEST_F(Segmentation, InkFillingWholeRowsIsOneRegionAndItsHolesAreTheDots)
+{
+    // A band of ink across the whole frame with two paper holes in it, as an
+    // axis-aligned screen above 50 % has: the rows of ink above and below
+    // the holes run from end to end of the scan. They join the ink between
+    // the holes into one region that reaches the border (no dot); the holes
+    // are the dots. On either channel sense.
+    QImage picture = uniformField(60, 60, kLight);
+    paintRect(picture, 0, 20, 59, 39, kBlack);
+    paintRect(picture, 14, 26, 21, 33, kLight);
+    paintRect(picture, 30, 26, 37, 33, kLight);
+    for (int channel : {0, 3}) {
+        SCOPED_TRACE(channel);
+        TDotRec* dark = nullptr;
+        TDotRec* light = nullptr;
+        const int threshold = channel == 3 ? 255 - 128 : 128;
+        SegmentDots(nullptr, viewOf(picture), threshold, 0, {}, dark, light, channel, channel == 3 ? 155 : 100);
+        EXPECT_EQ(countDots(dark), 0);
+        ASSERT_EQ(countDots(light), 2);
+        for (const TDotRec* hole = light; hole; hole = hole->Next) {
+            EXPECT_EQ(hole->Top, 26);
+            EXPECT_EQ(hole->Bottom, 33);
+            EXPECT_NEAR(hole->Area, 8 * 8, 16);
+        }
+        FreeDots(dark);
+        FreeDots(light);
+    }
+}
+
 TEST_F(Segmentation, ChannelThreeKeepsDarkRegionsInTheDarkChainAndReturnsTheDarkShare)
 {
     QImage picture = uniformField(60, 60, kLight);
@@ -508,7 +537,7 @@ TEST_F(Segmentation, FastAndLiteralScansFindTheSameDotsOnRenderedScreens)
     };
     for (const Case& c : {Case{0.05, 0, 150, 0, 0}, Case{0.3, 15, 150, 1.0, 4}, Case{0.5, 45, 200, 0.8, 3},
                           Case{0.7, 75, 120, 1.2, 2}, Case{0.95, 30, 150, 0.5, 6}, Case{0.7, 45, 150, 1.0, 3, true},
-                          Case{0.8, 0, 200, 1.0, 3, true}}) {
+                          Case{0.8, 0, 200, 1.0, 3, true}, Case{0.85, 0, 150, 1.0, 3}}) {
         SCOPED_TRACE(::testing::Message() << c.area << (c.roundInkDots ? ", round" : ""));
         ScreenSpec spec;
         spec.width = 520;
@@ -579,7 +608,8 @@ TEST_F(Segmentation, OutlinesJoinedInOneWalkMatchThePointByPointWalksAcrossScree
     // tones, rulings and angles, with the margin band and channel 3 as well:
     // wide frames give the regions around the dots long open outlines.
     // Round ink dots above 50 % leave the paper one web across the frame,
-    // whose open outline runs around every dot the row passes.
+    // whose open outline runs around every dot the row passes; on screens
+    // at 0 degrees whole rows of ink (or paper) join that web.
     struct Case {
         double area, angle, lpi, blur, noise;
         int margin, channel;
@@ -592,6 +622,8 @@ TEST_F(Segmentation, OutlinesJoinedInOneWalkMatchThePointByPointWalksAcrossScree
         {0.85, 75, 100, 0.5, 6, 50, 0}, {0.95, 15, 150, 1.0, 3, 0, 0}, {0.5, 15, 300, 1.0, 3, 0, 0},
         {0.6, 45, 80, 1.0, 3, 0, 0, true},  {0.7, 45, 150, 1.0, 3, 0, 0, true}, {0.7, 0, 200, 1.0, 3, 0, 0, true},
         {0.75, 45, 200, 0.8, 4, 50, 0, true}, {0.8, 45, 120, 1.0, 3, 0, 0, true}, {0.65, 0, 120, 1.2, 2, 0, 3, true},
+        {0.6, 0, 200, 1.0, 3, 0, 0},    {0.8, 0, 150, 1.0, 3, 0, 0},   {0.9, 0, 100, 0.8, 4, 50, 3},
+        {0.95, 0, 150, 0.5, 2, 0, 0},   {0.1, 0, 150, 1.0, 3, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.area << " at " << c.angle << " deg, " << c.lpi << " lpi, channel "
@@ -647,14 +679,17 @@ TEST_F(Segmentation, QuickScanDrawsTheSameOverlayAndShareAsThePixelByPixelScan)
     struct Case {
         double area;
         int margin, channel;
+        double angle = 15;
     };
-    for (const Case& c : {Case{0.3, 0, 0}, Case{0.5, 50, 0}, Case{0.7, 0, 3}, Case{0.95, 20, 0}}) {
-        SCOPED_TRACE(::testing::Message() << c.area << ", margin " << c.margin << ", channel " << c.channel);
+    for (const Case& c : {Case{0.3, 0, 0}, Case{0.5, 50, 0}, Case{0.7, 0, 3}, Case{0.95, 20, 0}, Case{0.8, 0, 0, 0},
+                          Case{0.85, 20, 3, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.area << " at " << c.angle << " deg, margin " << c.margin
+                                          << ", channel " << c.channel);
         ScreenSpec spec;
         spec.width = 640;
         spec.height = 360;
         spec.dotArea = c.area;
-        spec.angleDegrees = 15;
+        spec.angleDegrees = c.angle;
         spec.blurSigma = 1.0;
         spec.noiseSigma = 3;
         const RenderedScreen screen = renderScreen(spec);
