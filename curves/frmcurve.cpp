@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QTimer>
 
 bool gEditorViewDeviation = false;
@@ -65,6 +66,7 @@ TFrmCurve::TFrmCurve(QWidget* parent) : TModalForm(parent)
     setMinimumSize(800, 580);
     MaxIdSource = [](const QString& table) { return Windows().FrmGrid ? Windows().FrmGrid->GetMaxId(table) : 0; };
     CreateComponents();
+    TurnOffKeyboardSearch(sgCurveD->table());
 }
 
 TFrmCurve::~TFrmCurve()
