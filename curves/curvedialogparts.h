@@ -3,6 +3,7 @@
 
 #include <QString>
 
+class QAbstractItemView;
 class QLabel;
 class QWidget;
 
@@ -11,3 +12,7 @@ QLabel* CreateCaption(QWidget* parent, const char* name, const QString& text, in
 
 // The shared confirmation dialog's Yes (a question box while it does not exist).
 bool ConfirmedByOperator(const QString& question);
+
+// Typed characters no longer move the view's current row to an entry that
+// starts with them (a read-only grid whose buttons act on the selected row).
+void TurnOffKeyboardSearch(QAbstractItemView* view);

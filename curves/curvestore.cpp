@@ -1,6 +1,7 @@
 #include "curves/curvestore.h"
 
 #include "app/dberror.h"
+#include "app/langtext.h"
 #include "app/logobj.h"
 #include "app/qavdata.h"
 #include "app/qavdatadm.h"
@@ -98,6 +99,13 @@ QList<QVariantList> pointsOfNewCurve(const QList<QVariantList>& source, int curv
     for (const QVariantList& point : source)
         rows << (QVariantList{curveId} + point + QVariantList{jobId});
     return rows;
+}
+
+// A name the job's curves or the standard curves have already.
+bool refuseTakenName()
+{
+    corvala::dialogs().information(gsLangText[250]);
+    return false;
 }
 
 // The save's curve-row failure shows both statements, as the operator's
@@ -202,6 +210,15 @@ bool CurveStore::SaveCurve(int curveId, const QString& name, int jobId, const QL
         return rollBack();
     }
     if (!query.next()) {
+        const auto taken = NameTakenIn(connection, jobId, name, curveId);
+        if (!taken) {
+            reportCurveRowFailure(select, insert);
+            return rollBack();
+        }
+        if (*taken) {
+            refuseTakenName();
+            return rollBack();
+        }
         QSqlQuery add(connection);
         add.prepare(QStringLiteral("insert into curve (id,name,orderid) values (?,?,?)"));
         add.addBindValue(curveId);
@@ -295,6 +312,32 @@ std::optional<int> CurveStore::NextCurveId(QSqlDatabase& connection) const
     return query.value(0).toInt();
 }
 
+std::optional<bool> CurveStore::NameTakenIn(QSqlDatabase& connection, int jobId, const QString& name,
+                                             int exceptCurveId) const
+{
+    QSqlQuery query(connection);
+    if (!query.prepare(QStringLiteral("select id,name from curve where orderid=? or orderid=0")))
+        return std::nullopt;
+    query.addBindValue(jobId);
+    if (!query.exec())
+        return std::nullopt;
+    const QString wanted = name.trimmed();
+    while (query.next())
+        if (query.value(0).toInt() != exceptCurveId
+            && UnescapeQuotes(query.value(1).toString()).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool CurveStore::CurveNameTaken(int jobId, const QString& name, int exceptCurveId) const
+{
+    QSqlDatabase connection = db();
+    const auto taken = NameTakenIn(connection, jobId, name, exceptCurveId);
+    if (!taken)
+        TDbOperation(30, QStringLiteral("Fill order")).failAt(2);
+    return taken.value_or(true);
+}
+
 std::optional<int> CurveStore::CopyCurve(int curveId, const QString& newName, int jobId) const
 {
     QSqlDatabase connection = db();
@@ -305,9 +348,18 @@ std::optional<int> CurveStore::CopyCurve(int curveId, const QString& newName, in
         op.failAt(1);
         return std::nullopt;
     }
+    const auto taken = NameTakenIn(connection, jobId, newName, 0);
+    if (!taken) {
+        op.failAt(1);
+        return std::nullopt;
+    }
+    if (*taken) {
+        refuseTakenName();
+        return std::nullopt;
+    }
     QSqlQuery query(connection);
     if (!op.exec(1, query, QStringLiteral("insert into curve (id,name,orderid) values (?,?,?)"),
-                 {*newId, EscapeQuotes(newName), jobId}))
+                 {*newId, EscapeQuotes(newName.trimmed()), jobId}))
         return std::nullopt;
     const auto points = readRows(op, 2, query, kSelectPoints, {curveId, jobId});
     if (!points || !insertRows(op, 2, query, kInsertPoint, pointsOfNewCurve(*points, *newId, jobId)))
@@ -321,11 +373,26 @@ std::optional<int> CurveStore::CopyCurve(int curveId, const QString& newName, in
 
 bool CurveStore::RenameCurve(int curveId, int jobId, const QString& newName) const
 {
+    QSqlDatabase connection = db();
     TDbOperation op(20, QStringLiteral("Change curve name"));
-    QSqlQuery query(db());
-    return op.exec(1, query, QStringLiteral("update curve set name=? where id=? and orderid=?"),
-                   {EscapeQuotes(newName), curveId, jobId})
-           && query.numRowsAffected() > 0;
+    Transaction transaction(connection);
+    const auto taken = transaction.isOpen() ? NameTakenIn(connection, jobId, newName, curveId) : std::nullopt;
+    if (!taken) {
+        op.failAt(1);
+        return false;
+    }
+    if (*taken)
+        return refuseTakenName();
+    QSqlQuery query(connection);
+    if (!op.exec(1, query, QStringLiteral("update curve set name=? where id=? and orderid=?"),
+                 {EscapeQuotes(newName.trimmed()), curveId, jobId})
+        || query.numRowsAffected() == 0)
+        return false;
+    if (!transaction.commit()) {
+        op.failAt(1);
+        return false;
+    }
+    return true;
 }
 
 std::optional<int> CurveStore::ImportCurve(int sourceJobId, int sourceCurveId, const QString& newName,
@@ -351,9 +418,20 @@ std::optional<int> CurveStore::ImportCurve(int sourceJobId, int sourceCurveId, c
     // Points without their curve would be orphans in the target job.
     if (curves->isEmpty())
         return std::nullopt;
+    const QString given = newName.trimmed();
+    const QString name = given.isEmpty() ? UnescapeQuotes(curves->first().value(0).toString()) : given;
+    const auto taken = NameTakenIn(connection, targetJobId, name, 0);
+    if (!taken) {
+        op.failAt(4);
+        return std::nullopt;
+    }
+    if (*taken) {
+        refuseTakenName();
+        return std::nullopt;
+    }
     QList<QVariantList> rows;
     for (const QVariantList& curve : *curves)
-        rows << QVariantList{*newId, newName.isEmpty() ? curve.value(0) : QVariant(EscapeQuotes(newName)), targetJobId};
+        rows << QVariantList{*newId, given.isEmpty() ? curve.value(0) : QVariant(EscapeQuotes(given)), targetJobId};
     if (!insertRows(op, 4, query, QStringLiteral("insert into curve (id,name,orderid) values (?,?,?)"), rows)
         || !transaction.commit()) {
         if (!op.failed())

@@ -47,6 +47,17 @@ public:
     // is none ("Get curve id" 49:1).
     int GetCurveId(const QString& jobId, const QString& name) const;
 
+    // True when a curve of the job or a standard curve, other than
+    // `exceptCurveId`, has the name: both trimmed, in any letter case. A
+    // failed read counts as taken, so no second curve of a name slips in
+    // ("Fill order" 30:2, as the lists read the same rows).
+    bool CurveNameTaken(int jobId, const QString& name, int exceptCurveId = 0) const;
+
+    // Every write below that gives a curve of a job a name first checks, in
+    // the same transaction, that no other curve of the job nor a standard
+    // curve has it; a taken name shows message text 250 and nothing is
+    // written. Names are stored trimmed.
+
     // Stores a curve: its row when table `curve` has none of that id, and its
     // points in place of those stored for the job. All in one transaction:
     // points without their curve row would be orphans that a later curve
@@ -87,5 +98,9 @@ private:
     QSqlDatabase db() const;
     // The largest id of table `curve` + 1, read inside the caller's transaction.
     std::optional<int> NextCurveId(QSqlDatabase& connection) const;
+    // The name check on the caller's connection (inside its transaction);
+    // nothing when the read failed, which the caller reports as its step.
+    std::optional<bool> NameTakenIn(QSqlDatabase& connection, int jobId, const QString& name,
+                                    int exceptCurveId) const;
     std::function<QSqlDatabase()> database;
 };

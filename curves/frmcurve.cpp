@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QTimer>
 
 bool gEditorViewDeviation = false;
@@ -65,6 +66,7 @@ TFrmCurve::TFrmCurve(QWidget* parent) : TModalForm(parent)
     setMinimumSize(800, 580);
     MaxIdSource = [](const QString& table) { return Windows().FrmGrid ? Windows().FrmGrid->GetMaxId(table) : 0; };
     CreateComponents();
+    TurnOffKeyboardSearch(sgCurveD->table());
 }
 
 TFrmCurve::~TFrmCurve()
@@ -322,7 +324,7 @@ void TFrmCurve::NewCurve()
     FrmCurveInsert->eCurve->clear();
     if (FrmCurveInsert->ShowModal() != TModalForm::mrOk)
         return;
-    const QString name = FrmCurveInsert->eCurve->text();
+    const QString name = FrmCurveInsert->eCurve->text().trimmed();
     if (name.isEmpty()) {
         gBusy = false;
         return;
@@ -334,7 +336,9 @@ void TFrmCurve::NewCurve()
 void TFrmCurve::CreateCurve(int id, const QString& name, int step, const QString& tolp, const QString& toln)
 {
     gEditorModified = true;
-    if (!sgCurve->cell(lcName, 1).trimmed().isEmpty())
+    // Row 1 is reused only as the empty entry of a job without curves; a
+    // curve stored without a name keeps its row.
+    if (!sgCurve->cell(lcName, 1).trimmed().isEmpty() || RowHasCurveId(1))
         sgCurve->addRow();
     const int row = sgCurve->rowCount() - 1;
     sgCurve->setCell(lcId, row, QString::number(id));
@@ -430,13 +434,7 @@ bool TFrmCurve::HasMeasuredValues(const QString& curveId) const
 
 bool TFrmCurve::CurveNameExists(const QString& name)
 {
-    if (!FrmCurveSelect)
-        return false;
-    const QString wanted = name.trimmed();
-    for (int i = 0; i < FrmCurveSelect->cbCurve->count(); ++i)
-        if (FrmCurveSelect->cbCurve->itemText(i).compare(wanted, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return CurveStore().CurveNameTaken(gCurrentJobId, name);
 }
 
 void TFrmCurve::btnOpenClick()

@@ -91,8 +91,10 @@ public:
     bool HasMeasuredValues(const QString& curveId) const;
     // True when some position does not rise; those Pos. cells turn red, the others white.
     bool CheckAscending();
-    // An entry of the curve-select dialog's curve list equals the trimmed
-    // name, without regard to case.
+    // A curve of the job being edited (`gCurrentJobId`) or a standard curve
+    // has the trimmed name, without regard to case. Read from the tables,
+    // not from the curve-select dialog's list, which follows the dialog's
+    // job and not the one the editor's Open chose.
     static bool CurveNameExists(const QString& name);
 
     // The selected list row's curve name, without its leading blanks.
@@ -200,9 +202,6 @@ private:
     // Asks the new-name dialog; the trimmed name on OK.
     std::optional<QString> AskNewName(const QString& caption, const QString& line1, const QString& line2);
     void SelectListRowOfId(int curveId);
-
-    // The names an import run has given so far; they count as existing.
-    QStringList importedNames;
 
     CurveStore store;
     QLabel* statusPanels[2] = {};

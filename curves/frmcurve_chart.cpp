@@ -159,8 +159,9 @@ void TFrmCurve::HighlightPoint(int row)
 void TFrmCurve::MarkSelectedPoint()
 {
     const int row = sgCurveD->currentRow();
-    if (row > 1 && sgCurveD->cell(pcPos, row) != kFull)
-        HighlightPoint(row);
+    // A fixed point gets no band, and the band of the point or curve shown
+    // before must not stay behind.
+    HighlightPoint(row > 1 && sgCurveD->cell(pcPos, row) != kFull ? row : 0);
 }
 
 void TFrmCurve::PointRowChanged(int row)

@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "app/langtext.h"
 #include "app/qavregedit.h"
+#include "curves/curvelistpictures.h"
 #include "curves/frmimportref.h"
 #include "curves/frmsingleinput.h"
 #include "platform/widgets/gridadapter.h"
@@ -28,13 +29,14 @@ std::optional<QString> TFrmCurve::AskNewName(const QString& caption, const QStri
 {
     if (!FrmSingleInput)
         return std::nullopt;
-    FrmSingleInput->TakenNames = importedNames;
     FrmSingleInput->Prepare(caption, line1, line2);
-    const bool accepted = FrmSingleInput->ShowModal() == TModalForm::mrOk;
-    FrmSingleInput->TakenNames.clear();
-    if (!accepted)
+    if (FrmSingleInput->ShowModal() != TModalForm::mrOk)
         return std::nullopt;
-    return FrmSingleInput->eCurve->text().trimmed();
+    const QString name = FrmSingleInput->eCurve->text().trimmed();
+    // A name of blanks is no name: nothing is copied, renamed or imported.
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
 }
 
 void TFrmCurve::SelectListRowOfId(int curveId)
@@ -72,7 +74,9 @@ void TFrmCurve::CopyCurve(const QString& curveId, const QString& newName)
 
 void TFrmCurve::Rename1Click()
 {
-    if (SelectedCurveName().trimmed().isEmpty())
+    // A curve stored without a name (by an older version) is renamed like
+    // any other; it is the only way to give it one.
+    if (!HasSelectedCurveRow() || !RowHasCurveId(sgCurve->currentRow()))
         return;
     // A rename reloads the points; changes not yet stored are offered for
     // saving first rather than dropped without a word.
@@ -86,8 +90,11 @@ void TFrmCurve::Rename1Click()
 void TFrmCurve::RenameCurve(const QString& curveId, const QString& newName)
 {
     const int row = sgCurve->currentRow();
-    if (store.RenameCurve(wholeNumber(curveId), gCurrentJobId, newName))
+    if (store.RenameCurve(wholeNumber(curveId), gCurrentJobId, newName)) {
+        // A curve that had no name had no picture either.
+        sgCurve->setCellPicture(lcName, row, CurveListPictureOfJob(sgCurve->cell(lcOrderId, row)));
         sgCurve->setCell(lcName, row, kNameIndent + newName);
+    }
     LoadCurvePoints(row);
     RefillCurveSelect(lOrder->text());
     sgCurve->update();
@@ -106,10 +113,8 @@ void TFrmCurve::ImportCurves(const ImportRefChoice& choice)
     if (choice.names.isEmpty() || choice.jobText == lOrder->text())
         return;
     const QString sourceJob = choice.jobId.isEmpty() ? QStringLiteral("0") : choice.jobId;
-    importedNames.clear();
     for (const QString& name : choice.names)
         ImportCurve(sourceJob, name, QString::number(gCurrentJobId));
-    importedNames.clear();
     RefillCurveSelect(lOrder->text());
 }
 
@@ -119,9 +124,9 @@ bool TFrmCurve::ImportCurve(const QString& sourceJobId, const QString& name, con
         return false;
     const int sourceCurveId = store.GetCurveId(sourceJobId, name);
     QString newName;
-    // The lists are refilled after the whole run, so the names this run
-    // gave count as existing too: one job never gets two curves of a name.
-    if (CurveNameExists(name) || importedNames.contains(name.trimmed(), Qt::CaseInsensitive)) {
+    // The tables know the names this run has given already, so one job
+    // never gets two curves of a name.
+    if (store.CurveNameTaken(wholeNumber(targetJobId), name)) {
         const auto given = AskNewName(name, gsLangText[250], gsLangText[251]);
         if (FrmSingleInput)
             FrmSingleInput->setWindowTitle(gsLangText[529]);
@@ -131,7 +136,6 @@ bool TFrmCurve::ImportCurve(const QString& sourceJobId, const QString& name, con
     }
     if (!store.ImportCurve(wholeNumber(sourceJobId), sourceCurveId, newName, wholeNumber(targetJobId)))
         return false;
-    importedNames << (newName.isEmpty() ? name.trimmed() : newName);
     LoadCurveList(gCurrentJobId);
     LoadCurvePoints(sgCurve->currentRow());
     return true;

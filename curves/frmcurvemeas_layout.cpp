@@ -72,11 +72,10 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyleOptionViewItem plain = option;
-        initStyleOption(&plain, index);
-        plain.text.clear();
-        plain.icon = QIcon();
-        QStyledItemDelegate::paint(painter, plain, index);
+        // The style draws the background, selection and focus only (the base
+        // paint takes its option from initStyleOption below); picture and
+        // name are drawn here, once.
+        QStyledItemDelegate::paint(painter, option, index);
         const QPixmap picture = CurveListPictureOfJob(index.data(Qt::UserRole + 1).toString());
         const QRect r = option.rect;
         painter->drawPixmap(r.left() + 2, r.top() + (r.height() - picture.height()) / 2, picture);
@@ -87,9 +86,19 @@ public:
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(std::max(kItemHeight, size.height()));
-        return size;
+        QStyleOptionViewItem sized = option;
+        QStyledItemDelegate::initStyleOption(&sized, index);
+        const QSize text = sized.fontMetrics.size(Qt::TextSingleLine, sized.text);
+        return {kItemTextIndent + text.width() + 4, std::max(kItemHeight, text.height())};
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text.clear();
+        option->icon = QIcon();
+        option->features &= ~(QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration);
     }
 };
 }  // namespace

@@ -69,16 +69,12 @@ void TFrmSingleInput::showEvent(QShowEvent* event)
         eCurve->setFocus();
 }
 
-bool TFrmSingleInput::NameTaken(const QString& name) const
-{
-    return TFrmCurve::CurveNameExists(name) || TakenNames.contains(name.trimmed(), Qt::CaseInsensitive);
-}
-
 void TFrmSingleInput::btnOKClick()
 {
-    if (lWindow->text() != kCurveKind || eCurve->text().isEmpty())
+    // A name of blanks is no name.
+    if (lWindow->text() != kCurveKind || eCurve->text().trimmed().isEmpty())
         return;
-    if (NameTaken(eCurve->text())) {
+    if (TFrmCurve::CurveNameExists(eCurve->text())) {
         corvala::dialogs().information(gsLangText[250]);
         return;
     }

@@ -6,8 +6,6 @@
 #include "app/modalform.h"
 #include "app/programwindows.h"
 
-#include <QStringList>
-
 class QLabel;
 class QPushButton;
 class TQavRegEdit;
@@ -24,13 +22,6 @@ public:
     // Prepares a question: caption, the two lines and the kind of name.
     void Prepare(const QString& caption, const QString& line1, const QString& line2);
     void btnOKClick();
-    // True when the name may not be given: a curve has it, or it is among
-    // `TakenNames`.
-    bool NameTaken(const QString& name) const;
-
-    // Names that count as existing besides the curves of the lists: those
-    // an import has given in the same run, before the lists are refilled.
-    QStringList TakenNames;
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

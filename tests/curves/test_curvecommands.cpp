@@ -1,10 +1,13 @@
 // The curve editor's commands on whole curves: copying and importing as one
 // step each (a failure half-way leaves nothing), renaming, the new-name
-// dialog's refusals, names given earlier in an import run, the import dialog
+// dialog's refusals, names given earlier in an import run, which names a
+// job's curves may have (through the store and through the dialogs after the
+// editor's Open changed the job), the import dialog
 // offscreen (its job list, the one-curve tick, the 100-point preview) and
 // the hand-over to the curve report.
 
 #include "app/frmconfirm.h"
+#include "app/frmordersselect.h"
 #include "app/globals.h"
 #include "app/kxbutton.h"
 #include "app/langtext.h"
@@ -24,6 +27,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -359,4 +363,150 @@ TEST_F(CurveCommandsTest, PrintHandsTheChartAndPointsToTheCurveReport)
     EXPECT_EQ(asked->jobCaption, "Job");
     EXPECT_EQ(asked->chart->title(), "A");
     EXPECT_EQ(asked->points->cell(TFrmCurve::pcPos, 2), "50");
+}
+
+namespace {
+const QString kEscapedApostrophe(QChar(1));
+
+// A curve row of job 4 ("Job A") stored without a name, as older versions did.
+void addNamelessCurve(int id)
+{
+    QSqlQuery query(QavDataDm->db());
+    query.prepare("insert into curve (id, name, orderid) values (?, '', 4)");
+    query.addBindValue(id);
+    ASSERT_TRUE(query.exec());
+}
+}  // namespace
+
+// Job A (4) has "Alpha 10" (1) and a nameless curve (3); job B (5) has none;
+// "O'Neil" (2) is a standard curve. A name is taken by the job's own curves
+// and the standard curves, trimmed and in any letter case.
+TEST_F(CurveCommandsTest, TheStoreRefusesANameTheJobOrTheStandardCurvesHave)
+{
+    addJob(4, "Job A");
+    addJob(5, "Job B");
+    addCurve(1, "Alpha 10", 4, {0, 50, 100});
+    addCurve(2, "O'Neil", 0, {0, 100});
+    addNamelessCurve(3);
+    CurveStore store;
+    const auto points = *PointsToStore(NewCurvePoints(50, "1", "1"));
+    struct Case {
+        const char* what;
+        std::function<bool()> write;
+        bool written;
+    };
+    const Case cases[] = {
+        {"a new curve of a name the job has", [&] { return store.SaveCurve(9, " alpha 10 ", 4, points); }, false},
+        {"the same name in another job", [&] { return store.SaveCurve(9, " alpha 10 ", 5, points); }, true},
+        {"a copy named as a standard curve", [&] { return bool(store.CopyCurve(1, "o'NEIL", 4)); }, false},
+        {"a rename to its own name in other letters", [&] { return store.RenameCurve(1, 4, "ALPHA 10"); }, true},
+        {"the nameless curve renamed to a taken name", [&] { return store.RenameCurve(3, 4, "alpha 10"); }, false},
+        {"the nameless curve renamed", [&] { return store.RenameCurve(3, 4, " Kid's \"wedge\" "); }, true},
+        {"a standard curve imported under its own name", [&] { return bool(store.ImportCurve(0, 2, "", 4)); }, false},
+        {"an import into the job that has it in other letters",
+         [&] { return bool(store.ImportCurve(4, 1, "", 5)); }, false},
+        {"an import under a new name", [&] { return bool(store.ImportCurve(0, 2, "O'Neil A", 4)); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        recorded.clear();
+        const int before = count("select count(*) from curve");
+        EXPECT_EQ(c.write(), c.written);
+        EXPECT_EQ(recorded.texts(), c.written ? QStringList{} : QStringList{"text 250"});
+        if (!c.written) {
+            EXPECT_EQ(count("select count(*) from curve"), before);
+        }
+    }
+    EXPECT_EQ(curvesOfJob(4),
+              (QStringList{"ALPHA 10", "Kid" + kEscapedApostrophe + "s \"wedge\"",
+                           "O" + kEscapedApostrophe + "Neil A"}));
+    EXPECT_EQ(curvesOfJob(5), QStringList{"alpha 10"});
+}
+
+// Each case opens the editor from the curve-select dialog on the other job
+// and switches with the editor's Open, so a name list left from the job
+// shown before would give the wrong answer.
+TEST_F(CurveCommandsTest, TheDialogsTreatBlanksAsNoNameAndCheckTheJobBeingEdited)
+{
+    enum class Command { New, Copy, Rename, Import };
+    struct Case {
+        const char* what;
+        const char* job;
+        Command command;
+        QString curve;  // the list row acted on
+        QString typed;
+        QStringList namesAfter;
+        QStringList messages;
+    };
+    const QString apostrophe = kEscapedApostrophe;
+    const QStringList jobA{"Alpha 10", ""};
+    const Case cases[] = {
+        {"blank new", "Job B", Command::New, "", "   ", {}, {}},
+        {"blank copy", "Job A", Command::Copy, "Alpha 10", "   ", jobA, {}},
+        {"blank rename", "Job A", Command::Rename, "Alpha 10", " ", jobA, {}},
+        {"blank name for an import", "Job A", Command::Import, "", "  ", jobA, {}},
+        {"new, with blanks around and an apostrophe", "Job B", Command::New, "", "  Kid's wedge ",
+         {"Kid" + apostrophe + "s wedge"}, {}},
+        {"new, a name of the job shown before", "Job B", Command::New, "", "Alpha 10", {"Alpha 10"}, {}},
+        {"new, the edited job's name in other letters", "Job A", Command::New, "", "alpha 10", jobA, {"text 134"}},
+        {"copy, a standard curve's name", "Job A", Command::Copy, "Alpha 10", "o'neil", jobA, {"text 250"}},
+        {"copy, with quotes", "Job A", Command::Copy, "Alpha 10", "\"Alpha\" 20",
+         jobA + QStringList{"\"Alpha\" 20"}, {}},
+        {"import, the edited job's name", "Job A", Command::Import, "", "ALPHA 10", jobA, {"text 250"}},
+        {"rename of a curve stored without a name", "Job A", Command::Rename, "", "Named", {"Alpha 10", "Named"}, {}},
+    };
+    TFrmOrdersSelect chooser;
+    FrmOrdersSelect = &chooser;
+    const auto forgetChooser = qScopeGuard([] { FrmOrdersSelect = nullptr; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run("delete from curve");
+        run("delete from curved");
+        run("delete from orders");
+        addJob(4, "Job A");
+        addJob(5, "Job B");
+        addCurve(1, "Alpha 10", 4, {0, 50, 100});
+        addCurve(2, "O'Neil", 0, {0, 100});
+        addNamelessCurve(3);
+        recorded.clear();
+
+        const QString job = QString::fromLatin1(c.job);
+        open(job == "Job A" ? "Job B" : "Job A");
+        ModalAnswers switchJob(&chooser, {[&] {
+                                   QListWidget* jobs = chooser.lbOrders;
+                                   jobs->setCurrentItem(jobs->findItems(job, Qt::MatchExactly).value(0));
+                                   QTest::mouseClick(chooser.btnOK, Qt::LeftButton);
+                               }});
+        editor.btnOpenClick();
+        ASSERT_EQ(gCurrentJobId, job == "Job A" ? 4 : 5);
+        ASSERT_EQ(editor.lOrder->text(), job);
+        for (int row = 1; row < editor.sgCurve->rowCount(); ++row) {
+            const bool stored = !editor.sgCurve->cell(TFrmCurve::lcId, row).isEmpty();
+            if (stored && editor.sgCurve->cell(TFrmCurve::lcName, row).trimmed() == c.curve)
+                editor.sgCurve->setCurrentRow(row);
+        }
+
+        // Type the name and OK; a dialog that stays open is cancelled.
+        auto answer = [&](QWidget* dialog, QLineEdit* edit, QPushButton* ok, QPushButton* cancel) {
+            return std::deque<std::function<void()>>{[=, typed = c.typed] {
+                edit->setText(typed);
+                QTest::mouseClick(ok, Qt::LeftButton);
+                if (dialog->isVisible())
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+            }};
+        };
+        ModalAnswers inserting(&insert, answer(&insert, insert.eCurve, insert.btnOK, insert.btnCancel));
+        ModalAnswers naming(&single, answer(&single, single.eCurve, single.btnOK, single.btnCancel));
+        switch (c.command) {
+        case Command::New: editor.NewCurve(); break;
+        case Command::Copy: editor.btnCopyClick(); break;
+        case Command::Rename: editor.Rename1->trigger(); break;
+        case Command::Import: editor.ImportCurves({"text 552", "0", {"O'Neil"}}); break;
+        }
+        EXPECT_EQ(inserting.left() + naming.left(), 1);
+        EXPECT_EQ(curvesOfJob(gCurrentJobId), c.namesAfter);
+        EXPECT_EQ(recorded.texts(), c.messages);
+        EXPECT_EQ(count("select count(*) from curve where orderid=0"), 1);
+        editor.hide();
+    }
 }

@@ -2,7 +2,8 @@
 // falling positions, leaving a changed curve by a click on the list, deleting
 // a curve in use, a new curve stored at once, names that exist, the
 // curve-select dialog's lists and its Cancel, and the chart: dragging a
-// reference, the two views and the buttons that add and remove points.
+// reference, the two views, the buttons that add and remove points, no band
+// left from the curve shown before, and no keyboard search in the point grid.
 
 #include "app/frmconfirm.h"
 #include "app/globals.h"
@@ -409,4 +410,58 @@ TEST_F(CurveEditorTest, TheButtonsAddAndRemovePointsAndMoveTheBand)
     editor.sgCurveD->setCurrentRow(4);
     QTest::mouseClick(editor.btnDelValue, Qt::LeftButton);
     EXPECT_EQ(editor.sgCurveD->rowCount(), 5);
+}
+
+namespace {
+bool hasBand(const QImage& picture)
+{
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixelColor(x, y) != QColor(Qt::white))
+                return true;
+    return false;
+}
+}  // namespace
+
+TEST_F(CurveEditorTest, NoBandStaysFromTheCurveShownBefore)
+{
+    addJob(4, "Empty job");
+    addCurve(1, "A", 0, {0, 40, 50, 100});
+    addCurve(2, "B", 0, {0, 60, 100});
+    open();
+    editor.sgCurveD->setCurrentRow(3);
+    ASSERT_EQ(gEditorBackImage.pixelColor(250, 10), QColor(241, 239, 226));  // 50 % of 500
+
+    // With the 0 % patch measured, the next curve opens on its fixed row 1.
+    settings.zero = true;
+    editor.sgCurve->setCurrentRow(2);
+    editor.LoadCurvePoints(2);
+    ASSERT_EQ(editor.sgCurveD->currentRow(), 1);
+    EXPECT_FALSE(hasBand(gEditorBackImage));
+    EXPECT_FALSE(hasBand(editor.Chart->backImage()));
+
+    editor.sgCurveD->setCurrentRow(2);
+    ASSERT_TRUE(hasBand(gEditorBackImage));
+    gCurrentJobId = 4;
+    editor.LoadCurveList(4);
+    EXPECT_EQ(editor.sgCurve->cell(TFrmCurve::lcId, 1), "");
+    EXPECT_FALSE(hasBand(gEditorBackImage));
+}
+
+TEST_F(CurveEditorTest, TypingInThePointGridLeavesTheSelectionForRemove)
+{
+    addCurve(1, "A", 0, {0, 10, 20, 30, 100});
+    open();
+    QTableWidget* points = editor.sgCurveD->table();
+    editor.sgCurveD->setCurrentRow(3);
+    QTest::keyClicks(points, "1");
+    QTest::keyClick(points, Qt::Key_Space);
+    EXPECT_EQ(editor.sgCurveD->currentRow(), 3);
+    // The moving keys still move.
+    QTest::keyClick(points, Qt::Key_Down);
+    EXPECT_EQ(editor.sgCurveD->currentRow(), 4);
+    QTest::keyClick(points, Qt::Key_Up);
+    EXPECT_EQ(editor.sgCurveD->currentRow(), 3);
+    QTest::mouseClick(editor.btnDelValue, Qt::LeftButton);
+    EXPECT_EQ(column(editor.sgCurveD, TFrmCurve::pcPos), (QStringList{"0", "10", "30", "100"}));
 }

@@ -2,13 +2,15 @@
 // tolerances, storing steps of a series in table `curvem`, the band under
 // the selected step through a zoom, the view change, deleting a curve's
 // steps and a series (with a failure that must leave rows and pictures),
-// the curve list keeping its own ids, and the report hook.
+// the curve list keeping its own ids and drawing each entry once, and the
+// report hook.
 
 #include "app/globals.h"
 #include "app/kxbutton.h"
 #include "app/langtext.h"
 #include "app/measuringglobals.h"
 #include "curves/curvechartparts.h"
+#include "curves/curvelistpictures.h"
 #include "curves/frmcurvemeas.h"
 #include "curves/frmcurveselect.h"
 #include "platform/widgets/charthelper.h"
@@ -18,7 +20,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QAbstractItemView>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 #include <QValueAxis>
 
@@ -276,4 +280,41 @@ TEST_F(CurveMeasTest, ThePrintHookGetsTheChartTheStepsAndTheSeries)
     EXPECT_EQ(printed->curve, "Wedge");
     EXPECT_EQ(printed->job, "Job");
     EXPECT_TRUE(printed->measured);
+}
+
+// An entry of the curve list is its picture and, 21 pixels in, its name:
+// each drawn once (a name drawn over the style's own text is unreadable).
+TEST_F(CurveMeasTest, TheCurveListDrawsEachEntryOncePictureThenName)
+{
+    openSeries("Wedge");
+    ASSERT_EQ(window->cbCurve->itemText(0), "Wedge");
+    QAbstractItemView* list = window->cbCurve->view();
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.state = QStyle::State_Enabled;
+    option.rect = QRect(0, 0, 160, 15);
+    auto rendered = [&](const std::function<void(QPainter&)>& draw) {
+        QImage image(option.rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(list->font());
+        draw(painter);
+        return image;
+    };
+    const QImage drawn = rendered([&](QPainter& painter) {
+        list->itemDelegate()->paint(&painter, option, window->cbCurve->model()->index(0, 0));
+    });
+    const QImage expected = rendered([&](QPainter& painter) {
+        const QPixmap picture = CurveListPictureOfJob("0");
+        painter.drawPixmap(2, (15 - picture.height()) / 2, picture);
+        painter.setPen(option.palette.text().color());
+        painter.drawText(option.rect.adjusted(21, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, "Wedge");
+    });
+    if (drawn != expected) {
+        drawn.save(QDir(corvala::paths::dataDir()).filePath("curveentry-drawn.png"));
+        expected.save(QDir(corvala::paths::dataDir()).filePath("curveentry-expected.png"));
+    }
+    EXPECT_EQ(drawn, expected) << "see curveentry-*.png in " << corvala::paths::dataDir().toStdString();
+    EXPECT_GE(list->itemDelegate()->sizeHint(option, window->cbCurve->model()->index(0, 0)).width(),
+              21 + option.fontMetrics.horizontalAdvance("Wedge"));
 }
