@@ -311,6 +311,7 @@ TEST_F(CurveReport, AShortCurveAfterALongOneEndsWithItsOwnRowsAndTheCommentWhole
 
     const QString comment = QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix\nseven");
     FrmPrintSelect->MemoComment->setPlainText(comment);
+    form.Report->Clock = [] { return QDateTime(QDate(2026, 12, 17), QTime(10, 0)); };
     printer = print();
     EXPECT_EQ(PrintedRows(*printer, 1), 10);
     ASSERT_EQ(printer->PageCount(), 2);
@@ -318,6 +319,10 @@ TEST_F(CurveReport, AShortCurveAfterALongOneEndsWithItsOwnRowsAndTheCommentWhole
     ASSERT_NE(printed, nullptr);
     EXPECT_EQ(printed->text(), comment);
     EXPECT_GE(printed->rect().height(), form.rMemoComment->StretchedHeight());
+    for (int n = 1; n <= 2; ++n)
+        EXPECT_TRUE(test::matchesReferencePicture(
+            RenderPageImage(printer->page(n)),
+            test::sourceDir() + QStringLiteral("/tests/records/data/curve_report_comment_page%1.png").arg(n), 40, 400));
 }
 
 TEST_F(CurveReport, ADifferenceOutOfToleranceprintsRed)
