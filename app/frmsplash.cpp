@@ -1,5 +1,6 @@
 #include "app/frmsplash.h"
 
+#include "app/makerlogo.h"
 #include "app/makerwebpage.h"
 #include "app/qavdata.h"
 #include "platform/dialogs.h"
@@ -48,21 +49,6 @@ QPixmap builtInSplashPicture()
     return picture;
 }
 
-// The maker's logo as the program draws it when no "LogoSPL.bmp" is supplied.
-QPixmap builtInMakerLogo()
-{
-    QPixmap logo(160, 48);
-    logo.fill(Qt::transparent);
-    QPainter painter(&logo);
-    painter.setPen(QColor(200, 200, 200));
-    QFont font = painter.font();
-    font.setPointSize(14);
-    font.setItalic(true);
-    painter.setFont(font);
-    painter.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("Brennholt"));
-    return logo;
-}
-
 void plainMessage(const QString& text)
 {
     corvala::dialogs().message(corvala::DialogIcon::None, {}, text, corvala::ButtonsOk,
@@ -95,7 +81,7 @@ TFrmSplash::TFrmSplash(QWidget* parent) : QDialog(parent)
     ImgBrenn->setScaledContents(false);
     ImgBrenn->setAlignment(Qt::AlignCenter);
     ImgBrenn->setGeometry(kClientWidth - 200, kClientHeight - 70, 180, 56);
-    ImgBrenn->setPixmap(builtInMakerLogo());
+    ImgBrenn->setPixmap(QPixmap::fromImage(builtInMakerLogo()));
     ImgBrenn->installEventFilter(this);
 
     btnOK = new QPushButton(QStringLiteral("OK"), this);

@@ -40,6 +40,7 @@ public:
     explicit TFrmPrintCompChart(QObject* parent = nullptr);
     ~TFrmPrintCompChart() override;
     QObject* object() override { return this; }
+    void SetPrintLogo(const QImage& logo) override { DrawPrintLogo(logo); }
 
     corvala::report::Band* BandChart;
     corvala::report::ChartPrintable* rChart;

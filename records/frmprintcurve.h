@@ -50,6 +50,7 @@ public:
     explicit TFrmPrintCurve(QObject* parent = nullptr);
     ~TFrmPrintCurve() override;
     QObject* object() override { return this; }
+    void SetPrintLogo(const QImage& logo) override { DrawPrintLogo(logo); }
     // The language pass has named the parameter slots (`StoreParamCaptions`).
     void ApplyLanguageTexts() override;
 

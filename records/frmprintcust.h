@@ -15,6 +15,7 @@ public:
     explicit TFrmPrintCust(QObject* parent = nullptr);
     ~TFrmPrintCust() override;
     QObject* object() override { return this; }
+    void SetPrintLogo(const QImage& logo) override { DrawPrintLogo(logo); }
     // The contact captions follow every language load, so a list printed
     // after a change of language is not in the old one.
     void ApplyLanguageTexts() override;

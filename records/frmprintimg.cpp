@@ -65,6 +65,8 @@ TFrmPrintImg::TFrmPrintImg(QObject* parent) : TReportFrame(kReportTitle, parent)
     rlODate = rightValue("rlODate", 4);
     rlOComment = rightValue("rlOComment", 5);
     rlOComment->Font.setItalic(true);
+    for (Label* value : {rlOTarget, rlOTargetSerial, rlODevice, rlODate, rlOComment})
+        value->FitWidth = true;
     SetValueLayout(false, false);
 }
 

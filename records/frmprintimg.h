@@ -19,6 +19,7 @@ public:
     explicit TFrmPrintImg(QObject* parent = nullptr);
     ~TFrmPrintImg() override;
     QObject* object() override { return this; }
+    void SetPrintLogo(const QImage& logo) override { DrawPrintLogo(logo); }
 
     corvala::report::Band* BandImage;
     corvala::report::ImagePrintable* rImg;

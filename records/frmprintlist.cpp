@@ -12,7 +12,6 @@ constexpr int kFirstGridColumn = 2;
 // The results grid's columns past this one (curve and hidden value columns)
 // are never listed.
 constexpr int kLastGridColumn = 26;
-constexpr double kNumberWidth = 20;
 const QColor kHeaderColour(241, 239, 226);
 
 Label* CellLabel(Band* band, const QString& name, unsigned frameSides)
@@ -20,6 +19,7 @@ Label* CellLabel(Band* band, const QString& name, unsigned frameSides)
     auto* label = band->add<Label>(name, 0, 0, 0, TFrmPrintList::kRowHeight);
     label->Font = QFont(QStringLiteral("Arial"), 8);
     label->AutoSize = false;
+    label->FitWidth = true;
     label->FrameStyle.sides = frameSides;
     label->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
     label->Enabled = false;

@@ -22,10 +22,14 @@ public:
     // Where the last printed column ends.
     static constexpr double kTableRight = 720;
     static constexpr double kRowHeight = 17;
+    // The row-number column: wide enough for a five-digit number in the
+    // cells' font.
+    static constexpr double kNumberWidth = 40;
 
     explicit TFrmPrintList(QObject* parent = nullptr);
     ~TFrmPrintList() override;
     QObject* object() override { return this; }
+    void SetPrintLogo(const QImage& logo) override { DrawPrintLogo(logo); }
 
     corvala::report::Band* BandHeader;
     corvala::report::Band* BandDetail;

@@ -12,6 +12,7 @@ public:
     explicit TFrmPrintOrder(QObject* parent = nullptr);
     ~TFrmPrintOrder() override;
     QObject* object() override { return this; }
+    void SetPrintLogo(const QImage& logo) override { DrawPrintLogo(logo); }
     void ApplyLanguageTexts() override;
 
     // Runs the report over the grid's rows; the number column shows the order

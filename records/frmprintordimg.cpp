@@ -37,6 +37,8 @@ TFrmPrintOrdImg::TFrmPrintOrdImg(QObject* parent) : TReportFrame(kReportTitle, p
     rlOImgDate = rightValue("rlOImgDate", 3);
     rlOComment = rightValue("rlOComment", 4);
     rlOComment->Font.setItalic(true);
+    rlOImgDate->FitWidth = true;
+    rlOComment->FitWidth = true;
     BandDetail->adopt(rMemoComment);
     rMemoComment->setGeometry(20 + 340, 16 + 5 * 22, 320, 56);
     rMemoComment->WordWrap = true;

@@ -21,6 +21,7 @@ public:
     explicit TFrmPrintOrdImg(QObject* parent = nullptr);
     ~TFrmPrintOrdImg() override;
     QObject* object() override { return this; }
+    void SetPrintLogo(const QImage& logo) override { DrawPrintLogo(logo); }
     // The language pass has named the parameter slots.
     void ApplyLanguageTexts() override;
 

@@ -8,6 +8,7 @@
 #include "platform/widgets/reportprinters.h"
 #include "records/reportframe.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,6 +17,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <algorithm>
 #include <cstdio>
 #include <tuple>
 #include <QVBoxLayout>
@@ -52,6 +56,11 @@ bool SwitchTicked(const QString& storedText)
     bool isNumber = false;
     const int value = text.toInt(&isNumber);
     return isNumber && value == 0;
+}
+
+bool CommentFitsReports(const QString& comment)
+{
+    return comment.size() <= kMaxCommentCharacters && comment.count(QLatin1Char('\n')) < kMaxCommentLines;
 }
 
 QString SwitchStoredText(bool ticked)
@@ -111,6 +120,7 @@ TFrmPrintSelect::TFrmPrintSelect(QWidget* parent)
 
     connect(lbPrintType, &QListWidget::currentRowChanged, this, [this] { UpdateDetailsCheck(); });
     connect(lbPrintType, &QListWidget::itemClicked, this, [this] { UpdateDetailsCheck(); });
+    connect(MemoComment, &QPlainTextEdit::textChanged, this, [this] { RefuseTooLongComment(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -217,6 +227,25 @@ void TFrmPrintSelect::FormShow()
     MemoComment->clear();
     lbPrintType->setFocus();
     UpdateDetailsCheck();
+}
+
+void TFrmPrintSelect::RefuseTooLongComment()
+{
+    const QString comment = MemoComment->toPlainText();
+    if (CommentFitsReports(comment)) {
+        acceptedComment = comment;
+        return;
+    }
+    // The typing or pasting that made it too long is taken back.
+    const int overflow = static_cast<int>(comment.size() - acceptedComment.size());
+    const int cursor = std::clamp(MemoComment->textCursor().position() - overflow, 0,
+                                  static_cast<int>(acceptedComment.size()));
+    const QSignalBlocker quiet(MemoComment);
+    MemoComment->setPlainText(acceptedComment);
+    QTextCursor restored = MemoComment->textCursor();
+    restored.setPosition(cursor);
+    MemoComment->setTextCursor(restored);
+    QApplication::beep();
 }
 
 void TFrmPrintSelect::keyPressEvent(QKeyEvent* event)

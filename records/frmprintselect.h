@@ -22,6 +22,12 @@ void SetCurrentJobIdSource(std::function<int()> source);
 bool SwitchTicked(const QString& storedText);
 QString SwitchStoredText(bool ticked);
 
+// The comment grows on the page with its lines, but a comment taller than a
+// page could not print whole: the dialog takes no more than this.
+inline constexpr int kMaxCommentLines = 20;
+inline constexpr int kMaxCommentCharacters = 1000;
+bool CommentFitsReports(const QString& comment);
+
 class TFrmPrintSelect : public QDialog {
     Q_OBJECT
 public:
@@ -62,6 +68,8 @@ private:
     void btnOKClick();
     void StoreSwitches();
     void LoadSwitches();
+    void RefuseTooLongComment();
+    QString acceptedComment;
 };
 
 extern TFrmPrintSelect* FrmPrintSelect;

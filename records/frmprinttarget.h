@@ -36,6 +36,7 @@ public:
     explicit TFrmPrintTarget(QObject* parent = nullptr);
     ~TFrmPrintTarget() override;
     QObject* object() override { return this; }
+    void SetPrintLogo(const QImage& logo) override { DrawPrintLogo(logo); }
 
     corvala::report::Band* BandOrder;
     corvala::report::Label* rlOTarget;

@@ -121,6 +121,7 @@ TJobHeader::TJobHeader(Report* report, Band* parent)
     rmComment = BandOrder->add<Memo>(QStringLiteral("rmComment"), 360, 76, 348, 58);
     rmComment->Font.setItalic(true);
     rmComment->WordWrap = true;
+    rmComment->AutoStretch = true;
 
     BandOrderDetails = report->addBand(BandType::Child, QStringLiteral("BandOrderDetails"), kPanelDesignHeight + 20);
     rPanel = new TQRRoundRect(BandOrderDetails);

@@ -1,13 +1,14 @@
 #include "records/reportframe.h"
 
 #include "app/langtext.h"
+#include "app/makerlogo.h"
 #include "app/pcheck.h"
 #include "platform/widgets/charthelper.h"
-#include "platform/programpaths.h"
 #include "records/frmprintselect.h"
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QPainter>
 #include <QPlainTextEdit>
 
 using namespace corvala::report;
@@ -94,7 +95,7 @@ TReportFrame::TReportFrame(const QString& reportTitle, QObject* parent)
     rDateTime->Font.setPointSize(8);
     rImgQav = BandFooter->add<ImagePrintable>(QStringLiteral("rImgQav"), width / 2 - 60, 4, 120, 24);
     rImgQav->Fit = ImageFit::KeepAspect;
-    rImgQav->Picture = QImage(corvala::paths::findFileNoCase(corvala::paths::programDir(), QStringLiteral("LogoPRN.bmp")));
+    rImgQav->Picture = builtInMakerLogo();
     rPageNumber = BandFooter->add<SysData>(QStringLiteral("rPageNumber"), width - kTotalWidth - 80, 8, 80, 18);
     rPageNumber->Data = SysData::DataKind::PageNumber;
     rPageNumber->Alignment = Qt::AlignRight;
@@ -104,6 +105,7 @@ TReportFrame::TReportFrame(const QString& reportTitle, QObject* parent)
     rMemoComment->setObjectName(QStringLiteral("rMemoComment"));
     rMemoComment->Font.setItalic(true);
     rMemoComment->setGeometry(0, 0, width, 40);
+    rMemoComment->AutoStretch = true;
 
     Report->BeforePrint = [this] {
         commonRunStart();
@@ -116,6 +118,15 @@ TReportFrame::TReportFrame(const QString& reportTitle, QObject* parent)
 }
 
 TReportFrame::~TReportFrame() = default;
+
+void TReportFrame::DrawPrintLogo(const QImage& logo)
+{
+    QImage picture = builtInMakerLogo();
+    QPainter painter(&picture);
+    painter.drawImage(QPoint(0, 0), logo);
+    painter.end();
+    rImgQav->Picture = picture;
+}
 
 void TReportFrame::commonRunStart()
 {

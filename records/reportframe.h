@@ -73,6 +73,10 @@ public:
     // when the preview has closed.
     void RunReport();
 
+    // The customer's print logo drawn at the top left corner of the footer's
+    // fixed logo, which stays where the customer's logo does not cover it.
+    void DrawPrintLogo(const QImage& logo);
+
 protected:
     // The form's own steps at run start, after the common ones.
     virtual void ReportBeforePrint() {}

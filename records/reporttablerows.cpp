@@ -37,6 +37,7 @@ Label* makeCell(Band* band, const QString& name, int column, double top)
                                    kRowHeight);
     label->Alignment = Qt::AlignHCenter | Qt::AlignVCenter;
     label->AutoSize = false;
+    label->FitWidth = true;
     label->Font.setPointSize(kCellPointSize);
     label->FrameStyle.sides = FrameBottom | FrameRight | (column == 1 ? FrameLeft : FrameNone);
     return label;

@@ -26,6 +26,7 @@ Label* addValue(Band* band, const char* name, QPointF at)
 {
     Label* label = addLabel(band, name, at, kValueWidth);
     label->Font.setBold(true);
+    label->FitWidth = true;  // a long value must not run over the frame
     return label;
 }
 

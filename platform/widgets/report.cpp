@@ -7,6 +7,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -113,6 +114,84 @@ PreviewInterface* RegisteredPreviewInterface()
 
 // ---------------------------------------------------------------- Report
 
+namespace {
+
+// Where one printable of a band prints in this run: below a stretching memo
+// it moves down, around one it grows with it.
+struct Placement {
+    Printable* printable;
+    double shift = 0;
+    double grow = 0;
+    double top() const { return printable->Top + shift; }
+    double bottom() const { return top() + printable->Height + grow; }
+};
+
+// A band as it prints in this run: its enabled printables top down, and its
+// height with every stretching memo grown. Disabled printables take no part
+// in the layout, wherever they lie.
+struct BandLayout {
+    std::vector<Placement> items;
+    double height = 0;
+};
+
+bool overlapsHorizontally(const Printable& a, const Printable& b)
+{
+    return a.Left < b.Left + b.Width && b.Left < a.Left + a.Width;
+}
+
+// A memo that stretches pushes down what lies below it in its own column and
+// grows what frames it; the band keeps the room it had below its lowest
+// printable.
+BandLayout layOut(const Band& band)
+{
+    BandLayout layout;
+    layout.height = band.Height;
+    for (Printable* printable : band.printables()) {
+        if (printable->Enabled) {
+            layout.items.push_back({printable});
+        }
+    }
+    std::stable_sort(layout.items.begin(), layout.items.end(),
+                     [](const Placement& a, const Placement& b) { return a.printable->Top < b.printable->Top; });
+    double lowestBottom = 0;
+    for (const Placement& item : layout.items) {
+        lowestBottom = std::max(lowestBottom, item.printable->Top + item.printable->Height);
+    }
+    bool stretched = false;
+    for (Placement& memo : layout.items) {
+        const Printable& m = *memo.printable;
+        const double extra = m.StretchedHeight() - m.Height;
+        if (extra <= 1e-6) {
+            continue;
+        }
+        stretched = true;
+        memo.grow += extra;
+        const double memoBottom = m.Top + m.Height;
+        for (Placement& other : layout.items) {
+            const Printable& o = *other.printable;
+            if (&o == &m || !overlapsHorizontally(o, m)) {
+                continue;
+            }
+            if (o.Top >= memoBottom - 1e-6) {
+                other.shift += extra;
+            } else if (o.Top <= m.Top + 1e-6 && o.Top + o.Height >= memoBottom - 1e-6) {
+                other.grow += extra;
+            }
+        }
+    }
+    if (stretched) {
+        const double roomBelow = std::max(0.0, band.Height - lowestBottom);
+        for (const Placement& item : layout.items) {
+            layout.height = std::max(layout.height, item.bottom() + roomBelow);
+        }
+        std::stable_sort(layout.items.begin(), layout.items.end(),
+                         [](const Placement& a, const Placement& b) { return a.top() < b.top(); });
+    }
+    return layout;
+}
+
+}  // namespace
+
 // The state of one pass: where the next band goes on the current page.
 class Report::Run {
 public:
@@ -155,7 +234,7 @@ private:
     {
         Band* footer = report_.band(BandType::PageFooter);
         if (footer && wantsPrint(*footer)) {
-            place(*footer, footerTop(*footer), footer->printables(), true);
+            place(*footer, footerTop(*footer), layOut(*footer).items, true);
         }
         if (report_.OnEndPage) {
             report_.OnEndPage(printer_);
@@ -189,25 +268,39 @@ private:
 
     void printBand(Band& band)
     {
-        if (!fits(band.Height) && pageHasBands_ && !tallerThanAPage(band)) {
+        const BandLayout layout = layOut(band);
+        if (!hasVisiblePrintables(layout) && !band.FrameTop) {
+            // A band that shows nothing (an empty comment) is never the
+            // reason for a new page.
+            if (fits(layout.height)) {
+                place(band, y_, layout.items, true);
+            }
+            y_ = std::max(y_, std::min(y_ + layout.height, bottomLimit()));
+            return;
+        }
+        if (!fits(layout.height) && pageHasBands_ && !tallerThanAPage(layout.height)) {
             newPage();
         }
-        if (fits(band.Height) || (!pageHasBands_ && !hasPrintables(band))) {
-            place(band, y_, band.printables(), true);
-            y_ += band.Height;
+        if (fits(layout.height)) {
+            place(band, y_, layout.items, true);
+            y_ += layout.height;
             pageHasBands_ = true;
             return;
         }
-        printAcrossPages(band);
+        printAcrossPages(band, layout);
     }
 
     bool fits(double height) const { return y_ + height <= bottomLimit() + 1e-6; }
 
     // Taller than all the room between the top margin and the footer: it
     // cannot fit any page, so it starts where it is.
-    bool tallerThanAPage(const Band& band) const { return band.Height > bottomLimit() - report_.TopMargin + 1e-6; }
+    bool tallerThanAPage(double height) const { return height > bottomLimit() - report_.TopMargin + 1e-6; }
 
-    static bool hasPrintables(const Band& band) { return !band.printables().empty(); }
+    static bool hasVisiblePrintables(const BandLayout& layout)
+    {
+        return std::any_of(layout.items.begin(), layout.items.end(),
+                           [](const Placement& item) { return !item.printable->IsBlank(); });
+    }
 
     void newPage()
     {
@@ -218,53 +311,64 @@ private:
     // A band that does not fit a page is continued on the next pages, cut
     // between its printables and never through one: each page takes the
     // printables that end above its footer, the rest move up to the next
-    // page's first free line.
-    void printAcrossPages(Band& band)
+    // page's first free line. Blank printables (an empty memo) decide no cut
+    // and are left out, so they never make a page of their own.
+    void printAcrossPages(Band& band, const BandLayout& layout)
     {
-        std::vector<Printable*> rest = band.printables();
-        std::stable_sort(rest.begin(), rest.end(), [](const Printable* a, const Printable* b) { return a->Top < b->Top; });
+        std::vector<Placement> rest;
+        std::copy_if(layout.items.begin(), layout.items.end(), std::back_inserter(rest),
+                     [](const Placement& item) { return !item.printable->IsBlank(); });
         double shift = 0;  // the band line placed at y_
         bool firstPart = true;
-        for (;;) {
+        bool onFreshPage = false;  // a page begun for the rest, nothing placed yet
+        while (!rest.empty()) {
             const double room = bottomLimit() - y_;
-            double cut = band.Height;
-            bool cutFound = false;
-            for (const Printable* printable : rest) {
-                if (printable->Enabled && printable->Top + printable->Height - shift > room + 1e-6) {
-                    cut = printable->Top;
-                    cutFound = true;
+            double cut = std::numeric_limits<double>::max();
+            for (const Placement& item : rest) {
+                if (item.bottom() - shift > room + 1e-6) {
+                    cut = item.top();
                     break;
                 }
             }
-            if (cutFound && cut <= rest.front()->Top + 1e-6) {  // nothing of the rest fits here
-                if (pageHasBands_) {
+            if (cut <= rest.front().top() + 1e-6) {  // nothing of the rest fits here
+                const double frontHeight = rest.front().bottom() - rest.front().top();
+                if (!onFreshPage && (pageHasBands_ || !tallerThanAPage(frontHeight))) {
                     newPage();
+                    onFreshPage = true;
                     continue;
                 }
                 // A printable taller than an empty page goes on whole, cut at the footer.
                 cut = nextTopAfter(rest, cut);
             }
             const auto firstLeft = std::partition_point(rest.begin(), rest.end(),
-                                                        [cut](const Printable* p) { return p->Top < cut; });
-            const std::vector<Printable*> part(rest.begin(), firstLeft);
+                                                        [cut](const Placement& p) { return p.top() < cut; });
+            if (firstLeft == rest.begin()) {
+                // Every pass must place something, or the pages would never end.
+                throw std::runtime_error("The report band " + band.objectName().toStdString()
+                                         + " cannot be laid out on the page.");
+            }
+            const std::vector<Placement> part(rest.begin(), firstLeft);
             rest.erase(rest.begin(), firstLeft);
             place(band, y_ - shift, part, firstPart);
             firstPart = false;
+            onFreshPage = false;
             pageHasBands_ = true;
             if (rest.empty()) {
-                y_ += std::max(0.0, band.Height - shift);
-                return;
+                break;
             }
-            shift = rest.front()->Top;
+            shift = rest.front().top();
             newPage();
+            onFreshPage = true;
         }
+        y_ += std::max(0.0, layout.height - shift);
+        pageHasBands_ = true;
     }
 
-    static double nextTopAfter(const std::vector<Printable*>& printables, double top)
+    static double nextTopAfter(const std::vector<Placement>& items, double top)
     {
-        for (const Printable* printable : printables) {
-            if (printable->Top > top + 1e-6) {
-                return printable->Top;
+        for (const Placement& item : items) {
+            if (item.top() > top + 1e-6) {
+                return item.top();
             }
         }
         return std::numeric_limits<double>::max();
@@ -282,7 +386,7 @@ private:
         return printBand && band.Enabled;
     }
 
-    void place(Band& band, double top, const std::vector<Printable*>& printables, bool withFrame)
+    void place(Band& band, double top, const std::vector<Placement>& items, bool withFrame)
     {
         const QPointF origin(report_.LeftMargin, top);
         if (band.FrameTop && withFrame) {
@@ -290,9 +394,8 @@ private:
             printer_.addElement(std::make_shared<ShapeElement>(band.objectName(), line, ShapeType::TopAndBottom,
                                                                band.FramePen, Qt::NoBrush));
         }
-        const PrintContext context{printer_, origin};
-        for (Printable* printable : printables) {
-            printable->Print(context);
+        for (const Placement& item : items) {
+            item.printable->Print(PrintContext{printer_, origin + QPointF(0, item.shift), item.grow});
         }
     }
 

@@ -7,9 +7,12 @@
 // every page, the detail band once or while "need data" says so, the summary
 // after the last detail, the page footer at the bottom of every page. A band
 // that does not fit above the footer moves to the next page; one that fits no
-// page is continued over the next pages, cut between its printables. Bands
-// never stretch. A band's child band prints directly after it, also when the
-// band itself was vetoed or disabled.
+// page is continued over the next pages, cut between its printables. A band
+// grows only with a memo that stretches to show all its lines: what lies
+// below the memo in its column moves down, a frame around it grows. Disabled
+// printables take no part in the layout, and blank ones (an empty memo)
+// never make a page of their own. A band's child band prints directly after
+// it, also when the band itself was vetoed or disabled.
 
 #include "platform/widgets/reportpage.h"
 #include "platform/widgets/reportprintables.h"

@@ -8,7 +8,9 @@
 #include <QLocale>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace corvala::report {
 
@@ -49,7 +51,9 @@ void Printable::Print(const PrintContext& context)
     if (!Enabled) {
         return;
     }
-    if (ElementPtr element = snapshot(context, geometry().translated(context.offset))) {
+    QRectF pageRect = geometry().translated(context.offset);
+    pageRect.setHeight(pageRect.height() + context.grow);
+    if (ElementPtr element = snapshot(context, pageRect)) {
         context.add(std::move(element));
     }
 }
@@ -58,21 +62,53 @@ void Printable::Print(const PrintContext& context)
 
 namespace {
 
-// Text widths in design units: measured as on a 96 dpi device.
-double designTextWidth(const QFont& font, const QStringList& lines)
+// Text is measured in design units, as on a 96 dpi device.
+const QImage& designDevice()
 {
-    static const QImage designDevice = [] {
+    static const QImage device = [] {
         QImage image(1, 1, QImage::Format_RGB32);
         image.setDotsPerMeterX(3780);
         image.setDotsPerMeterY(3780);
         return image;
     }();
-    const QFontMetricsF metrics(font, &designDevice);
+    return device;
+}
+
+double designTextWidth(const QFont& font, const QStringList& lines)
+{
+    const QFontMetricsF metrics(font, &designDevice());
     double width = 0;
     for (const QString& line : lines) {
         width = std::max(width, metrics.horizontalAdvance(line));
     }
     return width;
+}
+
+// Devices with another resolution hint glyphs a shade wider or narrower than
+// the design: measured text keeps this much in reserve.
+constexpr double kDeviceReserve = 0.96;
+// A text too long for its width shrinks down to this share of its size
+// before it is cut short.
+constexpr double kSmallestShrink = 0.6;
+
+// The font and lines that keep a single-line text within `width`.
+std::pair<QFont, QStringList> fittedText(QFont font, QStringList lines, double width)
+{
+    const double room = width * kDeviceReserve - 2;
+    const double needed = designTextWidth(font, lines);
+    if (needed <= room || room <= 0 || font.pointSizeF() <= 0)
+        return {font, lines};
+    // Glyph widths do not scale exactly with the size: step down until it fits.
+    const double smallest = font.pointSizeF() * kSmallestShrink;
+    font.setPointSizeF(std::max(smallest, font.pointSizeF() * room / needed));
+    while (designTextWidth(font, lines) > room && font.pointSizeF() > smallest) {
+        font.setPointSizeF(std::max(smallest, font.pointSizeF() - 0.25));
+    }
+    const QFontMetricsF metrics(font, &designDevice());
+    for (QString& line : lines)
+        if (metrics.horizontalAdvance(line) > room)
+            line = metrics.elidedText(line, Qt::ElideRight, room);
+    return {font, lines};
 }
 
 }  // namespace
@@ -96,6 +132,14 @@ TextStyle TextPrintable::style() const
     return s;
 }
 
+bool TextPrintable::IsBlank() const
+{
+    if (!Transparent || FrameStyle.sides != FrameNone)
+        return false;
+    const QStringList lines = designLines();
+    return std::all_of(lines.begin(), lines.end(), [](const QString& line) { return line.trimmed().isEmpty(); });
+}
+
 double TextPrintable::printedWidth(const QStringList& lines) const
 {
     if (!AutoSize || WordWrap) {
@@ -110,8 +154,12 @@ ElementPtr TextPrintable::snapshot(const PrintContext& context, const QRectF& pa
 {
     QStringList lines = printedLines(context);
     QRectF rect = pageRect;
+    TextStyle textStyle = style();
+    if (FitWidth && !WordWrap) {
+        std::tie(textStyle.font, lines) = fittedText(Font, lines, Width);
+    }
     if (AutoSize && !WordWrap) {
-        const double width = printedWidth(lines);
+        const double width = FitWidth ? std::min(Width, printedWidth(lines)) : printedWidth(lines);
         if (Alignment & Qt::AlignRight) {
             rect.setLeft(rect.right() - width);
         } else if (Alignment & Qt::AlignHCenter) {
@@ -120,7 +168,7 @@ ElementPtr TextPrintable::snapshot(const PrintContext& context, const QRectF& pa
             rect.setWidth(width);
         }
     }
-    return std::make_shared<TextElement>(objectName(), rect, std::move(lines), style());
+    return std::make_shared<TextElement>(objectName(), rect, std::move(lines), std::move(textStyle));
 }
 
 Label::Label(QObject* band) : TextPrintable(band)
@@ -131,6 +179,18 @@ Label::Label(QObject* band) : TextPrintable(band)
 Memo::Memo(QObject* band) : TextPrintable(band)
 {
     WordWrap = true;
+}
+
+double Memo::StretchedHeight() const
+{
+    if (!AutoStretch || Lines.isEmpty() || Width <= 0)
+        return Height;
+    const QFontMetricsF metrics(Font, &designDevice());
+    const QRectF needed = metrics.boundingRect(QRectF(0, 0, Width * kDeviceReserve, 1e6),
+                                               static_cast<int>(Alignment | Qt::AlignTop) | Qt::TextWordWrap,
+                                               Lines.join(QLatin1Char('\n')));
+    // Slack for a device whose hinting makes the lines a shade taller.
+    return std::max(Height, std::ceil(needed.height() + metrics.lineSpacing() / 2 + 2));
 }
 
 SysData::SysData(QObject* band) : TextPrintable(band)

@@ -24,6 +24,9 @@ class ReportPrinter;
 struct PrintContext {
     ReportPrinter& printer;
     QPointF offset;  // the band's top left corner on the page
+    // Height added to the printable's own: a stretching memo's, or that of
+    // a frame around it.
+    double grow = 0;
     bool finalPass() const;
     int pageNumber() const;
     QDateTime runTime() const;
@@ -46,6 +49,12 @@ public:
 
     // Called for each placing of the band. Adds nothing while disabled.
     virtual void Print(const PrintContext& context);
+    // Prints nothing that a reader would see (an empty memo without frame):
+    // it takes no part in deciding where a band is cut between pages.
+    virtual bool IsBlank() const { return false; }
+    // The height it prints with: its own, or more for a memo that stretches
+    // to show all its lines.
+    virtual double StretchedHeight() const { return Height; }
 
 protected:
     // The frozen copy at `pageRect` (the geometry moved onto the page).
@@ -67,12 +76,20 @@ public:
     QColor Color = Qt::white;  // background when not transparent
     // Width follows the text; a right-aligned label keeps its right edge.
     bool AutoSize = false;
+    // A single-line text never runs past its width: a text too long for it
+    // prints in a smaller font, down to a limit, and is then cut short with
+    // an ellipsis.
+    bool FitWidth = false;
+
+    bool IsBlank() const override;
 
 protected:
     // The width the lines take when printed: the text's own width while
     // AutoSize is on, else Width.
     double printedWidth(const QStringList& lines) const;
     virtual QStringList printedLines(const PrintContext& context) const = 0;
+    // The lines as designed (blank when none holds a character).
+    virtual QStringList designLines() const { return {}; }
     ElementPtr snapshot(const PrintContext& context, const QRectF& pageRect) const override;
     TextStyle style() const;
 };
@@ -87,6 +104,7 @@ public:
 
 protected:
     QStringList printedLines(const PrintContext&) const override { return {Caption}; }
+    QStringList designLines() const override { return {Caption}; }
 };
 
 class Memo : public TextPrintable {
@@ -94,9 +112,15 @@ class Memo : public TextPrintable {
 public:
     explicit Memo(QObject* band = nullptr);
     QStringList Lines;
+    // Grows downwards until every line shows; the band grows with it
+    // (report.h says what moves).
+    bool AutoStretch = false;
+
+    double StretchedHeight() const override;
 
 protected:
     QStringList printedLines(const PrintContext&) const override { return Lines; }
+    QStringList designLines() const override { return Lines; }
 };
 
 // Date, time or page number at the moment the band is placed.
@@ -118,6 +142,7 @@ public:
     explicit ImagePrintable(QObject* band = nullptr);
     QImage Picture;
     ImageFit Fit = ImageFit::KeepAspect;
+    bool IsBlank() const override { return Picture.isNull(); }
 
 protected:
     ElementPtr snapshot(const PrintContext& context, const QRectF& pageRect) const override;

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QValueAxis>
 
@@ -280,6 +281,48 @@ TEST_F(CurveReport, ThirtyPointsPrintThirtyRowsAndNeverMoreThanOneHundred)
     source.grid = grid.get();
     printer = print();
     EXPECT_EQ(PrintedRows(*printer, 1), 5);
+}
+
+TEST_F(CurveReport, AShortCurveAfterALongOneEndsWithItsOwnRowsAndTheCommentWhole)
+{
+    // A job of many parameters fills the first page with its header, so the
+    // chart band continues on a second page; rows made for the longer print
+    // before lie disabled below the band's height.
+    JobRow job = EmptyJobRow();
+    job[kNameColumn] = QStringLiteral("Full job");
+    for (int column = 6; column <= 24; ++column)
+        job[column] = QStringLiteral("P%1").arg(column);
+    source.jobId = int(JobStore().InsertJob(job).value_or(0));
+    measuredSeries();
+    FrmPrintSelect->CheckHeader->setChecked(true);
+    FrmPrintSelect->CheckFooter->setChecked(true);
+    grid = StepGrid(30);
+    source.grid = grid.get();
+    auto printer = print();
+    EXPECT_EQ(PrintedRows(*printer, 1), 30);
+
+    grid = StepGrid(10);
+    source.grid = grid.get();
+    printer = print();
+    EXPECT_EQ(PrintedRows(*printer, 1), 10);
+    EXPECT_EQ(PrintedRows(*printer, 4), 10);
+    // No comment: no page of the footer alone.
+    EXPECT_EQ(printer->PageCount(), 1);
+
+    const QString comment = QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix\nseven");
+    FrmPrintSelect->MemoComment->setPlainText(comment);
+    form.Report->Clock = [] { return QDateTime(QDate(2026, 12, 17), QTime(10, 0)); };
+    printer = print();
+    EXPECT_EQ(PrintedRows(*printer, 1), 10);
+    ASSERT_EQ(printer->PageCount(), 2);
+    const PageElement* printed = printer->page(2).find(QStringLiteral("rMemoComment"));
+    ASSERT_NE(printed, nullptr);
+    EXPECT_EQ(printed->text(), comment);
+    EXPECT_GE(printed->rect().height(), form.rMemoComment->StretchedHeight());
+    for (int n = 1; n <= 2; ++n)
+        EXPECT_TRUE(test::matchesReferencePicture(
+            RenderPageImage(printer->page(n)),
+            test::sourceDir() + QStringLiteral("/tests/records/data/curve_report_comment_page%1.png").arg(n), 40, 400));
 }
 
 TEST_F(CurveReport, ADifferenceOutOfToleranceprintsRed)

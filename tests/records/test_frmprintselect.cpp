@@ -243,3 +243,28 @@ TEST_F(PrintSelect, AScriptGetsOkWithTheCurrentChoicesWithoutAWindow)
         EXPECT_EQ(storedSwitch(QStringLiteral("Printfooter")), RegValue::binary("1"));
     }
 }
+
+TEST_F(PrintSelect, TheCommentTakesNoMoreThanAPageCanPrintWhole)
+{
+    TFrmPrintSelect dialog;
+    const QString twentyLines = QStringList(20, QStringLiteral("line")).join('\n');
+    dialog.MemoComment->setPlainText(twentyLines);
+    EXPECT_EQ(dialog.MemoComment->toPlainText(), twentyLines);
+
+    // A 21st line typed at the end is not taken; the text stays as it was.
+    QTest::keyClick(dialog.MemoComment, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(dialog.MemoComment, Qt::Key_Return);
+    EXPECT_EQ(dialog.MemoComment->toPlainText(), twentyLines);
+    QTest::keyClicks(dialog.MemoComment, QStringLiteral("!"));
+    EXPECT_EQ(dialog.MemoComment->toPlainText(), twentyLines + QStringLiteral("!"));
+
+    // Nor is a paste beyond the characters a page holds.
+    dialog.MemoComment->clear();
+    dialog.MemoComment->insertPlainText(QString(kMaxCommentCharacters, QLatin1Char('x')));
+    EXPECT_EQ(dialog.MemoComment->toPlainText().size(), kMaxCommentCharacters);
+    dialog.MemoComment->insertPlainText(QStringLiteral("y"));
+    EXPECT_EQ(dialog.MemoComment->toPlainText(), QString(kMaxCommentCharacters, QLatin1Char('x')));
+
+    EXPECT_TRUE(CommentFitsReports(twentyLines));
+    EXPECT_FALSE(CommentFitsReports(twentyLines + QStringLiteral("\n")));
+}

@@ -3,11 +3,13 @@
 // the pages and in the PDF file a scripted run prints.
 
 #include "app/languageloader.h"
+#include "app/makerlogo.h"
 #include "app/programwindows.h"
 #include "tests/support/windowstandins.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/gridadapter.h"
 #include "platform/widgets/reportprinters.h"
+#include "platform/widgets/reportrenderer.h"
 #include "records/frmpreview.h"
 #include "records/frmprintcust.h"
 #include "records/frmprintlist.h"
@@ -230,9 +232,11 @@ TEST_F(ListReports, ResultsListPrintsOnlyShownColumnsThatHoldData)
     EXPECT_TRUE(texts(*printer, "rl4").isEmpty());
     EXPECT_EQ(texts(*printer, "rlO3"), (QStringList{"r1c5", "r2c5", "r3c5"}));
     const QRectF last = printer->page(1).find("rl3")->rect();
-    EXPECT_DOUBLE_EQ(last.left() - printer->page(1).find("rl1")->rect().left(), 60.0);
+    const double secondColumnWidth = results.grid.columnWidth(2);
+    EXPECT_DOUBLE_EQ(last.left() - printer->page(1).find("rl1")->rect().left(),
+                     TFrmPrintList::kNumberWidth + secondColumnWidth);
     EXPECT_DOUBLE_EQ(form.rl[2]->Left + form.rl[2]->Width, TFrmPrintList::kTableRight);
-    EXPECT_DOUBLE_EQ(form.rlO[2]->Width, 660.0);
+    EXPECT_DOUBLE_EQ(form.rlO[2]->Width, 720 - TFrmPrintList::kNumberWidth - secondColumnWidth);
 }
 
 TEST_F(ListReports, ResultsListColumnsStopAtFifteenAndAtTheBandsEnd)
@@ -244,11 +248,13 @@ TEST_F(ListReports, ResultsListColumnsStopAtFifteenAndAtTheBandsEnd)
         double lastLeft;
     };
     const QList<int> narrow(25, 30);
+    constexpr double number = TFrmPrintList::kNumberWidth;
     const Case cases[] = {
-        {"fifteen at most", narrow, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 20 + 13 * 30},
+        {"fifteen at most", narrow, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, number + 13 * 30},
         {"the column passing 718 and all after it are left out", {100, 100, 100, 100, 100, 100, 100, 10},
-         {2, 3, 4, 5, 6, 7}, 520},
-        {"a column ending at 718 fits", {100, 100, 100, 100, 100, 100, 98, 10}, {2, 3, 4, 5, 6, 7, 8}, 620},
+         {2, 3, 4, 5, 6, 7}, number + 500},
+        {"a column ending at 718 fits", {100, 100, 100, 100, 100, 100, 718 - int(number) - 600, 10},
+         {2, 3, 4, 5, 6, 7, 8}, number + 600},
     };
     for (const Case& c : cases) {
         ResultsGrid results;
@@ -287,6 +293,62 @@ TEST_F(ListReports, ResultsListNumbersTheRowsInTheGridsOrder)
     auto printer = form.Report->Generate();
     EXPECT_EQ(texts(*printer, "rlO1"), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(texts(*printer, "rlO2"), (QStringList{"a", "b", "c"}));
+}
+
+TEST_F(ListReports, ResultsListRowNumbersOfFiveDigitsPrintWholeInTheirColumn)
+{
+    ResultsGrid results;
+    results.fill(1, {2});
+    TFrmPrintList form;
+    form.SetGrid(&results.grid);
+    form.Report->Generate();  // lays the columns out
+    Label* number = form.rlO[0];
+    EXPECT_DOUBLE_EQ(number->Width, TFrmPrintList::kNumberWidth);
+    ReportPrinter page(QString(), form.Report->pageSizeUnits(), true, QDateTime());
+    for (const char* digits : {"999", "9999", "99999"}) {
+        number->Caption = QString::fromLatin1(digits);
+        number->Print(PrintContext{page, QPointF()});
+        const auto& placed = dynamic_cast<const TextElement&>(*page.pages().back().elements.back());
+        EXPECT_EQ(placed.text(), digits);
+        EXPECT_DOUBLE_EQ(placed.style().font.pointSizeF(), 8) << digits;  // no need to shrink
+    }
+    // Longer ones shrink rather than run over the column.
+    number->Caption = QStringLiteral("99999999");
+    number->Print(PrintContext{page, QPointF()});
+    const auto& placed = dynamic_cast<const TextElement&>(*page.pages().back().elements.back());
+    EXPECT_LT(placed.style().font.pointSizeF(), 8);
+    EXPECT_LE(placed.rect().width(), TFrmPrintList::kNumberWidth);
+}
+
+TEST(ReportFooter, TheFixedLogoPrintsAndThePrintLogoCoversItsTopLeftCorner)
+{
+    TFrmPrintList form;
+    auto printer = form.Report->Generate();
+    const auto* logo = dynamic_cast<const ImageElement*>(printer->page(1).find(QStringLiteral("rImgQav")));
+    ASSERT_NE(logo, nullptr);
+    const QImage fixed = builtInMakerLogo();
+    EXPECT_EQ(logo->image(), fixed);
+    // It shows on paper, in the footer's centre.
+    const QImage page = RenderPageImage(printer->page(1), 192);
+    const QRect area(logo->rect().topLeft().toPoint() * 2, logo->rect().size().toSize() * 2);
+    int marked = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            marked += page.pixelColor(x, y) != QColor(Qt::white) ? 1 : 0;
+    EXPECT_GT(marked, 100);
+    EXPECT_NEAR(logo->rect().center().x(), form.Report->pageSizeUnits().width() / 2, 1);
+
+    QImage customer(40, 20, QImage::Format_RGB32);
+    customer.fill(Qt::red);
+    static_cast<ReportForm&>(form).SetPrintLogo(customer);
+    static_cast<ReportForm&>(form).SetPrintLogo(customer);  // every language load draws it again
+    printer = form.Report->Generate();
+    const QImage printed = dynamic_cast<const ImageElement&>(*printer->page(1).find(QStringLiteral("rImgQav"))).image();
+    ASSERT_EQ(printed.size(), fixed.size());
+    EXPECT_EQ(printed.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(printed.pixelColor(39, 19), QColor(Qt::red));
+    for (const QPoint at : {QPoint(40, 20), QPoint(80, 24), QPoint(159, 47)})
+        EXPECT_EQ(printed.pixel(at), fixed.pixel(at)) << at.x() << "," << at.y();
 }
 
 TEST_F(ListReports, BlankResultsTablePrintsTheNumberHeaderAndNoRow)

@@ -431,3 +431,64 @@ TEST_F(PrintCommand, EachUnitSitsSixUnitsRightOfItsNameWhateverTheFont)
     ASSERT_TRUE(u && n);
     EXPECT_NEAR(u->rect().left() - n->rect().right(), 6.0, 1e-9);
 }
+
+namespace {
+const QString kSevenLineComment = QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix\nseven");
+}
+
+TEST_F(PrintCommand, ALongColourStaysInsideItsFrameAndASevenLineCommentPrintsWhole)
+{
+    main.color = QStringLiteral("Cyan (Red)");
+    main.labels["lIll"] = QStringLiteral("Yellow (Blue)");
+    FrmPrintSelect->MemoComment->setPlainText(kSevenLineComment);
+    printImg.Report->Clock = [] { return QDateTime(QDate(2026, 12, 17), QTime(10, 0)); };
+    print();
+    EXPECT_EQ(test::pdfPageCount(pdf), 1);
+    EXPECT_TRUE(printedText().contains("seven"));
+
+    auto printer = pagesOf(printImg);
+    ASSERT_EQ(printer->PageCount(), 1);
+    const Page& page = printer->page(1);
+    const PageElement* frame = page.find(QStringLiteral("rImgLine"));
+    const PageElement* colour = page.find(QStringLiteral("rlOColor"));
+    const PageElement* comment = page.find(QStringLiteral("rMemoComment"));
+    ASSERT_TRUE(frame && colour && comment);
+    // Smaller, and cut short only where the smallest size is still too wide.
+    const QString full = QStringLiteral("Cyan (Red) (Yellow (Blue))");
+    EXPECT_TRUE(colour->text() == full
+                || (colour->text().endsWith(QChar(0x2026)) && full.startsWith(colour->text().chopped(1))))
+        << colour->text().toStdString();
+    EXPECT_GE(colour->text().size(), 20);
+    EXPECT_LT(dynamic_cast<const TextElement&>(*colour).style().font.pointSizeF(), 10);
+    EXPECT_LT(colour->rect().right(), frame->rect().right() - 8);
+    EXPECT_EQ(comment->text(), kSevenLineComment);
+    EXPECT_LT(comment->rect().bottom(), frame->rect().top());
+    // The picture, the whole comment under it and the values in their frame.
+    EXPECT_TRUE(test::matchesReferencePicture(
+        RenderPageImage(page), test::sourceDir() + QStringLiteral("/tests/records/data/picture_report_long_values.png"),
+        40, 300));
+}
+
+TEST_F(PrintCommand, TheJobPicturesValueFrameGrowsAroundASevenLineComment)
+{
+    JobRow job = EmptyJobRow();
+    job[kNameColumn] = QStringLiteral("Carton 12");
+    const std::optional<qint64> id = JobStore().InsertJob(job);
+    ASSERT_TRUE(id.has_value());
+    visible[0] = true;
+    activeView = 2;
+    windows[0]->jobId = int(*id);
+    windows[0]->picture = filled({640, 480}, Qt::blue);
+    windows[0]->values.labels = {{"lOWidth", "40.2"}};
+    FrmPrintSelect->MemoComment->setPlainText(kSevenLineComment);
+    details = true;
+    print();
+    EXPECT_TRUE(printedText().contains("seven"));
+    auto printer = pagesOf(printOrdImg);
+    const PageElement* frame = printer->page(1).find(QStringLiteral("QRRoundRect1"));
+    const PageElement* comment = printer->page(1).find(QStringLiteral("rMemoComment"));
+    ASSERT_TRUE(frame && comment);
+    EXPECT_EQ(comment->text(), kSevenLineComment);
+    EXPECT_GT(frame->rect().bottom(), comment->rect().bottom());
+    EXPECT_LT(frame->rect().top(), comment->rect().top());
+}

@@ -555,3 +555,205 @@ TEST(ReportPrinting, PrinterListHasThePdfPrinterUnlessReplaced)
     EXPECT_FALSE(printerInstalled());
     setInstalledPrintersOverride(std::nullopt);
 }
+
+namespace {
+
+// A summary band like the curve report's: a table of `madeRows` rows at the
+// left, of which the first `usedRows` are enabled (the rest are left over
+// from a longer print), a chart-sized box at the right with the comment below.
+struct TableBand {
+    Band* band;
+    Memo* comment;
+};
+
+TableBand addTableBand(SampleReport& sample, int madeRows, int usedRows, double designHeight)
+{
+    Band* band = sample.summary;
+    band->Height = std::max(designHeight, usedRows * 17.0 + 34);
+    for (int r = 1; r <= std::max(madeRows, usedRows); ++r) {
+        auto* cell = band->add<Label>(QStringLiteral("rCell"), 10, (r - 1) * 17 + 34, 50, 17);
+        cell->Caption = QStringLiteral("C%1").arg(r);
+        cell->AutoSize = false;
+        cell->FrameStyle.sides = FrameAll;
+        cell->Enabled = r <= usedRows;
+    }
+    band->add<Shape>(QStringLiteral("rBox"), 222, 8, 490, 400);
+    auto* comment = band->add<Memo>(QStringLiteral("rComment"), 222, 440, 490, 56);
+    comment->AutoStretch = true;
+    return {band, comment};
+}
+
+const QStringList kSevenLines = {"one", "two", "three", "four", "five", "six", "seven"};
+
+// What every page carries: the column header and the footer.
+bool isPageFurniture(const PageElement& element)
+{
+    static const QStringList names = {"BandFooter", "rDateTime", "rPageNumber", "rlTotpages",
+                                      "rhItem",     "rhValue",   "rhLine"};
+    return names.contains(element.name());
+}
+
+}  // namespace
+
+TEST(ReportLayer, RowsLeftOverFromALongerPrintNeverHoldUpABandContinuedOnTheNextPage)
+{
+    // The title fills most of the first page, so the band is cut there; rows
+    // made for an earlier, longer print lie disabled below its height.
+    SampleReport sample;
+    sample.rows = 0;
+    sample.title->Height = 560;
+    addTableBand(sample, 40, 10, 500).comment->Lines = kSevenLines;
+    auto printer = sample.run();
+    ASSERT_EQ(printer->PageCount(), 2);
+    EXPECT_EQ(textsOf(printer->page(2), QStringLiteral("rComment")), QStringList{kSevenLines.join('\n')});
+    QStringList cells;
+    for (const Page& page : printer->pages())
+        for (const PageElement* cell : page.findAll(QStringLiteral("rCell")))
+            cells << cell->text();
+    EXPECT_EQ(cells.size(), 10);
+    EXPECT_EQ(cells.value(9), "C10");
+}
+
+TEST(ReportLayer, EveryBandHeightAndRowCountEndsWithEachRowOnceAndNoPageOfFooterAlone)
+{
+    // Pages of a title of several heights, tables of 0 to 100 rows with rows
+    // of longer prints left over, and with and without a comment.
+    for (const double titleHeight : {60.0, 300.0, 560.0, 800.0, 960.0}) {
+        for (const int madeRows : {0, 30, 100}) {
+            for (const int usedRows : {0, 1, 10, 28, 29, 60, 100}) {
+                for (const bool withComment : {false, true}) {
+                    SCOPED_TRACE(QStringLiteral("title %1, rows %2 of %3, comment %4")
+                                     .arg(titleHeight)
+                                     .arg(usedRows)
+                                     .arg(madeRows)
+                                     .arg(withComment)
+                                     .toStdString());
+                    SampleReport sample;
+                    sample.rows = 0;
+                    sample.title->Height = titleHeight;
+                    const TableBand table = addTableBand(sample, madeRows, usedRows, 500);
+                    if (withComment)
+                        table.comment->Lines = kSevenLines;
+                    std::unique_ptr<ReportPrinter> printer;
+                    ASSERT_NO_THROW(printer = sample.run());
+                    ASSERT_LE(printer->PageCount(), 4);
+                    QStringList cells;
+                    int comments = 0;
+                    for (const Page& page : printer->pages()) {
+                        const double footerTop = page.size.height() - mmToUnits(10) - 40;
+                        bool onlyFooter = true;
+                        for (const ElementPtr& element : page.elements) {
+                            if (isPageFurniture(*element))
+                                continue;
+                            onlyFooter = false;
+                            EXPECT_LE(element->rect().bottom(), footerTop + 1e-6) << element->name().toStdString();
+                        }
+                        EXPECT_FALSE(onlyFooter) << "page " << page.number;
+                        for (const PageElement* cell : page.findAll(QStringLiteral("rCell")))
+                            cells << cell->text();
+                        for (const PageElement* memo : page.findAll(QStringLiteral("rComment"))) {
+                            comments += memo->text().isEmpty() ? 0 : 1;
+                            if (withComment) {
+                                EXPECT_EQ(memo->text(), kSevenLines.join('\n'));
+                                EXPECT_GE(memo->rect().height(), table.comment->StretchedHeight());
+                            }
+                        }
+                    }
+                    ASSERT_EQ(cells.size(), usedRows);
+                    for (int r = 1; r <= usedRows; ++r)
+                        EXPECT_EQ(cells[r - 1], QStringLiteral("C%1").arg(r));
+                    EXPECT_EQ(comments, withComment ? 1 : 0);
+                }
+            }
+        }
+    }
+}
+
+TEST(ReportLayer, AStretchingMemoMovesWhatIsBelowItInItsColumnAndGrowsItsFrame)
+{
+    SampleReport sample;
+    sample.rows = 1;
+    Band* band = sample.summary;
+    band->Height = 120;
+    sample.summary->findChild<Label*>(QStringLiteral("rTotal"))->Enabled = false;
+    band->add<Shape>(QStringLiteral("rFrame"), 300, 4, 400, 110);
+    auto* memo = band->add<Memo>(QStringLiteral("rMemo"), 310, 20, 380, 44);
+    memo->AutoStretch = true;
+    band->add<Label>(QStringLiteral("rBelow"), 310, 70, 200, 18)->Caption = QStringLiteral("below");
+    band->add<Label>(QStringLiteral("rBeside"), 10, 70, 200, 18)->Caption = QStringLiteral("beside");
+    auto* after = sample.report.addBand(BandType::Child, QStringLiteral("BandAfter"), 20);
+    after->add<Label>(QStringLiteral("rAfter"), 0, 0, 100, 20)->Caption = QStringLiteral("after");
+    band->ChildBand = after;
+
+    auto page = [&] { return sample.run()->page(1); };
+    // Two lines fit: nothing moves.
+    memo->Lines = QStringList{"one", "two"};
+    EXPECT_DOUBLE_EQ(memo->StretchedHeight(), 44);
+    const Page fitting = page();
+    const double bandTop = fitting.find(QStringLiteral("rFrame"))->rect().top() - 4;
+    EXPECT_NEAR(fitting.find(QStringLiteral("rBelow"))->rect().top() - bandTop, 70, 1e-6);
+    EXPECT_NEAR(fitting.find(QStringLiteral("rAfter"))->rect().top() - bandTop, 120, 1e-6);
+
+    memo->Lines = kSevenLines;
+    const double extra = memo->StretchedHeight() - 44;
+    ASSERT_GT(extra, 60);
+    const Page grown = page();
+    EXPECT_NEAR(grown.find(QStringLiteral("rMemo"))->rect().height(), 44 + extra, 1e-6);
+    EXPECT_NEAR(grown.find(QStringLiteral("rFrame"))->rect().height(), 110 + extra, 1e-6);
+    EXPECT_NEAR(grown.find(QStringLiteral("rBelow"))->rect().top() - bandTop, 70 + extra, 1e-6);
+    EXPECT_NEAR(grown.find(QStringLiteral("rBeside"))->rect().top() - bandTop, 70, 1e-6);
+    EXPECT_NEAR(grown.find(QStringLiteral("rAfter"))->rect().top() - bandTop, 120 + extra, 1e-6);
+
+    // Every line shows inside the memo on paper.
+    const QImage render = RenderPageImage(grown);
+    const QRectF memoRect = grown.find(QStringLiteral("rMemo"))->rect();
+    const QRect ink = test::inkBox(render, memoRect.toAlignedRect());
+    EXPECT_GT(ink.height(), 6 * 14);
+}
+
+TEST(ReportLayer, ABandShowingNothingMakesNoPageOfItsOwn)
+{
+    SampleReport sample;
+    sample.rows = 30;  // the last rows end just above the footer
+    auto* empty = sample.summary->add<Memo>(QStringLiteral("rEmpty"), 0, 40, 600, 200);
+    empty->AutoStretch = true;
+    sample.summary->Height = 240;
+    sample.summary->findChild<Label*>(QStringLiteral("rTotal"))->Enabled = false;
+    EXPECT_EQ(sample.run()->PageCount(), 1);
+    empty->Lines = QStringList{"a comment"};
+    auto printer = sample.run();
+    ASSERT_EQ(printer->PageCount(), 2);
+    EXPECT_EQ(textsOf(printer->page(2), QStringLiteral("rEmpty")), QStringList{"a comment"});
+}
+
+TEST(ReportLayer, ATextTooLongForItsWidthShrinksThenEndsInAnEllipsisInsideIt)
+{
+    SampleReport sample;
+    sample.rows = 1;
+    struct Case {
+        const char* text;
+        bool shrinks;
+        bool elided;
+    };
+    const Case cases[] = {{"Cyan", false, false}, {"Cyan (Red) (Yellow)", true, false},
+                          {"Cyan (Red) (Yellow (Blue)) Magenta (Orange) (Green (Violet))", true, true}};
+    auto* value = sample.summary->add<Label>(QStringLiteral("rlOColor"), 300, 10, 150, 18);
+    value->Font.setBold(true);
+    value->FitWidth = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        value->Caption = QString::fromLatin1(c.text);
+        auto printer = sample.run();
+        const auto* element = dynamic_cast<const TextElement*>(printer->page(1).find(QStringLiteral("rlOColor")));
+        ASSERT_NE(element, nullptr);
+        EXPECT_LE(element->rect().width(), 150 + 1e-6);
+        EXPECT_EQ(element->style().font.pointSizeF() < 10, c.shrinks);
+        EXPECT_GE(element->style().font.pointSizeF(), 6 - 1e-6);
+        EXPECT_EQ(element->text().endsWith(QChar(0x2026)), c.elided);
+        const QImage render = RenderPageImage(printer->page(1), 192);
+        const QRect area(int(element->rect().left() * 2) - 40, int(element->rect().top() * 2),
+                         int(element->rect().width() * 2) + 400, int(element->rect().height() * 2));
+        const QRect ink = test::inkBox(render, area);
+        EXPECT_LE(ink.right(), element->rect().right() * 2);
+    }
+}
