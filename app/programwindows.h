@@ -193,6 +193,9 @@ public:
     // Returns once every picture handed over is on disk (shutdown, and before
     // another window reads or deletes one).
     virtual void WaitForPictures() {}
+    // At start, before any picture is read: finishes the pictures a crash
+    // left half made.
+    virtual void RecoverPendingPictures() {}
     // Measuring window VII (shutdown): stores the column widths of the grid
     // (hidden columns too).
     virtual void SaveColSizes() {}

@@ -291,6 +291,8 @@ bool RunWindowStartup(StartupLog& log, const StartupServices& services)
         return false;
     // The measuring window has opened the error log: what waited is told now.
     reportRegistryDamageToErrorLog();
+    if (w.FrmGrid)
+        w.FrmGrid->RecoverPendingPictures();
 
     FrmSplash->WaitUntilClosable();
     FrmSplash->close();

@@ -1,12 +1,13 @@
 // The results table: storing one result row, loading 10 000 rows into the
 // grid, and the picture that comes with a result (the operator's wait at F6,
-// the time until the file is on disk, and the file's size against the
-// plain zlib level 9 encoding).
+// which includes putting the frame durably on disk, the time until the PNG
+// is in place, and the file's size against the plain zlib level 9 encoding).
 #include "app/qavdatadm.h"
 #include "app/programwindows.h"
 #include "platform/programpaths.h"
 #include "platform/widgets/gridadapter.h"
 #include "records/frmgrid.h"
+#include "records/picturewriter.h"
 #include "records/pngwriter.h"
 
 #include <benchmark/benchmark.h>
@@ -156,7 +157,20 @@ static void EncodeFramePng(benchmark::State& state)
 }
 BENCHMARK(EncodeFramePng)->Arg(9)->Arg(6)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The operator's wait: F6 with "Save Image" ticked, until the table returns.
+// The frame of a result written and flushed to disk (file and folder): the
+// time until a result's picture survives a crash, part of the wait at F6.
+static void WritePendingFrameDurably(benchmark::State& state)
+{
+    const QImage frame = cameraFrame();
+    const QString path = corvala::paths::imageDir() + "/1-000000.png";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(corvala::WritePendingFrame(path, frame));
+    corvala::RemoveResultPicture(path);
+}
+BENCHMARK(WritePendingFrameDurably)->Unit(benchmark::kMillisecond);
+
+// The operator's wait: F6 with "Save Image" ticked, until the table returns;
+// the frame is on disk by then.
 static void AddResultRowWithPictureWait(benchmark::State& state)
 {
     program().emptyTables();
@@ -172,7 +186,7 @@ static void AddResultRowWithPictureWait(benchmark::State& state)
 }
 BENCHMARK(AddResultRowWithPictureWait)->Unit(benchmark::kMillisecond);
 
-// From F6 until the picture is complete on disk.
+// From F6 until the PNG is in place and its frame removed.
 static void AddResultRowWithPictureOnDisk(benchmark::State& state)
 {
     program().emptyTables();

@@ -71,6 +71,7 @@ TFrmGrid::TFrmGrid(Peers peers, ResultRowStore store, QWidget* parent)
     wndSize->setObjectName(QStringLiteral("wndSize"));
 
     pictures.setFailureHandler([this](const QString&, int) { ReportPictureFailure(); });
+    pictures.setRecoveryProgress([this](int done, int total) { ShowRecoveryProgress(done, total); });
     CreateCommands();
     CreateButtons();
     ConnectGrid();

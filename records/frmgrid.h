@@ -65,6 +65,10 @@ public:
     int GetLastResultId() override;
     void ShowCurveColumns(bool show) override;
     void WaitForPictures() override;
+    // Pictures left half made by a crash become their PNGs in the background
+    // (readers meanwhile get their frames); frames of rows that never
+    // committed are removed.
+    void RecoverPendingPictures() override;
     void SaveColSizes() override;
 
     // Column 1 narrow; the id, reserved and hidden value columns hidden; the
@@ -138,6 +142,8 @@ private:
     void CopyToStepGrid(int row, const QString& curveId, const QString& measId, int nr);
     void RemoveGridRowOfId(qint64 id);
     void DeletePictureFile(const QString& imgId);
+    bool HandOverPicture(const QString& imgId, const QImage& picture);
+    void ShowRecoveryProgress(int done, int total);
     void ReportPictureFailure();
 
     Peers peers;

@@ -14,7 +14,7 @@
 #include "platform/widgets/gridadapter.h"
 
 #include <QDir>
-#include <QFile>
+#include <QProgressBar>
 #include <QStatusBar>
 
 namespace {
@@ -105,15 +105,27 @@ bool TFrmGrid::AddResultRow(const QString& curveId, const QString& measId, int n
         return false;
 
     const int replaced = curveId.isEmpty() ? 0 : store.FindStepResultId(curveId, measId, nr);
-    const ResultRowStore::Stored stored = store.StoreResult(result, source->SaveImageChecked(), replaced);
-    if (!stored.ok)
+    const bool withPicture = source->SaveImageChecked();
+    const QImage picture = withPicture ? source->WorkingPicture() : QImage();
+    const QString folder = ImageFolder();
+    // The row is committed only once its frame is on disk, so a crash after
+    // F6 cannot leave a row without its picture. A frame that cannot be
+    // written is still handed to the PNG writer, which reports its failure.
+    const auto writeFrame = [&](const QString& imgId) {
+        if (const QString path = PictureFilePath(folder, imgId); !path.isEmpty() && !picture.isNull())
+            corvala::WritePendingFrame(path, picture);
+    };
+    const ResultRowStore::Stored stored = store.StoreResult(result, withPicture, replaced, writeFrame);
+    if (!stored.ok) {
+        DeletePictureFile(stored.imgId);
         return false;
+    }
     if (replaced > 0) {
         DeletePictureFile(stored.replacedImgId);
         RemoveGridRowOfId(replaced);
     }
     if (!stored.imgId.isEmpty())
-        SaveResultImage(stored.imgId);
+        HandOverPicture(stored.imgId, picture);
 
     const int row = RowForNewResult();
     const QStringList cells = AddedRowCells(result, stored.id, stored.imgId);
@@ -181,13 +193,8 @@ void TFrmGrid::RemoveGridRowOfId(qint64 id)
 
 void TFrmGrid::DeletePictureFile(const QString& imgId)
 {
-    const QString path = PictureFilePath(ImageFolder(), imgId);
-    if (path.isEmpty())
-        return;
-    // A picture still being written would come back after the delete.
-    pictures.waitFor(path);
-    if (QFile::exists(path))
-        QFile::remove(path);
+    if (const QString path = PictureFilePath(ImageFolder(), imgId); !path.isEmpty())
+        corvala::RemoveResultPicture(path);
 }
 
 void TFrmGrid::ReportPictureFailure()
@@ -204,15 +211,36 @@ QString TFrmGrid::NewImageId()
 
 bool TFrmGrid::SaveResultImage(const QString& imgId)
 {
-    const QString path = PictureFilePath(ImageFolder(), imgId);
     const ShownResultSource* source = shownResult();
     const QImage picture = source ? source->WorkingPicture() : QImage();
+    // On disk before the caller commits the row that names it.
+    if (const QString path = PictureFilePath(ImageFolder(), imgId); !path.isEmpty() && !picture.isNull())
+        corvala::WritePendingFrame(path, picture);
+    return HandOverPicture(imgId, picture);
+}
+
+bool TFrmGrid::HandOverPicture(const QString& imgId, const QImage& picture)
+{
+    const QString path = PictureFilePath(ImageFolder(), imgId);
     if (path.isEmpty() || picture.isNull()) {
         ReportPictureFailure();
         return false;
     }
     pictures.write(path, picture);
     return true;
+}
+
+void TFrmGrid::RecoverPendingPictures()
+{
+    pictures.recover(ImageFolder(), [this](const QString& imgId) { return store.PictureIdInUse(imgId); });
+}
+
+void TFrmGrid::ShowRecoveryProgress(int done, int total)
+{
+    // One picture takes well under a second; the gauge shows longer work.
+    if (total < 2 || !FrmContainer || !FrmContainer->gaugeProgress)
+        return;
+    FrmContainer->gaugeProgress->setValue(done >= total ? 0 : done * 100 / total);
 }
 
 int TFrmGrid::GetMaxId(const QString& table)

@@ -9,8 +9,6 @@
 #include "platform/widgets/gridadapter.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QImageReader>
 
 namespace {
 
@@ -70,16 +68,14 @@ bool TFrmGrid::ShowResultImage(ImageWindow* imgWnd, corvala::GridAdapter* grid, 
     // Only a picture id of the program's own form names a file.
     const QString path = PictureFilePath(ImageFolder(), grid->cell(ImgId, row));
     if (!path.isEmpty()) {
-        pictures.waitFor(path);
-        if (QFile::exists(path)) {
-            QImageReader reader(path, "png");
-            const QImage picture = reader.read();
-            if (picture.isNull()) {
-                corvala::dialogs().error(path + QStringLiteral(": ") + reader.errorString());
-                return false;
-            }
-            imgWnd->ShowPicture(picture.convertToFormat(QImage::Format_BGR888));
+        // A picture whose PNG is still being made shows from its frame.
+        const corvala::StoredPicture stored = corvala::ReadResultPicture(path);
+        if (!stored.error.isEmpty()) {
+            corvala::dialogs().error(path + QStringLiteral(": ") + stored.error);
+            return false;
         }
+        if (!stored.picture.isNull())
+            imgWnd->ShowPicture(stored.picture.convertToFormat(QImage::Format_BGR888));
     }
 
     if (!TFrmContainer::FormShowing(imgWnd->form()))

@@ -1,5 +1,6 @@
 #include "records/jobstore.h"
 
+#include "records/picturewriter.h"
 #include "records/resultrowlayout.h"
 
 #include "app/dberror.h"
@@ -226,7 +227,7 @@ bool JobStore::DeleteJob(qint64 id, const QString& imageFolder)
     // outside the picture folder.
     for (const QString& imgId : pictures)
         if (const QString file = PictureFilePath(imageFolder, imgId); !file.isEmpty())
-            QFile::remove(file);
+            corvala::RemoveResultPicture(file);
     return true;
 }
 

@@ -87,7 +87,8 @@ QString ResultRowStore::NewImageId()
     return MakePictureId(*n, clock().date());
 }
 
-ResultRowStore::Stored ResultRowStore::StoreResult(const ShownResult& result, bool withPicture, qint64 replaceId)
+ResultRowStore::Stored ResultRowStore::StoreResult(const ShownResult& result, bool withPicture, qint64 replaceId,
+                                                    const BeforeCommit& beforeCommit)
 {
     Stored stored;
     QSqlDatabase db = database();
@@ -113,6 +114,8 @@ ResultRowStore::Stored ResultRowStore::StoreResult(const ShownResult& result, bo
     if (!insert.exec(1, query, row.statement(), row.values, true))
         return stored;
     stored.id = query.lastInsertId().toLongLong();
+    if (beforeCommit && !stored.imgId.isEmpty())
+        beforeCommit(stored.imgId);
     if (!transaction.commit()) {
         insert.failAt(1, QStringLiteral("COMMIT"));
         return stored;
@@ -165,6 +168,17 @@ QString ResultRowStore::GetResultImageId(qint64 id)
     if (!op.exec(2, query, QStringLiteral("select ImgId from data where Id=?"), {id}))
         return {};
     return query.next() ? query.value(0).toString() : QString();
+}
+
+bool ResultRowStore::PictureIdInUse(const QString& imgId)
+{
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("select 1 from data where ImgId=? union all select 1 from Targetdata where ImgId=?"));
+    query.addBindValue(imgId);
+    query.addBindValue(imgId);
+    if (!query.exec())
+        return true;
+    return query.next();
 }
 
 bool ResultRowStore::DeleteRow(qint64 id)

@@ -33,11 +33,15 @@ public:
         // The picture id of the row that was replaced (curve step measured again).
         QString replacedImgId;
     };
+    // Called with the new row's picture id just before the row is committed
+    // (the picture must be on disk by then).
+    using BeforeCommit = std::function<void(const QString& imgId)>;
     // Stores the result as a new row, in one transaction with the removal of
     // the row it replaces (`replaceId` > 0) and, with a picture, the advance of
     // the picture counter: either all of it is stored or none. A failure is
     // reported ("Get new image ID 71:1", "Insert value 73:1").
-    Stored StoreResult(const ShownResult& result, bool withPicture, qint64 replaceId);
+    Stored StoreResult(const ShownResult& result, bool withPicture, qint64 replaceId,
+                       const BeforeCommit& beforeCommit = {});
 
     // The next picture id "n-yymmdd" (the counter advances); empty after the
     // error "Get new image ID 71:1", when no picture may be written.
@@ -49,6 +53,9 @@ public:
     int FindStepResultId(const QString& curveId, const QString& measId, int nr);
     // The picture id of a row; empty when none (after "Get Image ID 71:2" on error).
     QString GetResultImageId(qint64 id);
+    // A result row or a target patch names the picture id; also when the
+    // tables cannot be asked, so that no picture is given up on a guess.
+    bool PictureIdInUse(const QString& imgId);
     // Deletes a row; false when the statement failed (nothing reported).
     bool DeleteRow(qint64 id);
     enum class CommentUpdate { Updated, NoRow, Failed };

@@ -303,6 +303,34 @@ TEST_F(RunningProgram, AFrameOfTheQm150CameraIsStoredCorrected)
     EXPECT_TRUE(samePixels(storedPicture(row.imgId), corrected));
 }
 
+TEST_F(RunningProgram, AResultKilledRightAfterF6HasItsPictureAtTheNextStart)
+{
+    const test::RenderedScreen rendered = test::renderScreen(screenSpec());
+    prepareProgramFolder(4, screenSpec().ppi);
+    const QString camera = servedFolder(rendered.image);
+    start(camera, QStringLiteral("Bench Microscope"));
+    press("F5", 2500);
+    press("F3", 8000);
+    press("F6", 0);
+    // Killed the moment the row is committed, as a power cut would.
+    const QString database = test::homeDir() + "/data/CorvalaFlexo.db";
+    for (int i = 0; i < 5000 && readStoredRows(database).count == 0; ++i)
+        QThread::msleep(1);
+    program.kill();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    const StoredRow row = readStoredRows(database);
+    ASSERT_EQ(row.count, 1);
+    ASSERT_FALSE(row.imgId.isEmpty());
+    EXPECT_FALSE(QFile::exists(paths::imageDir() + "/" + row.imgId + ".png")) << "the PNG was made before the kill";
+
+    QFile::remove(test::homeDir() + "/log.txt");
+    start(camera, QStringLiteral("Bench Microscope"));
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_TRUE(samePixels(storedPicture(row.imgId), rendered.image));
+    EXPECT_EQ(QDir(paths::imageDir()).entryList(QDir::Files), QStringList{row.imgId + ".png"});
+}
+
 TEST_F(ProgramInProcess, InInchUnitsTheRowHoldsTheShownValuesInMetricUnits)
 {
     const test::ScreenSpec spec = screenSpec();

@@ -17,6 +17,7 @@
 #include "records/frmprintlist.h"
 #include "records/frmprintselect.h"
 #include "records/frmsearch.h"
+#include "records/picturewriter.h"
 #include "records/pngwriter.h"
 #include "records/resultgridrules.h"
 #include "tests/platform/widgets/reportsample.h"
@@ -258,6 +259,23 @@ TEST_F(ResultsWindow, ShownRowFillsTheImageWindow)
     EXPECT_TRUE(firstImage->loaded);
     EXPECT_EQ(firstImage->picture.pixelColor(10, 10), QColor(Qt::darkCyan));
     EXPECT_TRUE(firstImage->isVisible());
+}
+
+TEST_F(ResultsWindow, RowWhosePngIsStillMadeShowsItsFrameAndTakesItAlongWhenDeleted)
+{
+    QImage frame(640, 480, QImage::Format_BGR888);
+    frame.fill(Qt::darkYellow);
+    ASSERT_EQ(WritePendingFrame(paths::imageDir() + "/8-090312.png", frame), 0);
+    store("Job A", {}, "8-090312");
+    grid->LoadRows("select * from data");
+    grid->mCompareImageSubClick();
+    EXPECT_TRUE(firstImage->loaded);
+    EXPECT_EQ(firstImage->picture.pixelColor(10, 10), QColor(Qt::darkYellow));
+
+    answerConfirm(false, true);
+    QTest::keyClick(grid->sgValue->table(), Qt::Key_Delete);
+    EXPECT_EQ(dataRows(), 0);
+    EXPECT_TRUE(QDir(paths::imageDir()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(ResultsWindow, PictureThatCannotBeShownLeavesTheAreaEmpty)

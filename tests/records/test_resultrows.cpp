@@ -9,19 +9,25 @@
 #include "platform/programpaths.h"
 #include "platform/widgets/gridadapter.h"
 #include "records/frmgrid.h"
+#include "records/picturewriter.h"
 #include "records/pngwriter.h"
 #include "records/resultrowlayout.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlQuery>
+#include <QSemaphore>
 #include <QSqlRecord>
 
 #include <cerrno>
+#include <csignal>
+#include <unistd.h>
 
 using namespace corvala;
 
@@ -117,10 +123,23 @@ protected:
         gsLangText.set(222, "Film Neg");
         gsLangText.set(264, "Auto");
         gsLangText.set(261, "Magenta (Green)");
+        makeGrid();
+    }
+    void makeGrid()
+    {
         TFrmGrid::Peers peers;
         peers.shownResult = [this] { return &shown; };
         peers.curveSteps = [this] { return &steps; };
         grid = std::make_unique<TFrmGrid>(std::move(peers), ResultRowStore({}, [this] { return now; }));
+    }
+    // The program started again on the program folder `home`.
+    void restartOn(const QString& home)
+    {
+        grid.reset();
+        delete QavDataDm;
+        qputenv("CORVALAFLEXO_HOME", home.toUtf8());
+        QavDataDm = new TQavDataDm;
+        makeGrid();
     }
     void TearDown() override
     {
@@ -476,6 +495,132 @@ TEST_F(ResultRows, LoadingNothingLeavesOneEmptyRowAndTheColumnsAsTheyWere)
     EXPECT_EQ(grid->sgValue->rowCount(), 2);
     EXPECT_EQ(gridRow(1), QStringList(37));
     EXPECT_TRUE(grid->sgValue->isColumnHidden(2));
+}
+
+// The pictures in the picture folder, PNGs and whatever else lies there.
+QStringList pictureFolder()
+{
+    return QDir(paths::imageDir()).entryList(QDir::Files, QDir::Name);
+}
+
+// Started by the test below as a process of its own: stores one result with
+// its picture, then a second one, and is killed at the step it is told.
+TEST_F(ResultRows, WriterKilledAtOneStep)
+{
+    const QByteArray step = qgetenv("CORVALA_KILL_AT_PICTURE_STEP");
+    if (step.isEmpty())
+        GTEST_SKIP() << "started by EveryCommittedRowKeepsItsPictureWhereverTheWriterIsKilled";
+    restartOn(qEnvironmentVariable("CORVALA_KILL_HOME"));
+    shown.saveImage = true;
+    shown.picture = noisyPicture(320, 256, 1);
+    ASSERT_TRUE(grid->AddResultRow("", "", 0));
+    grid->WaitForPictures();
+    setPictureStepHook([step = step.toInt()](PictureStep reached, const QString&) {
+        if (int(reached) == step)
+            ::kill(::getpid(), SIGKILL);
+    });
+    shown.picture = noisyPicture(320, 256, 2);
+    grid->AddResultRow("", "", 0);
+    grid->WaitForPictures();
+    FAIL() << "the step was never reached";
+}
+
+TEST_F(ResultRows, EveryCommittedRowKeepsItsPictureWhereverTheWriterIsKilled)
+{
+    struct Case {
+        PictureStep step;
+        bool secondRowCommitted;
+    };
+    const Case cases[] = {
+        {PictureStep::PendingWritten, false},
+        {PictureStep::PendingFlushed, false},
+        {PictureStep::PngWritten, true},
+        {PictureStep::PngRenamed, true},
+    };
+    for (const Case& c : cases) {
+        const QString home = test::scratchDir(QStringLiteral("killed-%1").arg(int(c.step)));
+        for (const char* folder : {"data", "Img", "Log"})
+            QDir(home).mkpath(folder);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CORVALA_KILL_AT_PICTURE_STEP", QString::number(int(c.step)));
+        env.insert("CORVALA_KILL_HOME", home);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ResultRows.WriterKilledAtOneStep"});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
+
+        restartOn(home);
+        const QStringList committed = c.secondRowCommitted ? QStringList{"1-090312", "2-090312"}
+                                                           : QStringList{"1-090312"};
+        auto q = select("select ImgId from data order by Id");
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString();
+        ASSERT_EQ(rows, committed) << int(c.step);
+        // Shown before the PNG is made, the picture comes from its frame.
+        for (int i = 0; i < committed.size(); ++i)
+            EXPECT_EQ(ReadResultPicture(picturePath(committed[i])).picture.convertToFormat(QImage::Format_BGR888),
+                      noisyPicture(320, 256, quint32(i + 1)))
+                << int(c.step);
+
+        grid->RecoverPendingPictures();
+        grid->WaitForPictures();
+        QStringList files;
+        for (int i = 0; i < committed.size(); ++i) {
+            files << committed[i] + ".png";
+            QImage stored(picturePath(committed[i]));
+            EXPECT_EQ(stored.convertToFormat(QImage::Format_BGR888), noisyPicture(320, 256, quint32(i + 1)))
+                << int(c.step);
+        }
+        EXPECT_EQ(pictureFolder(), files) << int(c.step);
+        EXPECT_EQ(counter(), QString::number(committed.size() + 1)) << int(c.step);
+    }
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join('|').toStdString();
+}
+
+TEST_F(ResultRows, PendingFramesFoundAtStartFollowTheirRows)
+{
+    QSqlQuery(QavDataDm->db()).exec("insert into data (Job, ImgId) values ('Job', '4-090312')");
+    QSqlQuery(QavDataDm->db()).exec("insert into Targetdata (nr, ImgId) values (1, '5-090312')");
+    const QImage frame = noisyPicture(64, 48, 9);
+    for (const char* imgId : {"4-090312", "5-090312", "6-090312", "7-090312"})
+        ASSERT_EQ(WritePendingFrame(picturePath(imgId), frame), 0);
+    // The PNG of 7 was put in place just before the crash; 4 was being written.
+    ASSERT_EQ(WritePngFile(picturePath("7-090312"), frame, 1), 0);
+    test::writeFile(PartialPicturePath(picturePath("4-090312")), "half a PNG");
+    test::writeFile(paths::imageDir() + "/notes.png.pending", "not ours");
+
+    grid->RecoverPendingPictures();
+    grid->WaitForPictures();
+    // A result's and a target patch's frame become PNGs; a row that never
+    // committed leaves nothing.
+    EXPECT_EQ(pictureFolder(), QStringList({"4-090312.png", "5-090312.png", "7-090312.png", "notes.png.pending"}));
+    for (const char* imgId : {"4-090312", "5-090312"})
+        EXPECT_EQ(QImage(picturePath(imgId)).convertToFormat(QImage::Format_BGR888), frame) << imgId;
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(ResultRows, ResultDeletedWhileItsPngIsMadeLeavesNoFile)
+{
+    QSemaphore pngWritten;
+    QSemaphore goOn;
+    setPictureStepHook([&](PictureStep step, const QString&) {
+        if (step == PictureStep::PngWritten) {
+            pngWritten.release();
+            goOn.acquire();
+        }
+    });
+    shown.saveImage = true;
+    shown.picture = noisyPicture(64, 48, 3);
+    ASSERT_TRUE(grid->AddResultRow("", "", 0));
+    pngWritten.acquire();
+    EXPECT_TRUE(grid->DeleteResultById(1));
+    goOn.release();
+    grid->WaitForPictures();
+    setPictureStepHook({});
+    EXPECT_TRUE(pictureFolder().isEmpty()) << pictureFolder().join(' ').toStdString();
+    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 TEST(PngFiles, EncodedFrameDecodesToTheSamePixels)
