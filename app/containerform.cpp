@@ -426,32 +426,6 @@ QMdiSubWindow* TFrmContainer::AddMdiChild(QWidget* form)
     return sub;
 }
 
-void TFrmContainer::ShowForm(QWidget* form)
-{
-    if (!form)
-        return;
-    if (QMdiSubWindow* sub = subWindowOf(form)) {
-        form->show();
-        sub->show();
-        sub->raise();
-        if (QMdiArea* mdi = sub->mdiArea())
-            mdi->setActiveSubWindow(sub);
-    } else {
-        form->show();
-        form->raise();
-    }
-}
-
-void TFrmContainer::HideForm(QWidget* form)
-{
-    if (!form)
-        return;
-    if (QMdiSubWindow* sub = subWindowOf(form))
-        sub->hide();
-    else
-        form->hide();
-}
-
 bool TFrmContainer::FormShowing(QWidget* form)
 {
     if (!form)

@@ -2,8 +2,11 @@
 // A form that is shown modally, as the framework's dialogs were: the form is
 // a TForm (so its window-state component, Tag and F1 work), runs its own
 // event loop while shown, and ends with the modal result its buttons set.
-// Closing the window or Escape is Cancel; a script gets Cancel at once, so
-// nothing it did not ask for is written.
+// It opens above the window that opened it and takes the keyboard; Return
+// presses the focused button, else the button drawn as default; closing the
+// window or Escape is Cancel. A script gets the form's caption on stderr and
+// its scripted answer at once (Cancel unless a form has a choice to take),
+// so nothing it did not ask for is written.
 
 #include "app/formbase.h"
 
@@ -33,6 +36,14 @@ protected:
     // buttons at its left.
     QHBoxLayout* AddOkCancelRow(QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel);
 
+    // What the form answers in a scripted run, without showing: Cancel. A
+    // form whose default is to take its current choice does so here.
+    virtual int ScriptedResult();
+
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void PlaceOverOpener(QWidget* opener);
+    bool PressDefaultButton();
 };

@@ -112,6 +112,15 @@ int TFrmCurveSelect::ShowModal()
     return result;
 }
 
+int TFrmCurveSelect::ScriptedResult()
+{
+    FillJobs(QString());
+    if (cbCurve->currentText().isEmpty())
+        return mrCancel;
+    btnOKClick();
+    return ModalResult;
+}
+
 void TFrmCurveSelect::showEvent(QShowEvent* event)
 {
     FillJobs(QString());

@@ -47,6 +47,8 @@ public:
     TVeskRegWdwState* VeskRegWdwState1 = nullptr;
 
 protected:
+    // A script takes the job and curve the dialog offers, as OK does.
+    int ScriptedResult() override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -32,6 +32,11 @@ int TFrmSelectTarget::ShowModal()
     return RunModal();
 }
 
+int TFrmSelectTarget::ScriptedResult()
+{
+    return ChosenIndex() >= 0 ? mrOk : mrCancel;
+}
+
 void TFrmSelectTarget::FillList()
 {
     lbId->clear();

@@ -28,6 +28,8 @@ public:
     QPushButton* btnCancel = nullptr;
 
 protected:
+    // A script takes the entry chosen (the new check unless another is).
+    int ScriptedResult() override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -66,12 +66,19 @@ bool nonInteractiveRequested()
 
 // ---- non-interactive ------------------------------------------------------
 
+void printScriptedDialog(const char* kind, const QString& caption, const QString& text)
+{
+    const QString shown = text.isEmpty() ? QStringLiteral("[%1] %2\n").arg(QLatin1String(kind), caption)
+                                         : QStringLiteral("[%1] %2: %3\n").arg(QLatin1String(kind), caption, text);
+    const QByteArray line = shown.toUtf8();
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+    std::fflush(stderr);
+}
+
 namespace {
 void printDialog(const char* kind, const QString& caption, const QString& text)
 {
-    const QByteArray line = QStringLiteral("[%1] %2: %3\n")
-                                .arg(QLatin1String(kind), caption, text)
-                                .toUtf8();
+    const QByteArray line = QStringLiteral("[%1] %2: %3\n").arg(QLatin1String(kind), caption, text).toUtf8();
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
     std::fflush(stderr);
 }

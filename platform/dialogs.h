@@ -114,4 +114,8 @@ private:
 
 bool nonInteractiveRequested();
 
+// What a scripted run prints for a window that would have asked the user:
+// "[kind] caption: text" (without ": text" when there is none) on stderr.
+void printScriptedDialog(const char* kind, const QString& caption, const QString& text);
+
 }  // namespace corvala

@@ -4,6 +4,7 @@
 #include "app/langtext.h"
 #include "app/veskwdwstate.h"
 #include "platform/dialogs.h"
+#include "platform/widgets/qtdialogs.h"
 #include "platform/widgets/reportpreview.h"
 #include "platform/widgets/reportprinters.h"
 #include "records/reportframe.h"
@@ -107,7 +108,14 @@ int PreviewZoomOut(int zoom)
 TFrmPreview* TFrmPreview::CreateForPrinter(QWidget* owner, ReportPrinter* printer)
 {
     auto* window = new TFrmPreview(owner, printer);
+    // Above the window that asked for the report, modal or kept on top as
+    // that may be, and usable while it stays open; closing it returns there.
+    window->opener_ = owner ? owner : corvala::DialogOpener(window);
+    corvala::AttachToOpener(*window, window->opener_);
     window->show();
+    corvala::KeepOnScreen(*window);
+    window->raise();
+    window->activateWindow();
     // A script cannot press Print: when it names a file to print to, the
     // preview prints there by itself and closes, so the run can return.
     if (corvala::nonInteractiveRequested() && !corvala::report::printToFile().isEmpty()) {
@@ -125,6 +133,7 @@ TFrmPreview::TFrmPreview(QWidget* owner, ReportPrinter* printer) : TForm(owner),
     setObjectName(QStringLiteral("FrmPreview"));
     setAttribute(Qt::WA_DeleteOnClose);
     Tag = 4900;
+    setWindowTitle(ReportText(303));
     setMinimumSize(800, 560);
     resize(900, 700);
 
@@ -332,6 +341,9 @@ void TFrmPreview::closeEvent(QCloseEvent* event)
         gPreviewHandle = nullptr;
     }
     TForm::closeEvent(event);
+    if (opener_ && opener_->isVisible()) {
+        opener_->activateWindow();
+    }
 }
 
 QWidget* TQRCustomPreviewInterface::Show(ReportPrinter* printer)

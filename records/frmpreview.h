@@ -67,6 +67,7 @@ private:
     int ShownPageCount() const;
 
     QPointer<corvala::report::ReportPrinter> printer_;
+    QPointer<QWidget> opener_;
     bool firstPage_ = false;
     int rememberedCount_ = 0;
 };

@@ -1,11 +1,14 @@
 #include "platform/widgets/helpwindow.h"
 
 #include "platform/programpaths.h"
+#include "platform/widgets/qtdialogs.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextFrame>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -33,8 +36,32 @@ void HelpWindow::showContext(const QString& helpFile, int helpContext)
         shownFile = helpFile;
     }
     shownContext = helpContext;
-    view->scrollToAnchor(QString::number(helpContext));
+    scrollToTopic(QString::number(helpContext));
     setWindowTitle(view->documentTitle());
+}
+
+void HelpWindow::leaveRoomAfterTheEnd()
+{
+    QTextFrame* root = view->document()->rootFrame();
+    QTextFrameFormat format = root->frameFormat();
+    const int room = view->viewport()->height();
+    if (int(format.bottomMargin()) == room)
+        return;
+    format.setBottomMargin(room);
+    root->setFrameFormat(format);
+}
+
+void HelpWindow::scrollToTopic(const QString& anchor)
+{
+    leaveRoomAfterTheEnd();
+    view->verticalScrollBar()->setValue(0);
+    view->scrollToAnchor(anchor);
+}
+
+void HelpWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    leaveRoomAfterTheEnd();
 }
 
 void HelpWindow::followLink(const QUrl& url)
@@ -48,7 +75,7 @@ void HelpWindow::followLink(const QUrl& url)
     if (!target.isLocalFile())
         return;
     if (target.adjusted(QUrl::RemoveFragment) == view->source().adjusted(QUrl::RemoveFragment)) {
-        view->scrollToAnchor(target.fragment());
+        scrollToTopic(target.fragment());
         return;
     }
     view->setSource(target);
@@ -58,10 +85,24 @@ bool HelpService::showContext(int context)
 {
     if (file.isEmpty() || !QFileInfo::exists(file))
         return false;
-    if (!openWindow)
+    const bool created = !openWindow;
+    if (created)
         openWindow = new HelpWindow;
-    openWindow->showContext(file, context);
+    // Asked from another window than the last time: the help moves over to
+    // it, so a modal window does not block it and it is not hidden behind.
+    QWidget* opener = DialogOpener(openWindow);
+    const bool newOpener = opener && opener->window() != openedOver;
+    if (newOpener) {
+        openWindow->hide();
+        AttachToOpener(*openWindow, opener);
+        openedOver = opener->window();
+    }
     openWindow->show();
+    if (created || newOpener)
+        CentreOnOpener(*openWindow, openedOver);
+    else
+        KeepOnScreen(*openWindow);
+    openWindow->showContext(file, context);
     openWindow->raise();
     openWindow->activateWindow();
     return true;

@@ -18,16 +18,23 @@ class HelpWindow : public QWidget {
 public:
     explicit HelpWindow(QWidget* parent = nullptr);
 
-    // Shows `file` scrolled to the anchor of `context` (the top when the
-    // file has no such anchor).
+    // Shows `file` with the anchor of `context` at the top of the window
+    // (the file's top when it has no such anchor), also for a topic near
+    // the end of the file.
     void showContext(const QString& file, int context);
 
     QTextBrowser* browser() const { return view; }
     const QString& file() const { return shownFile; }
     int context() const { return shownContext; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void followLink(const QUrl& url);
+    // Room after the last line, so that any anchor can scroll to the top.
+    void leaveRoomAfterTheEnd();
+    void scrollToTopic(const QString& anchor);
 
     QTextBrowser* view;
     QString shownFile;
@@ -41,7 +48,9 @@ public:
     void setHelpFile(const QString& path) { file = path; }
 
     // Opens the help file at a context number in the help window (reused
-    // while it is open). False when there is no help file or it is missing.
+    // while it is open), above the window it is asked from (a modal one
+    // included) and usable while that stays open. False when there is no
+    // help file or it is missing.
     bool showContext(int context);
     // Closes every help window of the program.
     void closeAll();
@@ -59,6 +68,7 @@ public:
 private:
     QString file;
     QPointer<HelpWindow> openWindow;
+    QPointer<QWidget> openedOver;
 };
 
 // The process's help.

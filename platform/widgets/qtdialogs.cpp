@@ -4,6 +4,10 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace corvala {
 
@@ -67,6 +71,39 @@ bool keptOnTop(const QWidget* window)
     return window && window->isVisible() && (window->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
+// A window opened over one kept on top (a dialog of the curve editor) is
+// stacked with it, so what it opens belongs to it and not to the other.
+bool standsOnKeptOnTop(const QWidget* window)
+{
+    for (const QWindow* w = window ? window->windowHandle() : nullptr; w; w = w->transientParent())
+        if (w->flags() & Qt::WindowStaysOnTopHint)
+            return true;
+    return false;
+}
+
+// Whether `window` is `base` or stands on it through its transient parents.
+bool standsOn(const QWidget* window, const QWidget* base)
+{
+    const QWindow* target = base->windowHandle();
+    for (const QWindow* w = window->windowHandle(); w && target; w = w->transientParent())
+        if (w == target)
+            return true;
+    return window == base;
+}
+
+// Only a dialog window tells the window manager whom it belongs to; a plain
+// window becomes one and keeps its frame's buttons.
+Qt::WindowFlags dialogFlagsOf(Qt::WindowFlags flags)
+{
+    if ((flags & Qt::WindowType_Mask) != Qt::Window)
+        return flags;
+    Qt::WindowFlags hints = flags & ~Qt::WindowType_Mask;
+    if (!(hints & Qt::CustomizeWindowHint))
+        hints |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                 | Qt::WindowCloseButtonHint;
+    return Qt::Dialog | hints;
+}
+
 // A box raised while the splash shows must come out above it and take the
 // keyboard. Early in the start there is no active window at all, and a box
 // parented to the frame behind the splash would open under it.
@@ -80,15 +117,102 @@ void keepAboveItsParent(QDialog& box)
 
 QWidget* DialogParent()
 {
-    QWidget* active = QApplication::activeModalWidget();
-    if (!active)
-        active = QApplication::activeWindow();
-    if (keptOnTop(active))
+    return DialogOpener(nullptr);
+}
+
+QWidget* DialogOpener(const QWidget* dialog)
+{
+    // The active window when it stands on the active modal one (a preview
+    // or help opened over a modal window), else the active modal window.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == dialog)
+        modal = nullptr;
+    QWidget* active = QApplication::activeWindow();
+    if (!active || active == dialog || (modal && !standsOn(active, modal)))
+        active = modal;
+    if (keptOnTop(active) || standsOnKeptOnTop(active))
         return active;
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isWindow() && keptOnTop(window))
+        if (window != dialog && window->isWindow() && keptOnTop(window))
             return window;
     return active;
+}
+
+void AttachToOpener(QWidget& window, QWidget* opener)
+{
+    QWidget* owner = opener ? opener->window() : nullptr;
+    if (!owner || owner == &window || !window.isWindow())
+        return;
+    const Qt::WindowFlags flags = dialogFlagsOf(window.windowFlags());
+    if (flags != window.windowFlags())
+        window.setWindowFlags(flags);
+    window.winId();
+    owner->winId();
+    if (QWindow* handle = window.windowHandle())
+        handle->setTransientParent(owner->windowHandle());
+}
+
+void CentreOnOpener(QWidget& window, const QWidget* opener)
+{
+    const QWidget* owner = opener ? opener->window() : nullptr;
+    QRect around;
+    if (owner && owner->isVisible())
+        around = owner->frameGeometry();
+    else if (const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen())
+        around = screen->availableGeometry();
+    if (around.isEmpty())
+        return;
+    const QSize size = window.frameGeometry().size();
+    window.move(around.center() - QPoint(size.width() / 2, size.height() / 2));
+    KeepOnScreen(window);
+}
+
+void KeepOnScreen(QWidget& window)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    const int x = std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+    const int y = std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+    if (x != frame.left() || y != frame.top())
+        window.move(x, y);
+}
+
+namespace {
+// Attaches every modal dialog window to its opener as it is shown: boxes,
+// choosers and the program's own dialogs alike, whatever their parent.
+class DialogsAboveOpeners : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (!window->isWindow() || window->windowType() != Qt::Dialog || !window->isModal())
+            return false;
+        QWidget* opener = DialogOpener(window);
+        QWindow* handle = window->windowHandle();
+        if (!opener || !handle || opener->window() == window)
+            return false;
+        opener->window()->winId();
+        // Before the window is mapped: the window manager reads it then.
+        if (handle->transientParent() != opener->window()->windowHandle())
+            handle->setTransientParent(opener->window()->windowHandle());
+        return false;
+    }
+};
+}  // namespace
+
+void keepDialogsAboveTheirOpeners()
+{
+    static DialogsAboveOpeners* rule = nullptr;
+    if (rule || !qApp)
+        return;
+    rule = new DialogsAboveOpeners(qApp);
+    qApp->installEventFilter(rule);
 }
 
 DialogButton QtDialogs::message(DialogIcon icon, const QString& caption, const QString& text,
@@ -124,6 +248,7 @@ QString QtDialogs::saveFileName(const QString& caption, const QString& folder, c
 
 void installProgramDialogs()
 {
+    keepDialogsAboveTheirOpeners();
     if (nonInteractiveRequested()) {
         static NonInteractiveDialogs scripted;
         setDialogs(&scripted);

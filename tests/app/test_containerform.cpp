@@ -20,6 +20,8 @@
 #include "platform/widgets/helpwindow.h"
 #include <QTest>
 
+#include <functional>
+
 using namespace corvala;
 
 TEST(MdiTiling, StripsShareTheAreaAndLoseNoPixel)
@@ -217,6 +219,54 @@ TEST_F(Frame, HidingTheActiveChildActivatesTheNextVisibleOneAndKeepsTheChecksInS
     ASSERT_TRUE(frame->ActualSettings1->isChecked());
     subOf(Windows().FrmActSettings)->close();
     EXPECT_FALSE(frame->ActualSettings1->isChecked());
+}
+
+TEST_F(Frame, AMaximisedChildHandsItsStateOnAndNoShowingOrHidingRecurses)
+{
+    QMdiArea* area = frame->mdiArea();
+    QMdiSubWindow* measuring = subOf(Windows().frmMain);
+    QMdiSubWindow* table = subOf(Windows().FrmGrid);
+    QMdiSubWindow* settings = subOf(Windows().FrmActSettings);
+    measuring->showMaximized();
+    ASSERT_TRUE(measuring->isMaximized());
+    // Each way a child comes up over the maximised one (F6, the Window menu)
+    // and goes again (the menu, its close box, Close All): the child in
+    // front is the maximised, active one, and the program is still here.
+    const std::function<void()> shows[] = {[&] { TFrmContainer::ShowForm(Windows().FrmGrid->form()); },
+                                           [&] { frame->Table1Click(); }};
+    const std::function<void()> hides[] = {[&] { frame->Table1Click(); }, [&] { table->close(); },
+                                           [&] { frame->CloseAll1Click(); },
+                                           [&] { TFrmContainer::HideForm(Windows().FrmGrid->form()); }};
+    for (const auto& show : shows) {
+        for (const auto& hide : hides) {
+            show();
+            QCoreApplication::processEvents();
+            ASSERT_FALSE(table->isHidden());
+            EXPECT_EQ(area->activeSubWindow(), table);
+            EXPECT_TRUE(table->isMaximized());
+            EXPECT_FALSE(measuring->isMaximized());
+            EXPECT_EQ(gActiveView, 3);
+            hide();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(table->isHidden());
+            EXPECT_EQ(area->activeSubWindow(), measuring);
+            EXPECT_TRUE(measuring->isMaximized());
+            EXPECT_EQ(gActiveView, 0);
+            EXPECT_FALSE(frame->Table1->isChecked());
+        }
+    }
+    // Two further children over the maximised one, hidden in turn.
+    frame->Table1Click();
+    frame->ActualSettings1Click();
+    EXPECT_EQ(area->activeSubWindow(), settings);
+    EXPECT_TRUE(settings->isMaximized());
+    frame->ActualSettings1Click();
+    EXPECT_EQ(area->activeSubWindow(), table);
+    EXPECT_TRUE(table->isMaximized());
+    int maximised = 0;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        maximised += !sub->isHidden() && sub->isMaximized();
+    EXPECT_EQ(maximised, 1);
 }
 
 TEST_F(Frame, ChildrenCarryTheProgramIcon)

@@ -149,7 +149,7 @@ TEST_F(FrmTargetTest, DeletingTheOnlyCheckRemovesItsPicturesAndClosesTheWindow)
     EXPECT_FALSE(window->ImgStatusOK->isVisibleTo(window.get()) || window->ImgStatusErr->isVisibleTo(window.get()));
 }
 
-TEST_F(FrmTargetTest, TheChooserListsChecksAndACancelChangesNothing)
+TEST_F(FrmTargetTest, TheChooserListsChecksAndAScriptTakesItsChoice)
 {
     TargetStore().InsertCheck({.id = "1", .date = "05.07.2005", .time = "14:00"});
     TargetStore().InsertCheck({.id = "2", .date = "06.07.2005"});
@@ -160,11 +160,11 @@ TEST_F(FrmTargetTest, TheChooserListsChecksAndACancelChangesNothing)
     EXPECT_EQ(entries, QStringList({"text 30", "1 - 05.07.2005 14:00", "2 - 06.07.2005"}));
     EXPECT_EQ(chooser.ChosenIndex(), 0);
 
-    // A script's chooser ends with Cancel.
+    // A script's chooser takes the entry chosen: a new check.
     window->lDate->setText("x");
-    EXPECT_FALSE(window->RunChooser());
-    EXPECT_EQ(window->lDate->text(), "x");
-    EXPECT_EQ(count("select count(*) from Targetmeas"), 2);
+    EXPECT_TRUE(window->RunChooser());
+    EXPECT_TRUE(window->lDate->text().startsWith("3 - "));
+    EXPECT_EQ(count("select count(*) from Targetmeas"), 3);
 }
 
 TEST_F(FrmTargetTest, TheChooserTakesTheKeyboardWhenItOpens)

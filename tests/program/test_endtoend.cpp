@@ -553,11 +553,13 @@ TEST_F(ProgramInProcess, InCurveModeF7StoresEachStepOnceInTheSeriesWithItsPictur
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->sgValue->rowCount(), 2);
     EXPECT_EQ(table->sgValue->cell(0, 1), "");
+    // The frame's curve command offers the curve-select dialog again; a
+    // script takes the curve it offers: curve mode again, in a new series.
     QSqlQuery series(QavDataDm->db());
     series.exec("select count(*) from measure");
-    EXPECT_TRUE(series.next() && series.value(0).toInt() == 0);
-    EXPECT_FALSE(main->CurveMode());
-    EXPECT_FALSE(curve->isVisible());
+    EXPECT_TRUE(series.next() && series.value(0).toInt() == 1);
+    EXPECT_TRUE(main->CurveMode());
+    EXPECT_TRUE(curve->isVisible());
 }
 
 namespace {
@@ -745,8 +747,8 @@ TEST_F(TargetCheckInProcess, TargetModeSwitchesTheFrameAndTheMeasuringWindowAndB
         EXPECT_FALSE(target->isVisible());
     };
 
-    // A script's chooser ends with Cancel.
-    targetCommand->trigger();
+    // The chooser cancelled changes nothing.
+    answerChooser({Qt::Key_Escape}, [this] { targetCommand->trigger(); });
     unchanged();
     EXPECT_EQ(targetStatus(1), "<no check>");
 

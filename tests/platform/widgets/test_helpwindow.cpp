@@ -6,7 +6,10 @@
 
 #include <QScrollBar>
 #include <QTest>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 using namespace corvala;
 
@@ -54,6 +57,17 @@ TEST_F(HelpTest, AContextOpensTheHelpWindowAtItsAnchor)
     EXPECT_EQ(help().window(), window);  // the same window is reused
     EXPECT_EQ(window->context(), 1010);
     EXPECT_LT(window->browser()->verticalScrollBar()->value(), 20);  // back at the top
+}
+
+TEST_F(HelpTest, TheLastTopicOfAFileOpensAtTheTopOfTheWindow)
+{
+    help().setHelpFile(writeHelp("English"));  // topic 1230 is the last, and short
+    ASSERT_TRUE(help().showContext(1230));
+    QTextBrowser* view = help().window()->browser();
+    const QTextBlock heading = view->document()->find(QStringLiteral("Settings")).block();
+    ASSERT_TRUE(heading.isValid());
+    const qreal top = view->document()->documentLayout()->blockBoundingRect(heading).top();
+    EXPECT_NEAR(view->verticalScrollBar()->value(), top, 4);
 }
 
 TEST_F(HelpTest, NoHelpFileOrAMissingOneOpensNothing)

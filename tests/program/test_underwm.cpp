@@ -1,0 +1,282 @@
+// The real program under a window manager, as a user drives it with the
+// keyboard and the mouse: a maximised measuring window survives F6 and the
+// Window menu; the curve editor's dialogs open above the editor, which is
+// kept on top, and take the keys typed; a report preview opened from the
+// modal jobs window is above it, pages and closes while the jobs window
+// stays open. A scripted run takes the curve-select dialog's curve.
+
+#include "app/qavdata_registry.h"
+#include "tests/support/picturekit.h"
+#include "tests/support/programunderwm.h"
+#include "tests/support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPoint>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
+
+using namespace corvala;
+
+namespace {
+
+constexpr const char* kFrameTitle = "^Corvala Vovur [0-9]";
+
+// Runs statements on the program folder's database before the program
+// starts (the program creates what is missing when it opens it).
+class SeededDatabase {
+public:
+    SeededDatabase() : name(QStringLiteral("underwm"))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(test::homeDir() + "/data/CorvalaFlexo.db");
+        db.open();
+        QString schema;
+        for (const QString& line : QString::fromUtf8(test::readFile(test::sourceDir() + "/app/schema.sql")).split('\n'))
+            if (!line.trimmed().startsWith(QLatin1String("--")))
+                schema += line + '\n';
+        for (const QString& statement : schema.split(';'))
+            run(statement);
+    }
+    ~SeededDatabase() { QSqlDatabase::removeDatabase(name); }
+
+    void run(const QString& statement)
+    {
+        if (statement.trimmed().isEmpty())
+            return;
+        QSqlQuery query(QSqlDatabase::database(name));
+        EXPECT_TRUE(query.exec(statement)) << statement.toStdString();
+    }
+
+    int count(const QString& table)
+    {
+        QSqlQuery query(QSqlDatabase::database(name));
+        query.exec("SELECT COUNT(*) FROM " + table);
+        return query.next() ? query.value(0).toInt() : -1;
+    }
+
+    // Jobs enough for a job list of more than one page.
+    void addJobs(int count)
+    {
+        for (int i = 1; i <= count; ++i)
+            run(QStringLiteral("INSERT INTO orders (Orderno, Name, Qavdate) VALUES ('%1', 'Job %1', '01.02.2026')")
+                    .arg(i, 3, 10, QLatin1Char('0')));
+    }
+
+    // A standard curve with points every 10 %.
+    void addStandardCurve(const QString& curveName)
+    {
+        run(QStringLiteral("INSERT INTO curve (id, name, orderid) VALUES (1, '%1', 0)").arg(curveName));
+        for (int i = 0; i <= 10; ++i)
+            run(QStringLiteral("INSERT INTO curved VALUES (1, %1, %2, %2, %3, %3, 0)")
+                    .arg(i + 1)
+                    .arg(i * 10)
+                    .arg(i == 0 || i == 10 ? 0 : 2));
+    }
+
+private:
+    QString name;
+};
+
+// Where the tool buttons are, in the windows' own coordinates.
+const QPoint kFrameCurveButton(23, 41);
+const QPoint kFrameJobsButton(107, 41);
+const QPoint kFramePrintButton(233, 41);
+const QPoint kEditorOpen(24, 22), kEditorNew(66, 22), kEditorImport(192, 22), kEditorCopy(234, 22),
+    kEditorPrint(402, 22), kEditorFirstCurve(88, 76);
+const QPoint kJobsPrint(360, 41);
+const QPoint kPreviewNext(54, 21), kPreviewClose(182, 21);
+
+class ProgramUnderWindowManager : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!test::ProgramUnderWm::toolsInstalled())
+            GTEST_SKIP() << "Xvfb, openbox, xdotool, xprop and xwininfo are needed";
+        ASSERT_TRUE(run.startDisplay());
+        test::ProgramUnderWm::copyProgramFolder();
+        test::ScreenSpec spec;
+        spec.dotArea = 0.3;
+        spec.angleDegrees = 15;
+        spec.blurSigma = 1.0;
+        spec.noiseSigma = 3;
+        const QString camera = test::scratchDir("camera");
+        test::renderScreen(spec).image.save(camera + "/screen.png");
+        env.insert("CORVALAFLEXO_VIRTUAL_CAMERA", camera);
+        env.insert("CORVALAFLEXO_VIRTUAL_CAMERA_NAME", "Bench Microscope");
+        // "Coated Paper", calibrated: the start asks for no code.
+        test::writeFile(QDir::current().filePath("Flex.ini"),
+                        QStringLiteral("[Flex]\nPixelperinch334=%1\nMethod=4\n").arg(spec.ppi).toLatin1());
+    }
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::cerr << run.errorOutput().toStdString();
+        run.kill();
+    }
+
+    void startProgram()
+    {
+        ASSERT_TRUE(run.start(env)) << run.errorOutput().toStdString();
+        frame = run.waitForWindow(kFrameTitle);
+        ASSERT_FALSE(frame.isEmpty());
+    }
+
+    // The window that opens with this title: above `opener`, with the keyboard.
+    QString expectAbove(const QString& titlePattern, const QString& opener)
+    {
+        const QString window = run.waitForWindow(titlePattern);
+        EXPECT_FALSE(window.isEmpty()) << titlePattern.toStdString() << " did not open";
+        if (window.isEmpty())
+            return {};
+        QThread::msleep(300);
+        EXPECT_TRUE(run.isAbove(window, opener)) << titlePattern.toStdString() << " opened below its opener";
+        EXPECT_EQ(run.activeWindow(), window) << titlePattern.toStdString() << " has no keyboard";
+        return window;
+    }
+
+    void expectClosedBackTo(const QString& window, const QString& opener)
+    {
+        EXPECT_TRUE(run.waitUntilGone(window));
+        QThread::msleep(300);
+        EXPECT_EQ(run.activeWindow(), opener);
+    }
+
+    test::ProgramUnderWm run;
+    QProcessEnvironment env;
+    QString frame;
+};
+
+QStringList curveNames()
+{
+    SeededDatabase stored;
+    QSqlQuery query(QSqlDatabase::database(QStringLiteral("underwm")));
+    query.exec(QStringLiteral("SELECT name FROM curve ORDER BY id"));
+    QStringList names;
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+}  // namespace
+
+TEST_F(ProgramUnderWindowManager, F6WithTheMeasuringWindowMaximisedStoresTheRowAndTheProgramRunsOn)
+{
+    // The measuring window was maximised when the program last ended.
+    const QString placement = QStringLiteral("\\Software\\Brennholt\\%1\\Window\\frmMain").arg(kRegProgramName);
+    const std::pair<const char*, int> values[] = {{"Left", 10}, {"Top", 10}, {"Width", 700}, {"Height", 600}, {"State", 2}};
+    for (const auto& [name, value] : values)
+        RegWriteValue(HKEY_CURRENT_USER, placement, QString::fromLatin1(name), value, RegInteger);
+    startProgram();
+    run.keysTo(frame, "F5", 2500);
+    run.keysTo(frame, "F3", 8000);
+    run.keysTo(frame, "F6", 2500);  // the hidden table comes up in the maximised window's place
+    ASSERT_TRUE(run.running()) << "the program ended after F6";
+    // The curve tool button shows its dialog over whatever is maximised.
+    run.click(frame, kFrameCurveButton, 1000);
+    const QString select = expectAbove("^Please select a curve", frame);
+    run.keysTo(select, "Escape", 800);
+    ASSERT_TRUE(run.running());
+    EXPECT_EQ(run.stop(), 0);
+    SeededDatabase stored;
+    EXPECT_EQ(stored.count("data"), 1);
+}
+
+TEST_F(ProgramUnderWindowManager, TheCurveEditorsDialogsOpenAboveItAndTakeTheKeys)
+{
+    {
+        SeededDatabase seed;
+        seed.addStandardCurve("Alpha");
+    }
+    startProgram();
+    run.click(frame, kFrameCurveButton, 1000);
+    const QString select = expectAbove("^Please select a curve", frame);
+    ASSERT_FALSE(select.isEmpty());
+    run.keys("Tab Tab Tab space", 2000);  // its Edit button: the curve editor, kept on top
+    const QString editor = expectAbove("Curves$", select);
+    ASSERT_FALSE(editor.isEmpty());
+
+    // Each dialog the editor opens: above it, with the keyboard; the typed
+    // name and Return (its default button) make the curve.
+    struct Step {
+        QPoint button;
+        int mouseButton;
+        const char* title;
+        const char* typed;
+    };
+    const Step steps[] = {
+        {kEditorNew, 1, "Please insert", "Gamma"},
+        {kEditorCopy, 1, "^Copy curve", "Delta"},
+        {kEditorFirstCurve, 3, "^Rename curve", "Beta"},  // the list's menu: Rename
+        {kEditorImport, 1, "Import Reference", nullptr},
+        {kEditorPrint, 1, "Print$", nullptr},
+        {kEditorOpen, 1, "^Please select \\.\\.\\.", nullptr},
+    };
+    for (const Step& step : steps) {
+        run.click(editor, step.button, 800, step.mouseButton);
+        if (step.mouseButton == 3)
+            run.keys("Down Return", 800);
+        const QString dialog = expectAbove(QString::fromLatin1(step.title), editor);
+        if (dialog.isEmpty())
+            continue;
+        if (step.typed) {
+            run.type(QString::fromLatin1(step.typed));
+            run.keys("Return", 800);
+        } else {
+            run.keys("Escape", 800);
+        }
+        expectClosedBackTo(dialog, editor);
+    }
+    run.keysTo(editor, "Escape", 800);
+    expectClosedBackTo(editor, select);
+    run.keysTo(select, "Escape", 800);
+    EXPECT_EQ(run.stop(), 0);
+    EXPECT_EQ(curveNames(), QStringList({"Beta", "Gamma", "Delta"}));
+}
+
+TEST_F(ProgramUnderWindowManager, APreviewFromTheJobsWindowPagesAndClosesWhileTheJobsWindowStaysOpen)
+{
+    {
+        SeededDatabase seed;
+        seed.addJobs(70);  // a job list of two pages
+    }
+    startProgram();
+    run.click(frame, kFrameJobsButton, 1500);
+    const QString jobs = expectAbove("Orders$", frame);
+    ASSERT_FALSE(jobs.isEmpty());
+    run.click(jobs, kJobsPrint, 1000);
+    const QString options = expectAbove("Print$", jobs);
+    run.keys("Return", 2000);  // OK, the default button
+    EXPECT_TRUE(run.waitUntilGone(options));
+    const QString preview = expectAbove("^Preview$", jobs);
+    ASSERT_FALSE(preview.isEmpty());
+    // Its buttons work while the modal jobs window stays open.
+    run.click(preview, kPreviewNext, 600);
+    run.click(preview, kPreviewClose, 800);
+    expectClosedBackTo(preview, jobs);
+    EXPECT_FALSE(run.windowsNamed("Orders$").isEmpty());
+    run.keysTo(jobs, "Escape", 800);
+    expectClosedBackTo(jobs, frame);
+    EXPECT_EQ(run.stop(), 0);
+}
+
+TEST_F(ProgramUnderWindowManager, AScriptTakesTheOfferedCurveAndPrintsItsReport)
+{
+    {
+        SeededDatabase seed;
+        seed.addStandardCurve("Alpha");
+    }
+    const QString pdf = test::scratchDir("print") + "/curve.pdf";
+    env.insert("CORVALAFLEXO_NONINTERACTIVE", "1");
+    env.insert("CORVALAFLEXO_PRINT_TO", pdf);
+    startProgram();
+    run.click(frame, kFrameCurveButton, 3000);  // curve mode with the curve offered
+    run.click(frame, kFramePrintButton, 6000);  // the curve measurement's report
+    EXPECT_EQ(run.stop(), 0);
+    EXPECT_TRUE(run.errorOutput().contains("[form] Please select a curve ...")) << run.errorOutput().toStdString();
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+}
