@@ -227,7 +227,10 @@ void TFrmTarget::FollowPatchTexts()
     connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { FitPatchColumns(); });
     connect(model, &QAbstractItemModel::rowsInserted, this, [this] { FitPatchColumns(); });
     connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { FitPatchColumns(); });
-    connect(table->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { FitPatchColumns(); });
+    // The range changes while the grid lays itself out, which would not take
+    // new widths then.
+    connect(table->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { FitPatchColumns(); },
+            Qt::QueuedConnection);
 }
 
 // Each shown column is as wide as its widest cell (the bold references, a

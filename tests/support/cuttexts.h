@@ -145,8 +145,8 @@ inline QStringList cutLabels(const QObject* form, const QWidget& parent)
     return cut;
 }
 
-// Pairs of shown direct children of a panel that overlap, and children that
-// reach beyond it.
+// Pairs of shown children of one parent that overlap, and children that
+// reach beyond their parent, throughout a panel.
 inline QStringList overlappingChildren(const QObject* form, const QWidget& panel)
 {
     QList<const QWidget*> shown;
@@ -160,6 +160,7 @@ inline QStringList overlappingChildren(const QObject* form, const QWidget& panel
         for (int j = i + 1; j < shown.size(); ++j)
             if (shown[i]->geometry().intersects(shown[j]->geometry()))
                 overlaps << pathOf(form, shown[i]) + ": over " + shown[j]->objectName();
+        overlaps << overlappingChildren(form, *shown[i]);
     }
     return overlaps;
 }
