@@ -199,6 +199,8 @@ QWidget* TFrmTarget::CreateTablePanel()
     }
     for (int c = 4; c < int(TargetColumn::Count); ++c)
         sgCurveD->hideColumn(c);
+    // The panel grows with the columns, so they never need scrolling.
+    sgCurveD->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(sgCurveD, 1);
 
     PanelMenuMeasTable = new QWidget(PanelMeasTable);

@@ -130,7 +130,10 @@ inline QStringList cutGridTexts(const QObject* form, const GridAdapter& grid, in
                 cut << pathOf(form, &grid) + QStringLiteral(": cell %1,%2 ").arg(c).arg(r + 1)
                            + table->item(r, c)->text();
     }
-    if (table->horizontalScrollBar()->maximum() > 0)
+    int shown = 0;
+    for (int c = 0; c < table->columnCount(); ++c)
+        shown += table->isColumnHidden(c) ? 0 : table->columnWidth(c);
+    if (shown > table->viewport()->width())
         cut << pathOf(form, &grid) + ": columns wider than the grid";
     return cut;
 }
