@@ -92,7 +92,6 @@ TFrmOptions::TFrmOptions(QWidget* parent) : TModalForm(parent)
     ConnectHandlers();
     resize(460, 400);
     LoadSettings();
-    // The serial numbers are read by other windows before the dialog is first shown.
     eTargetSerial->setText(RegSettingText(QStringLiteral("Targetserial")));
     eDeviceSerial->setText(RegSettingText(QStringLiteral("Deviceserial")));
 }
@@ -137,8 +136,11 @@ bool TFrmOptions::OrderNoUsed() const { return CheckOrderNo->isChecked(); }
 bool TFrmOptions::CheckZeroTicked() const { return CheckZero->isChecked(); }
 bool TFrmOptions::CheckHundredTicked() const { return CheckHundred->isChecked(); }
 bool TFrmOptions::CheckIndicationTicked() const { return CheckIndication->isChecked(); }
-QString TFrmOptions::DeviceSerial() const { return eDeviceSerial->text(); }
-QString TFrmOptions::TargetSerial() const { return eTargetSerial->text(); }
+// Other windows take the serials as stored: the device and target data dialog
+// of a first start writes them after this dialog filled its edits, and an
+// edit holds typed text until OK stores it.
+QString TFrmOptions::DeviceSerial() const { return ReadDeviceTargetData().deviceSerial; }
+QString TFrmOptions::TargetSerial() const { return ReadDeviceTargetData().targetSerial; }
 
 void TFrmOptions::SetShareCustDB(bool ticked, std::optional<bool> enabled)
 {

@@ -360,9 +360,9 @@ public:
     // The box `CheckShare` (shared customer database): ticked, and enabled or
     // disabled when `enabled` says so.
     virtual void SetShareCustDB(bool ticked, std::optional<bool> enabled) = 0;
-    // The device serial number in the edit `eDeviceSerial`.
+    // The device serial number of the edit `eDeviceSerial`, as stored.
     virtual QString DeviceSerial() const = 0;
-    // The target serial number in the edit `eTargetSerial`.
+    // The target serial number of the edit `eTargetSerial`, as stored.
     virtual QString TargetSerial() const { return {}; }
     // The box `CheckOrderNo`: jobs carry an external order number.
     virtual bool OrderNoUsed() const { return false; }

@@ -34,7 +34,6 @@ enum class Set {
     CurveColorList,   // the settings dialog's curve colours, refilled
     Metric,           // the settings dialog's unit labels in the language
     ReportTitle,      // a report's font charset and title
-    ReportLabel,      // a report label's caption
     ReportCaptions,   // the reports keep the captions the pass gave them
     SearchFields,     // the result search's field captions and lists
     TargetTitle,      // the first line of the target chart's title
@@ -161,8 +160,9 @@ void appendReports(std::vector<Row>& rows)
                                                   {"FrmPrintTarget", 300}};
     for (const auto& [form, text] : titles)
         rows.push_back(report(Set::ReportTitle, form, "", text));
-    rows.push_back(report(Set::ReportLabel, "FrmPrintTarget", "rlTargetSerial", 85));
-    rows.push_back(report(Set::ReportLabel, "FrmPrintTarget", "rlDeviceSerial", 86));
+    // The target report's serial captions keep their own texts ("Device
+    // Serial", "Target Serial") from the pass over the text ids: text 85 is
+    // the report's name and 86 would name the device serial only.
     rows.push_back(report(Set::ReportCaptions, ""));
 }
 
@@ -341,19 +341,6 @@ void setReportTitle(const Row& row)
         report->ReportTitle = text;
 }
 
-void setReportLabel(const Row& row)
-{
-    auto* label = controlOf<corvala::report::Label>(row);
-    const QString text = textOf(row, row.first);
-    if (!label || text.isEmpty())
-        return;
-    label->Caption = text;
-    // A translated label keeps the caption the pass gave it as a property and
-    // takes it back from there before it prints.
-    if (label->property("caption").isValid())
-        label->setProperty("caption", text);
-}
-
 void setSearchFields(const Row& row)
 {
     SearchDialog* search = Windows().FrmSearch;
@@ -406,9 +393,6 @@ void apply(const Row& row, int codePage)
         break;
     case Set::ReportTitle:
         setReportTitle(row);
-        break;
-    case Set::ReportLabel:
-        setReportLabel(row);
         break;
     case Set::ReportCaptions:
         for (const auto& report : Windows().ownedReports)

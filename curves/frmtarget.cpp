@@ -181,6 +181,9 @@ void TFrmTarget::NewCheck()
                             .version = lVersion->text(),
                             .status = QString(),
                             .device = lDevice->text()};
+    // The report prints the serial stored with the check shown, never the
+    // one of the check shown before.
+    lTargetDB->setText(check.targetSerial);
     if (store.InsertCheck(check))
         store.CreateCheckRows(id, ShownRows());
     ImgActOk->hide();

@@ -119,6 +119,9 @@ public:
     void ResetView();
     void btnViewClick();
     void FitDeviationAxis();
+    // Labels the value axis every k-th step, k as small as leaves each label
+    // whole in the chart's present height.
+    void SpaceValueAxisLabels();
     void MarkChartBand(int row);
     void CopyGrid();
     void CopyChart();
@@ -186,6 +189,7 @@ public:
     TVeskRegWdwState* wndSize = nullptr;
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -193,6 +197,8 @@ private:
     void CreateComponents();
     QWidget* CreateMenuPanel();
     QWidget* CreateTablePanel();
+    void FollowPatchTexts();
+    void FitPatchColumns();
     QWidget* CreateChartPanel();
     QLabel* CreatePatchPicture(QWidget* parent);
     void CreateTargetSeries();

@@ -9,11 +9,15 @@
 #include "platform/widgets/charthelper.h"
 #include "platform/widgets/gridadapter.h"
 
+#include <QAbstractItemModel>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -23,7 +27,10 @@ namespace {
 const QColor kPanelColour(201, 201, 201);
 constexpr int kMarkSize = 24;
 const char* const kHeaders[] = {"No.", "Ref.", "Mess.", "Diff."};
-constexpr int kShownWidths[] = {35, 35, 48, 32};
+// The shown columns' and the panel's designed widths; they grow for what they show.
+constexpr int kShownColumns = 4;
+constexpr int kShownWidths[kShownColumns] = {35, 35, 48, 32};
+constexpr int kTablePanelWidth = 162;
 
 void colourPanel(QWidget* panel)
 {
@@ -179,7 +186,7 @@ QWidget* TFrmTarget::CreateTablePanel()
 {
     PanelMeasTable = new QWidget(this);
     PanelMeasTable->setObjectName(QStringLiteral("PanelMeasTable"));
-    PanelMeasTable->setFixedWidth(162);
+    PanelMeasTable->setFixedWidth(kTablePanelWidth);
     auto* column = new QVBoxLayout(PanelMeasTable);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -192,6 +199,8 @@ QWidget* TFrmTarget::CreateTablePanel()
     }
     for (int c = 4; c < int(TargetColumn::Count); ++c)
         sgCurveD->hideColumn(c);
+    // The panel grows with the columns, so they never need scrolling.
+    sgCurveD->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(sgCurveD, 1);
 
     PanelMenuMeasTable = new QWidget(PanelMeasTable);
@@ -203,5 +212,49 @@ QWidget* TFrmTarget::CreateTablePanel()
     buttons->addWidget(btnImg);
     buttons->addStretch(1);
     column->addWidget(PanelMenuMeasTable);
+    FollowPatchTexts();
     return PanelMeasTable;
+}
+
+// Whatever changes a shown cell or header, or the scroll bar's need, fits
+// the columns again.
+void TFrmTarget::FollowPatchTexts()
+{
+    QTableWidget* table = sgCurveD->table();
+    QAbstractItemModel* model = table->model();
+    connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from) {
+        if (from.column() < kShownColumns)
+            FitPatchColumns();
+    });
+    connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { FitPatchColumns(); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { FitPatchColumns(); });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { FitPatchColumns(); });
+    // The range changes while the grid lays itself out, which would not take
+    // new widths then.
+    connect(table->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { FitPatchColumns(); },
+            Qt::QueuedConnection);
+}
+
+// Each shown column is as wide as its widest cell (the bold references, a
+// difference of two digits) and its header in the language need, never
+// narrower than designed; the panel takes the columns and grows with them.
+void TFrmTarget::FitPatchColumns()
+{
+    QTableWidget* table = sgCurveD->table();
+    const int gridLine = table->showGrid() ? 1 : 0;
+    int columns = 0;
+    for (int c = 0; c < kShownColumns; ++c) {
+        int width = std::max(kShownWidths[c], table->horizontalHeader()->sectionSizeHint(c));
+        for (int r = 0; r < table->rowCount(); ++r)
+            width = std::max(width, table->sizeHintForIndex(table->model()->index(r, c)).width() + gridLine);
+        if (sgCurveD->columnWidth(c) != width)
+            sgCurveD->setColumnWidth(c, width);
+        columns += width;
+    }
+    const QScrollBar* scroll = table->verticalScrollBar();
+    const int scrollWidth = scroll->maximum() > 0 ? scroll->sizeHint().width() : 0;
+    const int rowHeader = table->verticalHeader()->isVisible() ? table->verticalHeader()->width() : 0;
+    const int width = std::max(kTablePanelWidth, columns + rowHeader + scrollWidth + 2 * table->frameWidth());
+    if (PanelMeasTable->minimumWidth() != width)
+        PanelMeasTable->setFixedWidth(width);
 }

@@ -59,6 +59,18 @@ void TFrmTarget::showEvent(QShowEvent* event)
         FormShow();
 }
 
+// Whatever changes what the window needs (a language, a serial, the last
+// check's caption and mark, the grid's columns) asks for a new layout; the
+// window then grows to it, so the patch picture, which keeps its size, never
+// slides over the group beside it.
+bool TFrmTarget::event(QEvent* event)
+{
+    const bool handled = TForm::event(event);
+    if (event->type() == QEvent::LayoutRequest && isVisible())
+        KeepCaptionsWhole();
+    return handled;
+}
+
 // The window is never narrower than its captions and serials need in the
 // current language, also when a smaller placement was stored.
 void TFrmTarget::KeepCaptionsWhole()

@@ -20,6 +20,10 @@ void TargetMode::SwitchTargetMode()
         return;
     }
     call(hooks.showTargetWindow);
+    // Starting, opening and showing a check select a patch row, which puts
+    // plate type 0 into the list; the type saved for the return is the
+    // operator's, the one shown when the command began.
+    call(hooks.setPlateTypeIndex, ::gTargetCmdPlateType);
     SetTargetMode(true);
 }
 
@@ -28,7 +32,7 @@ void TargetMode::SetTargetMode(bool on)
     if (on) {
         call(hooks.setSettingsCommandEnabled, false);
         call(hooks.closeSettingsWindow);
-        gSavedPlateType = hooks.plateTypeIndex ? hooks.plateTypeIndex() : 0;
+        ::gSavedPlateType = hooks.plateTypeIndex ? hooks.plateTypeIndex() : 0;
         call(hooks.setTargetButtonDown, true);
         gTargetMode = true;
         call(hooks.closeCurveWindow);
@@ -43,8 +47,8 @@ void TargetMode::SetTargetMode(bool on)
     call(hooks.setSettingsCommandEnabled, true);
     gTargetMode = false;
     call(hooks.setTargetButtonDown, false);
-    call(hooks.setPlateTypeIndex, gSavedPlateType);
-    call(hooks.selectPlateType, gSavedPlateType);
+    call(hooks.setPlateTypeIndex, ::gSavedPlateType);
+    call(hooks.selectPlateType, ::gSavedPlateType);
     call(hooks.switchTargetControls, false);
     if (!gsSavedJobCaption.isEmpty())
         call(hooks.setJobCaption, gsSavedJobCaption);

@@ -53,7 +53,7 @@ public:
     void SetTargetMode(bool on);
 
     bool On() const { return gTargetMode; }
-    int SavedPlateType() const { return gSavedPlateType; }
+    int SavedPlateType() const { return ::gSavedPlateType; }
     int TargetCmdPlateType() const { return ::gTargetCmdPlateType; }
 
 private:
@@ -66,7 +66,6 @@ private:
 
     TargetModeHooks hooks;
     bool gTargetMode = false;
-    int gSavedPlateType = 0;
     QString gsSavedJobCaption;
 };
 

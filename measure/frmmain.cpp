@@ -177,7 +177,9 @@ bool TfrmMain::InitMainWindow()
     InitMeasData();
     gDontAsk = registry.DontAsk;
     LoadActSettings();
-    gsDeviceSerial = registry.DeviceSerial;
+    // Read again: a first start's device and target data dialog (shown by
+    // InitMeasData) has just stored it.
+    gsDeviceSerial = RegSettingText(QStringLiteral("Deviceserial"));
     return true;
 }
 

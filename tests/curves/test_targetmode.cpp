@@ -1,6 +1,6 @@
 // Target mode over recording hooks: entering and leaving in the frame's
-// order, the plate type and job caption brought back, and a cancelled
-// chooser that changes nothing.
+// order, the operator's plate type (not the one a selected patch shows) and
+// job caption brought back, and a cancelled chooser that changes nothing.
 
 #include "curves/targetmode.h"
 
@@ -16,6 +16,8 @@ struct Frame {
     bool buttonDown = false;
     bool targetControls = false;
     bool chooserAnswer = false;
+    // Starting or opening a check selects a patch row, which shows plate type 0.
+    bool chooserSelectsNoPlateType = false;
     QStringList calls;
 
     TargetModeHooks hooks()
@@ -31,8 +33,16 @@ struct Frame {
         h.jobCaption = [this] { return caption; };
         h.setJobCaption = [this](const QString& text) { caption = text; calls << "caption " + text; };
         h.closeCurveWindow = [this] { calls << "close curve"; };
-        h.chooseCheck = [this] { return chooserAnswer; };
-        h.showTargetWindow = [this] { calls << "show target"; };
+        h.chooseCheck = [this] {
+            if (chooserSelectsNoPlateType)
+                plateType = 0;
+            return chooserAnswer;
+        };
+        h.showTargetWindow = [this] {
+            if (chooserSelectsNoPlateType)
+                plateType = 0;
+            calls << "show target";
+        };
         h.closeTargetWindow = [this] { calls << "close target"; };
         h.resetTargetView = [this] { calls << "absolute view"; };
         h.targetCaption = [] { return QString("Target"); };
@@ -58,11 +68,13 @@ TEST(TargetModeTest, EnteringAndLeavingKeepTheOrderAndBringBackPlateTypeAndCapti
 {
     Frame frame;
     frame.chooserAnswer = true;
+    frame.chooserSelectsNoPlateType = true;
     TargetMode mode(frame.hooks());
     mode.SwitchTargetMode();
     EXPECT_TRUE(mode.On());
-    EXPECT_EQ(frame.calls, QStringList({"show target", "settings 0", "close settings", "button 1", "close curve",
-                                        "controls 1", "index 3", "caption Target", "select 0", "absolute view"}));
+    EXPECT_EQ(frame.calls,
+              QStringList({"show target", "index 5", "settings 0", "close settings", "button 1", "close curve",
+                           "controls 1", "index 3", "caption Target", "select 0", "absolute view"}));
     EXPECT_FALSE(frame.settingsEnabled);
     EXPECT_EQ(mode.SavedPlateType(), 5);
 

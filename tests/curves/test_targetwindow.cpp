@@ -11,15 +11,21 @@
 #include "curves/frmtarget.h"
 #include "platform/widgets/charthelper.h"
 #include "platform/widgets/gridadapter.h"
+#include "curves/targetchart.h"
 #include "tests/curves/curvesfixture.h"
+#include "tests/support/cuttexts.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QMimeData>
 #include <QTimer>
 #include <QValueAxis>
+
+#include <algorithm>
 
 namespace {
 const QStringList kReferences = {"10", "25", "40", "50", "60", "70", "80", "90", "100"};
@@ -156,13 +162,83 @@ TEST_F(TargetWindowTest, TheDeviationAxisFitsTheDifferences)
         EXPECT_TRUE(gSerDiff->isVisible() && gSerZero->isVisible());
         EXPECT_FALSE(gSerMeas->isVisible() || gSerRef->isVisible());
     }
-    // Back to the absolute view, as target mode begins.
+    // Back to the absolute view, as target mode begins, and titled so at once.
     window->ResetView();
     EXPECT_FALSE(gTargetDeviation || window->btnView->Down());
     EXPECT_EQ(window->Chart->leftAxis()->max(), 100);
+    EXPECT_EQ(window->Chart->title(), "text 85");
     window->DrawTargetChart();
     EXPECT_EQ(window->Chart->title(), "text 85");
     EXPECT_TRUE(gSerMeas->isVisible() && gSerRef->isVisible());
+}
+
+TEST(AxisLabelStepTest, LabelsTheFewestStepsThatLeaveEachLabelItsRoom)
+{
+    struct Case {
+        double min, max, increment, axisPixels, labelPixels;
+        int step;
+    };
+    const Case cases[] = {
+        {0, 100, 10, 300, 20, 1},    // 11 labels in 220 pixels
+        {-8, 8, 2, 180, 20, 1},      // 9 labels, exactly their room
+        {-8, 8, 2, 179, 20, 2},      // one pixel short: -8, -4, 0, 4, 8
+        {-26, 26, 2, 210, 21, 3},    // a far-off patch: 27 labels; every 6: -24..24
+        {-10, 8, 2, 40, 20, 5},      // -10 and 0 only
+        {0, 100, 10, 10, 20, 10},    // no room for two: the ends
+        {0, 100, 0, 300, 20, 1},     // no increment
+        {5, 5, 2, 300, 20, 1},       // an empty range
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AxisLabelStep(c.min, c.max, c.increment, c.axisPixels, c.labelPixels), c.step)
+            << c.min << ".." << c.max << " on " << c.axisPixels;
+}
+
+TEST_F(TargetWindowTest, FarOffPatchesLeaveTheDeviationAxisLabelsWholeAndApart)
+{
+    window->resize(TFrmTarget::kMinimumWidth, TFrmTarget::kMinimumHeight);
+    window->show();
+    QTest::mouseClick(window->btnView, Qt::LeftButton);
+    measure(1, "34.0");  // 24 above its reference
+    measure(2, "1.0");   // 24 below
+    window->DrawTargetChart();
+    QTest::qWait(50);
+    const QValueAxis* axis = window->Chart->leftAxis();
+    ASSERT_EQ(axis->min(), -26);
+    EXPECT_GT(axis->tickInterval(), 2);
+    EXPECT_EQ(axis->minorTickCount(), int(axis->tickInterval() / 2) - 1) << "every step keeps its grid line";
+    // The value axis' labels: the texts left of the plot area.
+    const QRectF plot = window->Chart->chart()->mapRectToScene(window->Chart->chart()->plotArea());
+    QList<QRectF> shown;
+    for (QGraphicsItem* item : window->Chart->scene()->items()) {
+        auto* label = dynamic_cast<QGraphicsTextItem*>(item);
+        if (!label || !label->isVisible() || label->sceneBoundingRect().right() > plot.left() + 1)
+            continue;
+        const QString text = label->toPlainText();
+        if (text.isEmpty())
+            continue;
+        EXPECT_FALSE(text.contains("...") || text.contains(QChar(0x2026))) << text.toStdString();
+        shown << label->sceneBoundingRect();
+    }
+    ASSERT_GE(shown.size(), 3);
+    std::sort(shown.begin(), shown.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
+    for (int i = 1; i < shown.size(); ++i)
+        EXPECT_LE(shown[i - 1].bottom(), shown[i].top() + 1) << i << " " << shown[i - 1].top() << " " << shown[i].top();
+}
+
+TEST_F(TargetWindowTest, TheGridShowsEveryValueAndHeaderWholeAndItsPanelGrowsForThem)
+{
+    writeTargetIni({"100", "50.5", "10"});
+    window->ResetGrid();
+    window->show();
+    QTest::qWait(20);
+    EXPECT_EQ(window->PanelMeasTable->width(), 162) << "as designed while everything fits";
+    measure(1, "87.5");  // -12.5, bold reference 100.0
+    measure(2, "62.0");  // 11.5
+    measure(3, "10.0");
+    window->sgCurveD->setCell(int(TargetColumn::Diff), 0, "Différence");
+    QTest::qWait(20);
+    EXPECT_EQ(corvala::test::cutGridTexts(window.get(), *window->sgCurveD, 4).join('\n').toStdString(), "");
+    EXPECT_GT(window->PanelMeasTable->width(), 162);
 }
 
 TEST_F(TargetWindowTest, MeasuredPointsAppearOnceTheFirstPatchIsMeasured)
@@ -310,7 +386,7 @@ TEST_F(TargetWindowTest, LooksAsLaidOut)
     if (const QString png = qEnvironmentVariable("CORVALA_SHOT"); !png.isEmpty())
         window->grab().save(png);
     EXPECT_EQ(window->ImgTarget->size(), QSize(91, 91));
-    EXPECT_EQ(window->PanelMeasTable->width(), 162);
+    EXPECT_GE(window->PanelMeasTable->width(), 162);
     // The view button sits on the chart's top right.
     const QRect chart = window->Chart->geometry();
     const QRect button = window->btnView->geometry();

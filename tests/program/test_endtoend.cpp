@@ -34,6 +34,8 @@
 #include "curves/frmtarget.h"
 #include "curves/targetmode.h"
 #include "measure/frmmain.h"
+#include "measure/platetype.h"
+#include "platform/inifile.h"
 #include "platform/bmpfile.h"
 #include "platform/dialogs.h"
 #include "platform/programpaths.h"
@@ -61,6 +63,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QLocale>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -70,6 +74,8 @@
 #include <QValueAxis>
 #include <QThread>
 #include <QTimer>
+
+#include <functional>
 
 using namespace corvala;
 
@@ -234,6 +240,8 @@ protected:
     void startServing(const QString& cameraFolder, const QString& cameraName, int plateRow, double ppi)
     {
         prepareProgramFolder(plateRow, ppi);
+        if (beforeStart)
+            beforeStart();
         camera = std::make_unique<v4l2::VirtualCameraSystem>(cameraFolder, cameraName);
         cameraScope = std::make_unique<v4l2::ScopedDeviceSystem>(*camera);
         StartupLog log;
@@ -255,6 +263,8 @@ protected:
 
     RecordingDialogs recorder;
     ScopedDialogs dialogScope{recorder};
+    // Runs once the program folder is prepared, before the start-up.
+    std::function<void()> beforeStart;
     std::unique_ptr<v4l2::VirtualCameraSystem> camera;
     std::unique_ptr<v4l2::ScopedDeviceSystem> cameraScope;
     TFrmContainer* frame = nullptr;
@@ -771,4 +781,101 @@ TEST_F(TargetCheckInProcess, TargetModeSwitchesTheFrameAndTheMeasuringWindowAndB
     EXPECT_EQ(main->cbPlateType->currentIndex(), 5);
     EXPECT_FALSE(target->isVisible());
     main->SetCurveMode(false);
+}
+
+TEST_F(TargetCheckInProcess, LeavingTargetModeBringsBackTheOperatorsPlateTypeWhicheverPatchIsSelected)
+{
+    // A first check leaves its grid on patch 2, as measuring does.
+    answerChooser({Qt::Key_Return}, [this] { targetCommand->trigger(); });
+    ASSERT_TRUE(ProgramTargetMode().On());
+    target->SelectPatchRow(2);
+    targetCommand->trigger();
+    ASSERT_FALSE(ProgramTargetMode().On());
+
+    // The operator picks a plate type, then starts a new check and opens the stored one.
+    main->cbPlateType->setCurrentIndex(5);
+    main->cbPlateTypeChange();
+    const int operatorsRow = PlateTypeRowOfComboIndex(5);
+    for (const std::vector<Qt::Key>& choice : {std::vector<Qt::Key>{Qt::Key_Return}, {Qt::Key_Down, Qt::Key_Return}}) {
+        answerChooser(choice, [this] { targetCommand->trigger(); });
+        ASSERT_TRUE(ProgramTargetMode().On());
+        target->SelectPatchRow(2);
+        targetCommand->trigger();
+        EXPECT_FALSE(ProgramTargetMode().On());
+        EXPECT_EQ(main->cbPlateType->currentIndex(), 5) << choice.size();
+        EXPECT_EQ(corvala::iniFile(main->IniFile()).readInteger("Flex", "Method", -1), operatorsRow) << choice.size();
+    }
+}
+
+namespace {
+// Answers the device and target data dialog of a first start as the
+// operator does: calibration code, both serials, OK.
+void answerFirstStartDialog(QTimer& poll, int calibration)
+{
+    QObject::connect(&poll, &QTimer::timeout, [&poll, calibration] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() != "frmPassCheck" || !window->isVisible())
+                continue;
+            poll.stop();
+            window->findChild<QLineEdit*>("CodeEdit")->setText(QString::number(calibration));
+            window->findChild<QLineEdit*>("eDeviceSerial")->setText("D-2026-17");
+            window->findChild<QLineEdit*>("eTargetSerial")->setText("T-2026-04");
+            window->findChild<QPushButton*>("btnOK")->click();
+        }
+    });
+    poll.start(20);
+}
+
+QStringList checkSerials(int checkId)
+{
+    QSqlQuery query(QavDataDm->db());
+    query.prepare(QStringLiteral("select Deviceserial, Targetserial from Targetmeas where id=?"));
+    query.addBindValue(checkId);
+    return query.exec() && query.next() ? QStringList{query.value(0).toString(), query.value(1).toString()}
+                                        : QStringList{"<no check>"};
+}
+}  // namespace
+
+// A fresh installation: the start-up asks for the device's data.
+class FirstStartTargetCheck : public TargetCheckInProcess {
+protected:
+    void SetUp() override
+    {
+        beforeStart = [this] {
+            test::writeFile(QDir::current().filePath("Flex.ini"), "[Flex]\nMethod=4\n");
+            qunsetenv("CORVALAFLEXO_NONINTERACTIVE");
+            answerFirstStartDialog(firstStartAnswer, int(screenSpec().ppi));
+        };
+        TargetCheckInProcess::SetUp();
+        qputenv("CORVALAFLEXO_NONINTERACTIVE", "1");
+    }
+    QTimer firstStartAnswer;
+};
+
+TEST_F(FirstStartTargetCheck, TheSerialsGivenAtTheFirstStartGoWithTheResultsAndChecksOfThatSession)
+{
+    ASSERT_FALSE(firstStartAnswer.isActive()) << "the first start asked for the device's data";
+    // A stored check of another target, opened first: its serial is the one shown.
+    runSql("insert into Targetmeas (id, qavdate, qavtime, Operator, Targetserial, Status) "
+           "values (1, '05.07.2005', '14:00', 'Bo', 'T-OLD', '')");
+    answerChooser({Qt::Key_Down, Qt::Key_Return}, [this] { targetCommand->trigger(); });
+    ASSERT_TRUE(ProgramTargetMode().On());
+    EXPECT_EQ(target->lTargetDB->text(), "T-OLD");
+
+    answerChooser({Qt::Key_Return}, [this] { target->btnOpenClick(); });
+    ASSERT_TRUE(target->NewCheckActive());
+    EXPECT_EQ(checkSerials(2), QStringList({"D-2026-17", "T-2026-04"}));
+    EXPECT_EQ(target->lTargetDB->text(), "T-2026-04") << "the report prints the new check's serial";
+    EXPECT_EQ(target->lDeviceSerial->text(), "D-2026-17");
+    targetCommand->trigger();
+
+    // An ordinary result of the same session carries the device serial.
+    press(Qt::Key_F5);
+    press(Qt::Key_F3);
+    press(Qt::Key_F6);
+    Windows().FrmGrid->WaitForPictures();
+    QSqlQuery query(QavDataDm->db());
+    ASSERT_TRUE(query.exec("select Serial from data"));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toString(), "D-2026-17");
 }

@@ -11,7 +11,10 @@
 #include "app/langtext.h"
 #include "app/languageloader.h"
 #include "app/programwindows.h"
+#include "app/qavdata_registry.h"
 #include "app/startup.h"
+#include "curves/frmtarget.h"
+#include "curves/targetrows.h"
 #include "lang/langdb.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
@@ -19,6 +22,7 @@
 #include "platform/startuplog.h"
 #include "platform/v4l2device.h"
 #include "platform/virtualcamera.h"
+#include "tests/support/cuttexts.h"
 #include "tests/support/languages.h"
 #include "tests/support/testenv.h"
 
@@ -33,6 +37,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLocale>
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
@@ -107,89 +112,6 @@ protected:
     std::unique_ptr<v4l2::VirtualCameraSystem> cameraSystem;
     std::unique_ptr<v4l2::ScopedDeviceSystem> cameraScope;
 };
-
-QString pathOf(QObject* form, QObject* component)
-{
-    return form->objectName() + QLatin1Char('/') + component->objectName();
-}
-
-// The text as drawn: the accelerator marks are not.
-QString shownText(QString text)
-{
-    static const QRegularExpression mark(QStringLiteral("&(.)"));
-    return text.replace(mark, QStringLiteral("\\1"));
-}
-
-// Lays the hidden windows out as they would be shown.
-// Lays a window out as showing it would, without showing it: a window with a
-// layout grows to its minimum size, every widget gets the resize event that
-// showing sends (tab widgets place their pages on it), and every page of a
-// stack gets the room of the page shown, so that hidden pages are measured too.
-void layOut(QWidget* widget)
-{
-    widget->ensurePolished();
-    QList<QWidget*> widgets{widget};
-    widgets << widget->findChildren<QWidget*>();  // parents before their children
-    for (QWidget* child : widgets)
-        child->ensurePolished();
-    if (widget->layout())
-        widget->resize(widget->size().expandedTo(widget->minimumSizeHint()));
-    for (QWidget* child : widgets) {
-        QResizeEvent resized(child->size(), child->size());
-        QCoreApplication::sendEvent(child, &resized);
-        if (child->layout())
-            child->layout()->activate();
-        // A hidden tab widget leaves its pages' room to its showing.
-        if (auto* tabs = qobject_cast<QTabWidget*>(child)) {
-            const int bar = tabs->tabBar()->sizeHint().height();
-            if (auto* stack = tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
-                stack->setGeometry(0, bar, tabs->width(), std::max(0, tabs->height() - bar));
-        }
-        if (auto* stack = qobject_cast<QStackedWidget*>(child))
-            for (int page = 0; page < stack->count(); ++page)
-                stack->widget(page)->setGeometry(stack->widget(page)->geometry().topLeft().isNull()
-                                                     ? stack->rect()
-                                                     : stack->widget(page)->geometry());
-    }
-}
-
-// The room a button needs beyond its text and icon: the frame the style draws.
-int buttonFrame(const QWidget* button)
-{
-    return 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
-}
-
-// The controls whose text the window cuts, as "form/control: text".
-QStringList cutTexts(QObject* form)
-{
-    QStringList cut;
-    for (QObject* component : form->findChildren<QObject*>()) {
-        // A control its window keeps hidden (shown only in some installations) is not drawn.
-        if (auto* widget = qobject_cast<QWidget*>(component); widget && widget->isHidden())
-            continue;
-        if (auto* box = qobject_cast<QCheckBox*>(component); box || qobject_cast<QRadioButton*>(component)) {
-            auto* button = static_cast<QAbstractButton*>(component);
-            if (!button->text().isEmpty() && button->sizeHint().width() > button->width())
-                cut << pathOf(form, component) + ": " + button->text();
-        } else if (auto* button = qobject_cast<QAbstractButton*>(component)) {
-            auto* tool = qobject_cast<QToolButton*>(component);
-            if (button->text().isEmpty() || (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly))
-                continue;
-            const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
-            if (button->fontMetrics().horizontalAdvance(shownText(button->text())) + icon + buttonFrame(button)
-                > button->width())
-                cut << pathOf(form, component) + ": " + button->text();
-        } else if (auto* kx = qobject_cast<TkxButton*>(component)) {
-            if (QFontMetrics(kx->CaptionFont()).horizontalAdvance(shownText(kx->Caption())) > kx->width())
-                cut << pathOf(form, component) + ": " + kx->Caption();
-        } else if (auto* tabs = qobject_cast<QTabWidget*>(component)) {
-            const int needed = tabs->tabBar()->sizeHint().width();
-            if (needed > tabs->width())
-                cut << pathOf(form, component) + ": tabs need " + QString::number(needed);
-        }
-    }
-    return cut;
-}
 
 QSet<int> anchorsOf(const ShippedLanguage& language)
 {
@@ -300,5 +222,52 @@ TEST_F(ProgramLanguages, NoPictureButtonWritesItsCaptionOverASign)
                     && !plain(button->CurrentPicture()))
                     over << pathOf(form, button) + ": " + button->Caption();
         EXPECT_EQ(over.join(QLatin1Char('\n')).toStdString(), "") << language.helpName;
+    }
+}
+
+// The target window with a check at its widest: references of 100 % in bold,
+// differences of two digits (the failed patches), the last check's caption
+// and mark shown once the window is up (as a deleted check leaves them). It
+// opens at its least width and at the widths of a stored placement where the
+// patch picture once slid over the device serial.
+TEST_F(ProgramLanguages, TheTargetWindowShowsItsGridAndPanelWholeInAnyLanguage)
+{
+    auto* target = dynamic_cast<TFrmTarget*>(Windows().FrmTarget);
+    ASSERT_NE(target, nullptr);
+    writeFile(QDir(paths::programDir()).filePath("Target.ini"),
+              "[TARGET]\nP1=100\nP2=50.5\nP3=10\n[TOLP]\nP1=2\nP2=2\nP3=2\n[TOLN]\nP1=2\nP2=2\nP3=2\n");
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "Targetserial", "T-4711", RegText);
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "Deviceserial", "D-0815", RegText);
+    QWidget* frame = target->ScreenWindow();
+    for (const ShippedLanguage& language : presentLanguages()) {
+        load(language);
+        target->ResetGrid();
+        const double measured[] = {87.5, 62.0, 10.0};
+        for (int row = 1; row <= 3; ++row) {
+            target->SetPatchCell(int(TargetColumn::Val), row, QLocale().toString(measured[row - 1], 'f', 1));
+            target->UpdateTargetRow(row);
+        }
+        target->lDate->setText(QStringLiteral("12 - 17.12.2026 10:00"));
+        target->ImgActErr->show();
+        QStringList cut;
+        for (int width : {0, 852, 860, 868, 875}) {
+            target->lLast->clear();
+            target->ImgStatusErr->hide();
+            frame->resize(width, 540);
+            TFrmContainer::ShowForm(target);
+            QCoreApplication::processEvents();
+            target->lLast->setText(QStringLiteral("12 - 17.12.2026 10:00"));
+            target->ImgStatusErr->show();
+            QCoreApplication::processEvents();
+            const QString at = QStringLiteral(" at %1").arg(width);
+            if (!frame->rect().contains(target->geometry()))
+                cut << QStringLiteral("FrmTarget: wider than its frame") + at;
+            for (const QString& found : cutTexts(target) + cutGridTexts(target, *target->sgCurveD, 4)
+                                            + cutLabels(target, *target->PanelMenu)
+                                            + overlappingChildren(target, *target->PanelMenu))
+                cut << found + at;
+            target->close();
+        }
+        EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "") << language.helpName;
     }
 }

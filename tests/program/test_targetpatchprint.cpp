@@ -6,6 +6,7 @@
 #include "app/containerform.h"
 #include "app/globals.h"
 #include "app/kxbutton.h"
+#include "app/langtext.h"
 #include "app/qavdata_registry.h"
 #include "app/startup.h"
 #include "curves/frmtarget.h"
@@ -15,6 +16,7 @@
 #include "platform/programpaths.h"
 #include "platform/startuplog.h"
 #include "platform/virtualcamera.h"
+#include "platform/widgets/charthelper.h"
 #include "platform/widgets/gridadapter.h"
 #include "records/frmprintimg.h"
 #include "records/frmprinttarget.h"
@@ -118,7 +120,13 @@ TEST_F(TargetPatchInProgram, ThePrintCommandPrintsTheCheckAndThePatchInTheTarget
 {
     ASSERT_TRUE(gPrintFormsReady);
     measurePatchTwo();
+    // The deviation view of an earlier stay in target mode: entering again
+    // brings the absolute view back, titled as such.
+    target->btnView->SetDown(true);
+    target->btnViewClick();
+    ASSERT_TRUE(target->Chart->title().endsWith(LangText(171)));
     ProgramTargetMode().SetTargetMode(true);
+    EXPECT_EQ(target->Chart->title(), LangText(85));
     target->ShowPatchImage(2);
 
     auto* checkReport = dynamic_cast<TFrmPrintTarget*>(Windows().FrmPrintTarget);
@@ -128,6 +136,10 @@ TEST_F(TargetPatchInProgram, ThePrintCommandPrintsTheCheckAndThePatchInTheTarget
         PrintThroughDialog(*FrmPrintSelect, *checkReport, [] { FrmContainer->btnPrintClick(); });
     EXPECT_TRUE(check.firstPage.contains(QStringLiteral("26.0")));
     EXPECT_TRUE(check.firstPage.contains(QStringLiteral("T-4711")));
+    EXPECT_EQ(checkReport->rChart->Chart()->title(), LangText(85));
+    // The serials carry their own captions; text 85 names the report.
+    for (const char* caption : {"Device Serial", "Target Serial"})
+        EXPECT_TRUE(check.firstPage.contains(QString::fromLatin1(caption))) << caption;
 
     auto* pictureReport = dynamic_cast<TFrmPrintImg*>(Windows().FrmPrintImg);
     ASSERT_NE(pictureReport, nullptr);

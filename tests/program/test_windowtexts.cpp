@@ -258,7 +258,7 @@ protected:
     std::unique_ptr<MetricRecorder> metric;
 };
 
-enum class Shown { Caption, Header, Item, Text, ReportTitle, ReportLabel };
+enum class Shown { Caption, Header, Item, Text, ReportTitle };
 
 struct Target {
     const char* form;
@@ -283,8 +283,6 @@ QString shownText(const Target& target, int index)
         return controlOf<QLabel>(target.form, target.control)->text();
     case Shown::ReportTitle:
         return formNamed(target.form)->findChild<report::Report*>()->ReportTitle;
-    case Shown::ReportLabel:
-        return controlOf<report::Label>(target.form, target.control)->Caption;
     }
     return {};
 }
@@ -324,8 +322,6 @@ std::vector<Target> targetsOfTheLoad()
         {"FrmPrintOrder", "", Shown::ReportTitle, 0, 0, {301}},
         {"FrmPrintOrdImg", "", Shown::ReportTitle, 0, 0, {302}},
         {"FrmPrintTarget", "", Shown::ReportTitle, 0, 0, {300}},
-        {"FrmPrintTarget", "rlTargetSerial", Shown::ReportLabel, 0, 0, {85}},
-        {"FrmPrintTarget", "rlDeviceSerial", Shown::ReportLabel, 0, 0, {86}},
         {"FrmSearch", "cbSearch1", Shown::Item, 0, 6, searchFields},
         {"FrmSearch", "cbSearch2", Shown::Item, 0, 6, searchFields},
         {"frmMain", "cbPlateType", Shown::Item, 0, 1, {220}},
@@ -373,6 +369,9 @@ TEST_F(WindowTexts, EveryTargetHoldsItsTextAfterALanguageChangeAndTheStepsLogInO
     EXPECT_EQ(curveColours->itemText(9), "L2-162 10");
     EXPECT_EQ(metric->forced, std::vector<bool>{true});
     EXPECT_TRUE(controlOf<ChartWidget>("FrmTarget", "Chart")->title().startsWith("L2-85"));
+    // The target report names its serials by their own text ids.
+    EXPECT_EQ(controlOf<report::Label>("FrmPrintTarget", "rlDeviceSerial")->Caption, "L2-T1043-1");
+    EXPECT_EQ(controlOf<report::Label>("FrmPrintTarget", "rlTargetSerial")->Caption, "L2-T1045-1");
 
     // Chinese code page: the charset reaches the listed forms, grids, memos,
     // reports and chart titles.
