@@ -766,7 +766,10 @@ void TFrmContainer::DispatchPendingEvents()
 
 void TFrmContainer::FormCloseQuery()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Without a display the hourglass is no use, and loading it would end
+    // the process from inside its shutdown.
+    if (!EndingUnderExit())
+        QApplication::setOverrideCursor(Qt::WaitCursor);
     if (programWindows.frmMain)
         programWindows.frmMain->HidePicture();
     if (reportPreviewCloser())
@@ -791,5 +794,6 @@ void TFrmContainer::FormClose()
     CloseWindowsInShutdownOrder(programWindows, log);
     DispatchPendingEvents();
     log.add(QStringLiteral("TFrmContainer.FormClose OK"));
-    QApplication::restoreOverrideCursor();
+    if (!EndingUnderExit())
+        QApplication::restoreOverrideCursor();
 }

@@ -264,6 +264,9 @@ TMdiChildFrame* AddMdiChild(QMdiArea* area, TForm* form)
 {
     auto* frame = new TMdiChildFrame(form);
     area->addSubWindow(frame);
+    // The window opens at the size its form was designed with, the frame's
+    // borders added, not at the smallest size its layout allows.
+    frame->resize(form->size().grownBy(frame->contentsMargins()));
     return frame;
 }
 

@@ -4,6 +4,7 @@
 #include "app/makerwebpage.h"
 #include "app/qavdata.h"
 #include "platform/dialogs.h"
+#include "platform/programend.h"
 #include "platform/programpaths.h"
 
 #include <QCloseEvent>
@@ -127,7 +128,9 @@ bool TFrmSplash::CanClose() const
 
 void TFrmSplash::WaitUntilClosable()
 {
-    if (CanClose())
+    // A program asked to end waits no longer: the request's quit ends this
+    // loop too, and the start-up that called it stops on the request.
+    if (CanClose() || corvala::programEndRequested())
         return;
     QEventLoop loop;
     connect(Timer, &QTimer::timeout, &loop, &QEventLoop::quit);

@@ -18,7 +18,8 @@ public:
 
     // The minimum showing time has passed (the timer fired or was stopped).
     bool CanClose() const;
-    // Dispatches events until the window agrees to close, without spinning.
+    // Dispatches events until the window agrees to close, without spinning;
+    // returns early when the program is asked to end meanwhile.
     void WaitUntilClosable();
 
     void btnOKClick();

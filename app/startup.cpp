@@ -29,6 +29,10 @@ std::array<bool, 2> gShowAtStart{};
 namespace {
 bool reportFormsCreated = false;
 bool endingUnderExit = false;
+bool shutdownAtExitWanted = false;
+// The measuring window has read its settings: a shutdown writes back what was
+// read, never defaults over a setting not yet loaded.
+bool shutdownArmed = false;
 
 // Damage found in a registry file is told through the error log, once that
 // is open; until then the store keeps the report.
@@ -50,22 +54,58 @@ bool EndingUnderExit()
 
 void ShutDownAtExit()
 {
-    if (!FrmContainer)
+    if (!FrmContainer || !shutdownArmed || endingUnderExit)
         return;
     // Whatever still waits for a display that is gone, the process ends.
     alarm(10);
     endingUnderExit = true;
+    // The toolkit ends the process again from the next event it dispatches,
+    // which would cut the shutdown short: from now on every local event loop
+    // of the shutdown (a wait while the camera settles, a message box)
+    // returns at once instead of dispatching.
+    QCoreApplication::exit(0);
     FrmContainer->close();
     FreeProgramWindows();
 }
 
+namespace {
+QtMessageHandler toolkitMessageHandler = nullptr;
+
+// The toolkit tells of a broken display connection just before it calls
+// exit(), while every object of the process still exists: the shutdown runs
+// then, so that no exit hook of the toolkit or of a static object has run
+// before it. The exit hook stays for an end that is not told.
+void shutDownWhenTheDisplayBreaks(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke")))
+        ShutDownAtExit();
+    if (toolkitMessageHandler)
+        toolkitMessageHandler(type, context, message);
+}
+}  // namespace
+
 void InstallShutdownAtExit()
 {
-    static bool installed = false;
-    if (!installed)
-        std::atexit(ShutDownAtExit);
-    installed = true;
+    if (shutdownAtExitWanted)
+        return;
+    shutdownAtExitWanted = true;
+    toolkitMessageHandler = qInstallMessageHandler(shutDownWhenTheDisplayBreaks);
 }
+
+namespace {
+// Arms the shutdown for an end from exit(). The exit hook is registered once
+// the start-up has made the toolkit's own objects (fonts, styles, the
+// camera's): hooks run in the reverse order of their registration, so it
+// runs while those still exist.
+void armShutdownAtExit(bool registerHook)
+{
+    if (!shutdownAtExitWanted)
+        return;
+    shutdownArmed = true;
+    if (registerHook)
+        std::atexit(ShutDownAtExit);
+}
+}  // namespace
 
 bool ReportFormsCreated()
 {
@@ -220,13 +260,18 @@ void createReportForms(StartupLog& log, ProgramWindowFactory& factory, int print
 void showAtStart(StartupLog& log, TFrmContainer& frame)
 {
     ProgramWindows& w = Windows();
+    // Each comes back where and as large as it was, as the Window menu's
+    // toggle shows it; else the menu's next hide would store a placement the
+    // window only had at start.
     if (gShowAtStart[0] && w.FrmGrid) {
+        w.FrmGrid->RestorePlacement();
         TFrmContainer::ShowForm(w.FrmGrid->form());
         repaintNow(w.FrmGrid->form());
         frame.SetTableChecked(true);
         log.add(QStringLiteral("FrmGrid.Show OK"));
     }
     if (gShowAtStart[1] && w.FrmActSettings) {
+        w.FrmActSettings->RestorePlacement();
         TFrmContainer::ShowForm(w.FrmActSettings->form());
         repaintNow(w.FrmActSettings->form());
         frame.SetActualSettingsChecked(true);
@@ -287,14 +332,19 @@ bool RunWindowStartup(StartupLog& log, const StartupServices& services)
     FrmContainer->repaint();
     log.add(QStringLiteral("FrmContainer.repaint OK"));
 
-    if (!w.frmMain->InitMainWindow())
+    // A refused start (no calibration code, a screen too small) has asked the
+    // program to end; nothing after it may run, nor the message loop.
+    if (!w.frmMain->InitMainWindow() || programEndRequested())
         return false;
+    armShutdownAtExit(false);
     // The measuring window has opened the error log: what waited is told now.
     reportRegistryDamageToErrorLog();
     if (w.FrmGrid)
         w.FrmGrid->RecoverPendingPictures();
 
     FrmSplash->WaitUntilClosable();
+    if (programEndRequested())
+        return false;
     FrmSplash->close();
     log.add(QStringLiteral("FrmSplash.Close OK"));
 
@@ -323,6 +373,7 @@ bool RunWindowStartup(StartupLog& log, const StartupServices& services)
     if (w.frmMain->CameraName().contains(QLatin1String("QM150 Camera")))
         w.frmMain->ProgramCameraFromPlateType();
     w.frmMain->btnPreviewClick();
+    armShutdownAtExit(true);
     return true;
 }
 

@@ -74,9 +74,12 @@ void FreeProgramWindows();
 
 // When the process is ended by exit() while the frame lives (the toolkit does
 // so when its display goes away), the frame's shutdown runs and the windows
-// are freed before any static object goes. Installed once by the program.
+// are freed before any static object goes: as the toolkit reports the broken
+// display, else from an exit hook. The program asks for it before the window
+// start-up, which arms it once the measuring window has read its settings (a
+// shutdown before that would store defaults over them).
 void InstallShutdownAtExit();
-// The exit hook's work; does nothing once the windows are freed.
+// The shutdown for an end from exit(); runs once, and not before it is armed.
 void ShutDownAtExit();
 // The shutdown runs from exit(): no event may be dispatched any more (the
 // toolkit would end the process again from inside).

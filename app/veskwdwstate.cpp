@@ -103,8 +103,13 @@ void TVeskCustomWdwState::Restore()
     }
     if (Options & woIgnoreState)
         v[4] = wsNormal;
+    // A size the window cannot take (stored before a limit held) comes back
+    // within its limits, and so is stored within them again.
+    const QSize limited = QSize(v[2], v[3])
+                              .boundedTo(form->ScreenWindow()->maximumSize())
+                              .expandedTo(form->ScreenWindow()->minimumSize());
 
-    const QRect bounds(v[0], v[1], v[2], v[3]);
+    const QRect bounds(QPoint(v[0], v[1]), limited);
     if (shown) {
         form->SetNormalBounds(bounds);
         if (!form->ScreenWindow()->isVisible())
@@ -118,7 +123,9 @@ void TVeskCustomWdwState::Restore()
 
 void TVeskCustomWdwState::Save()
 {
-    if (!form)
+    // A form never shown has no placement of its own: storing its designed
+    // bounds would open it in the screen's corner from the next run on.
+    if (!form || !shown)
         return;
     const QRect normal = form->NormalBounds();
     // A main form that is minimised stands for the whole application
@@ -138,8 +145,6 @@ void TVeskCustomWdwState::FirstShowing()
 
 void TVeskCustomWdwState::WindowDestroying()
 {
-    // A form never shown has no placement of its own: saving its designed
-    // bounds would put it in the screen's corner from the next run on.
     if (AutoSaveRestore && shown)
         corvala::runGuarded([this] { Save(); });
 }

@@ -67,9 +67,11 @@ public:
     bool IgnoreState() const { return Options & woIgnoreState; }
     void SetIgnoreState(bool on);
 
-    // Reads the stored placement and applies it to the form.
+    // Reads the stored placement and applies it to the form, its size held
+    // within the window's limits.
     void Restore();
-    // Stores the form's current placement.
+    // Stores the form's current placement; nothing while the form was never
+    // shown (it has no placement of its own yet).
     void Save();
 
     TForm* Form() const { return form; }

@@ -239,6 +239,12 @@ void TFrmImg::keyPressEvent(QKeyEvent* event)
 
 void TFrmImg::showEvent(QShowEvent* event)
 {
+    // The inside's width limit holds for the whole window: its MDI frame can
+    // be neither dragged nor restored wider than the inside plus its borders.
+    if (QMdiSubWindow* frame = MdiFrame()) {
+        const QMargins borders = frame->contentsMargins();
+        frame->setMaximumWidth(maximumWidth() + borders.left() + borders.right());
+    }
     // The frame takes the designed size before a stored placement applies.
     if (!HasBeenShown())
         SetInsideSize(QSize(FullWidth, FullHeight));

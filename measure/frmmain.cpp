@@ -175,6 +175,9 @@ bool TfrmMain::InitMainWindow()
     gShowAtStart = {registry.View0, registry.View1};
 
     InitMeasData();
+    // No calibration code: nothing can be measured, the program ends.
+    if (Ppi == 0)
+        return false;
     gDontAsk = registry.DontAsk;
     LoadActSettings();
     // Read again: a first start's device and target data dialog (shown by

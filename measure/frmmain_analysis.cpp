@@ -5,6 +5,7 @@
 #include "measure/frmmain.h"
 
 #include "analysis/analysisrecords.h"
+#include "app/containerform.h"
 #include "app/globals.h"
 #include "app/kxbutton.h"
 #include "app/langtext.h"
@@ -149,5 +150,10 @@ void TfrmMain::ShowResults()
     }
     lOMottle->clear();
     lOWidth->clear();
-    raise();
+    // The results must not stay under another child: the window's MDI frame
+    // comes to the front, as every child brought forward does.
+    if (MdiFrame())
+        TFrmContainer::ShowForm(this);
+    else
+        raise();
 }

@@ -46,19 +46,16 @@ int main(int argc, char** argv)
     // dialog must not end the program behind its back.
     app.setQuitOnLastWindowClosed(false);
 
+    // The toolkit calls exit() when its display goes away: the frame's
+    // shutdown then runs from the exit hook, before the static objects go.
+    InstallShutdownAtExit();
     int exitCode = 0;
     if (RunWindowStartup(corvala::startupLog(), ProgramStartupServices())) {
         running = true;
-        if (closeRequested) {
+        if (closeRequested)
             FrmContainer->close();
-        } else {
-            // The toolkit calls exit() when its display goes away: the frame's
-            // shutdown then runs from the exit hook, before the static objects
-            // go. Installed this late so that the toolkit's own, made during
-            // the start-up, are still there when it runs.
-            InstallShutdownAtExit();
+        else
             exitCode = app.exec();
-        }
     }
     FreeProgramWindows();
     return exitCode;

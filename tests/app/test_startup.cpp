@@ -27,6 +27,9 @@
 #include <QFile>
 #include <QAction>
 #include <QElapsedTimer>
+#include <QImage>
+
+#include <array>
 
 using namespace corvala;
 
@@ -130,9 +133,13 @@ TEST(EarlyStartup, GoesOnWithItsLogLineAndRefusesASecondInstance)
     EXPECT_TRUE(second.shown.isEmpty());
 }
 
-// The real program, driven as a script would drive it.
+// The real program, driven as a script would drive it, on a calibrated device.
 class ProgramRun : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        test::writeFile(QDir::current().filePath("Flex.ini"), "[Flex]\nPixelperinch334=3000\n");
+    }
     QProcess* start(const QString& home)
     {
         auto* process = new QProcess;
@@ -206,50 +213,182 @@ void waitForLogLine(const QString& log, const char* line)
     for (int i = 0; i < 600 && !test::readFile(log).contains(line); ++i)
         QThread::msleep(50);
 }
+
+QString storedPlacement(const char* form)
+{
+    const auto key = RegKey::openReadOnly(
+        HKEY_CURRENT_USER, QStringLiteral("Software\\Brennholt\\CorvalaFlexo\\Window\\") + QString::fromLatin1(form));
+    QStringList values;
+    for (const char* name : {"Left", "Top", "Width", "Height", "State"}) {
+        const auto value = key ? key->value(QString::fromLatin1(name)) : std::nullopt;
+        if (value)
+            values << QString::number(qint32(value->number));
+    }
+    return values.join(',');
+}
+
+void storePlacement(const char* form, std::array<int, 5> values)
+{
+    const RegKey key = RegKey::openForWrite(
+        HKEY_CURRENT_USER, QStringLiteral("Software\\Brennholt\\CorvalaFlexo\\Window\\") + QString::fromLatin1(form));
+    const char* names[] = {"Left", "Top", "Width", "Height", "State"};
+    for (int i = 0; i < 5; ++i)
+        key.setDword(QString::fromLatin1(names[i]), quint32(values[size_t(i)]));
+}
+
+QString xdotool(const test::PrivateXServer& x, const QStringList& arguments)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(x.environment());
+    tool.start("xdotool", arguments);
+    tool.waitForFinished(20000);
+    return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
+}
+
+// Keys to the frame window, as the operator presses them.
+void pressInFrame(const test::PrivateXServer& x, const QStringList& keys)
+{
+    const QStringList frames =
+        xdotool(x, {"search", "--sync", "--onlyvisible", "--name", "Corvala Vovur"}).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(frames.isEmpty());
+    xdotool(x, {"windowactivate", "--sync", frames.last()});
+    for (const QString& key : keys) {
+        xdotool(x, {"key", key});
+        QThread::msleep(400);
+    }
+}
 }  // namespace
 
-TEST_F(ProgramRun, ALostDisplayEndsTheProgramWithItsShutdownAndASecondStartWorks)
-{
-    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
-        GTEST_SKIP() << "Xvfb is not installed";
-    test::installLanguageDatabase();
-    QDir().mkpath(test::homeDir() + "/data");
-    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "View0", "1", RegBinaryText);
+class ProgramOnADisplay : public ProgramRun {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("openbox").isEmpty()
+            || QStandardPaths::findExecutable("xdotool").isEmpty())
+            GTEST_SKIP() << "Xvfb, openbox and xdotool are needed";
+        ProgramRun::SetUp();
+        test::installLanguageDatabase();
+        QDir().mkpath(test::homeDir() + "/data");
+        QDir().mkpath(paths::logDir());
+        ASSERT_TRUE(x.start());
+        ASSERT_TRUE(x.startWindowManager());
+    }
+    // The virtual camera is a QM150: its registers are programmed again while
+    // the plate-type dialog closes, with a wait that dispatches events.
+    static QString virtualCamera()
+    {
+        const QString camera = test::scratchDir("camera");
+        QImage picture(640, 480, QImage::Format_RGB888);
+        picture.fill(Qt::gray);
+        picture.save(camera + "/plate.png");
+        test::writeFile(camera + "/current", "plate.png\n");
+        return camera;
+    }
+    QProcess* startOnDisplay()
+    {
+        const QString cameraFolder = virtualCamera();
+        QProcess* program = new QProcess;
+        processes.emplace_back(program);
+        QProcessEnvironment env = x.environment();
+        env.insert("CORVALAFLEXO_HOME", test::homeDir());
+        env.remove("CORVALAFLEXO_NONINTERACTIVE");  // the dialogs wait for their operator
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("CORVALAFLEXO_VIRTUAL_CAMERA", cameraFolder);
+        program->setProcessEnvironment(env);
+        program->start(test::builtProgramDir() + "/CorvalaFlexo", {});
+        waitForLogLine(log(), "FrmMain.InitCam OK");
+        EXPECT_TRUE(test::readFile(log()).contains("FrmMain.InitCam OK"))
+            << test::readFile(log()).toStdString() << program->readAllStandardError().toStdString();
+        QThread::msleep(500);
+        return program;
+    }
+    void closeAsTheUserDoes(QProcess* program)
+    {
+        program->terminate();
+        ASSERT_TRUE(program->waitForFinished(20000));
+        EXPECT_EQ(program->exitCode(), 0);
+    }
+    static QString log() { return test::homeDir() + "/log.txt"; }
     test::PrivateXServer x;
-    ASSERT_TRUE(x.start());
-    QProcess* program = new QProcess;
-    processes.emplace_back(program);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("CORVALAFLEXO_HOME", test::homeDir());
-    env.insert("CORVALAFLEXO_NONINTERACTIVE", "1");
-    env.insert("DISPLAY", x.display);
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    program->setProcessEnvironment(env);
-    program->start(test::builtProgramDir() + "/CorvalaFlexo", {});
-    const QString log = test::homeDir() + "/log.txt";
-    waitForLogLine(log, "FrmMain.InitCam OK");
-    ASSERT_TRUE(test::readFile(log).contains("FrmMain.InitCam OK")) << program->readAllStandardError().toStdString();
-    QThread::msleep(300);
+};
 
-    x.server.terminate();  // the display goes away under the running program
-    ASSERT_TRUE(program->waitForFinished(8000)) << "the program hangs without its display";
-    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
-    // It went down through the frame's shutdown, which saved what it saves.
-    const QByteArray lines = test::readFile(log);
-    EXPECT_TRUE(lines.contains("----TFrmContainer.FormClose-----")) << lines.toStdString();
-    EXPECT_TRUE(lines.contains("frmMain.Close OK")) << lines.toStdString();
-    QVariant view0;
-    RegReadValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "View0", view0);
-    EXPECT_EQ(view0.toString(), "1");
+TEST_F(ProgramOnADisplay, ALostDisplayRunsTheWholeShutdownWithTheCameraOnOrADialogOpen)
+{
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "View0", "1", RegBinaryText);
+
+    const std::pair<const char*, QStringList> cases[] = {
+        {"camera on", {}},
+        {"settings dialog open", {"alt+o", "s"}},
+    };
+    for (const auto& [name, keys] : cases) {
+        SCOPED_TRACE(name);
+        QFile::remove(log());
+        QProcess* program = startOnDisplay();
+        pressInFrame(x, keys);
+        x.server.terminate();  // the display goes away under the running program
+        ASSERT_TRUE(program->waitForFinished(10000)) << "the program hangs without its display";
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+        const QStringList lines = logLines();
+        EXPECT_EQ(lines.filter("----TFrmContainer.FormClose-----").size(), 1);
+        EXPECT_EQ(lines.last(), "TFrmContainer.FormClose OK") << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.contains("frmPTSettings.Close OK"));
+        EXPECT_EQ(registryView("View0"), "1");
+        EXPECT_FALSE(storedPlacement("frmMain").isEmpty());
+        EXPECT_FALSE(storedPlacement("FrmGrid").isEmpty());
+        QFile::remove(registryFilePath(HKEY_CURRENT_USER));
+        x.server.waitForFinished(5000);
+        x.windowManager.waitForFinished(5000);
+        ASSERT_TRUE(x.start());
+        ASSERT_TRUE(x.startWindowManager());
+    }
 
     // The lock went with the process: the next start runs.
-    QFile::remove(log);
-    QProcess* again = start(test::homeDir());
-    waitForLogLine(log, "FrmMain.InitCam OK");
-    EXPECT_TRUE(test::readFile(log).contains("FrmMain.InitCam OK"));
-    again->terminate();
-    ASSERT_TRUE(again->waitForFinished(20000));
-    EXPECT_EQ(again->exitCode(), 0);
+    QFile::remove(log());
+    QProcess* again = startOnDisplay();
+    closeAsTheUserDoes(again);
+}
+
+TEST_F(ProgramOnADisplay, WindowsComeBackWhereTheyWereAndNeverShownOnesStoreNothing)
+{
+    // The results table was open at the last shutdown, at this placement.
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "View0", "1", RegBinaryText);
+    storePlacement("FrmGrid", {40, 30, 700, 300, 0});
+    QProcess* program = startOnDisplay();
+    pressInFrame(x, {"alt+w", "t"});  // Window > Table hides it, storing where it is
+    closeAsTheUserDoes(program);
+    EXPECT_EQ(storedPlacement("FrmGrid"), "40,30,700,300,0");
+    // A plain start shows no curve measurement, target or image window.
+    for (const char* never : {"frmCurveMeas", "FrmTarget", "FrmImg", "FrmActSettings"})
+        EXPECT_EQ(storedPlacement(never), "") << never;
+
+    // Shown for the first time, the table comes at its designed size.
+    QFile::remove(registryFilePath(HKEY_CURRENT_USER));
+    QFile::remove(log());
+    program = startOnDisplay();
+    pressInFrame(x, {"alt+w", "t"});
+    closeAsTheUserDoes(program);
+    const QStringList table = storedPlacement("FrmGrid").split(',');
+    ASSERT_EQ(table.size(), 5);
+    EXPECT_GE(table[2].toInt(), 760);
+    EXPECT_LT(table[2].toInt(), 780);
+    EXPECT_GE(table[3].toInt(), 360);
+    EXPECT_LT(table[3].toInt(), 400);
+}
+
+TEST_F(ProgramRun, AFirstStartWithoutCalibrationCodeEndsInOrderAndReleasesItsLock)
+{
+    test::installLanguageDatabase();
+    QDir().mkpath(test::homeDir() + "/data");
+    QFile::remove(QDir::current().filePath("Flex.ini"));
+    QProcess* program = start(test::homeDir());  // the scripted dialog closes without a code
+    ASSERT_TRUE(program->waitForFinished(20000));
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 0);
+    const QStringList lines = logLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), "FrmContainer.repaint OK");
+    SingleInstanceGuard next(kInstanceName);
+    EXPECT_TRUE(next.acquire());
 }
 
 TEST_F(ProgramRun, ScriptedRunWritesEveryStartupLineAndShutsDownInOrderOnSigterm)

@@ -126,6 +126,36 @@ TEST_F(WdwStateTest, AnAutomaticFormNeverShownSavesNothing)
     EXPECT_EQ(stored("Top"), 20);
 }
 
+TEST_F(WdwStateTest, AFormNeverShownStoresNoPlacementOnAnyPath)
+{
+    // Hidden from its creation, as the curve measurement window is at every
+    // start: its designed bounds are no placement of its own.
+    state->Save();
+    EXPECT_FALSE(RegKey::openReadOnly(corvala::HKEY_CURRENT_USER, kKey));
+    state->Restore();  // a restore before the first showing saves nothing either
+    state->Save();
+    EXPECT_EQ(stored("Left"), -1);
+
+    showAndSettle();
+    form->HideForm();
+    state->Save();  // shown once, its last placement counts while hidden
+    EXPECT_EQ(stored("Width"), 400);
+}
+
+TEST_F(WdwStateTest, AStoredSizeBeyondTheWindowsLimitsComesBackWithinThem)
+{
+    form->setMinimumSize(200, 150);
+    form->setMaximumSize(648, 500);
+    storePlacement(10, 20, 900, 100, wsNormal);
+    showAndSettle();
+    state->Restore();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Bounds(), QRect(10, 20, 648, 150));
+    state->Save();
+    EXPECT_EQ(stored("Width"), 648);
+    EXPECT_EQ(stored("Height"), 150);
+}
+
 TEST_F(WdwStateTest, RestoreBeforeTheFirstShowingSetsBoundsNowAndStateAtShowing)
 {
     storePlacement(30, 40, 350, 250, wsMaximized);

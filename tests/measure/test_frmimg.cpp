@@ -21,6 +21,7 @@
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "platform/programpaths.h"
+#include "platform/registry.h"
 #include "tests/support/picturekit.h"
 #include "tests/support/renderchecker.h"
 #include "tests/support/testenv.h"
@@ -584,4 +585,30 @@ TEST_F(ImageWindowsInTheFrame, CloseAllHidesEveryImageWindowAndPrintPicksTheWind
     EXPECT_FALSE(TFrmContainer::FormShowing(first));
     EXPECT_FALSE(TFrmContainer::FormShowing(further));
     EXPECT_TRUE(TFrmContainer::FormShowing(Windows().frmMain->form()));
+}
+
+TEST_F(ImageWindowsInTheFrame, TheWidthCapHoldsForTheFrameAndItsStoredPlacement)
+{
+    auto* window = dynamic_cast<TFrmImg*>(Windows().FrmImg);
+    ASSERT_NE(window, nullptr);
+    // A placement stored before the cap held: 900 wide.
+    const RegKey key = RegKey::openForWrite(HKEY_CURRENT_USER, "Software\\Brennholt\\CorvalaFlexo\\Window\\FrmImg");
+    for (const auto& [name, value] : {std::pair{"Left", 10}, {"Top", 20}, {"Width", 900}, {"Height", 400}, {"State", 0}})
+        key.setDword(name, quint32(value));
+    window->RestorePlacement();
+    TFrmContainer::ShowForm(window);
+    QTest::qWait(0);
+    QMdiSubWindow* frame = window->MdiFrame();
+    ASSERT_NE(frame, nullptr);
+    const int borders = frame->width() - window->width();
+    const int cap = TFrmImg::kFullSize.width() + borders;
+    EXPECT_EQ(frame->width(), cap);
+    EXPECT_EQ(window->width(), TFrmImg::kFullSize.width());
+
+    // Dragged wider, the frame stays at the cap, and so does what is stored.
+    frame->resize(900, frame->height());
+    EXPECT_EQ(frame->width(), cap);
+    window->SavePlacement();
+    EXPECT_EQ(key.value("Width")->number, quint32(cap));
+    EXPECT_LE(cap, 648 + 2);  // the window's width at its designed full size
 }

@@ -143,8 +143,9 @@ protected:
 
 TEST_F(MeasuringWindowTest, FreshStartTakesEveryDefaultAndAsksForTheCalibration)
 {
-    // A script has no one to type the code: the program ends silently.
-    EXPECT_TRUE(start(""));
+    // A script has no one to type the code: the program ends silently, the
+    // start-up goes no further.
+    EXPECT_FALSE(start(""));
     EXPECT_EQ(gActPlateType.Color, 4);
     EXPECT_EQ(window->DeviceIndex, 10000);
     EXPECT_EQ(window->BrightBase, 10);

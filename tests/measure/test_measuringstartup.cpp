@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "tests/support/windowstandins.h"
 #include "measure/frmmain.h"
+#include "measure/frmpasscheck.h"
 #include "platform/bmpfile.h"
 #include "platform/dialogs.h"
 #include "platform/inifile.h"
@@ -23,7 +24,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -146,8 +154,68 @@ TEST_F(MeasuringStartup, WithoutCalibrationAScriptedStartEndsSilently)
 {
     RecordingDialogs recorder;
     ScopedDialogs scope(recorder);
-    EXPECT_TRUE(run("[Flex]\n"));  // the start-up goes on to its end ...
-    EXPECT_TRUE(programEndRequested());  // ... and the message loop ends at once
+    EXPECT_FALSE(run("[Flex]\n"));  // nothing after the measuring window's start runs ...
+    EXPECT_TRUE(programEndRequested());  // ... nor the message loop
     EXPECT_TRUE(recorder.shown().empty());
     EXPECT_TRUE(mainTables().isEmpty());
+    const QString log = QString::fromUtf8(test::readFile(paths::programDir() + "/log.txt"));
+    EXPECT_TRUE(log.endsWith("FrmContainer.repaint OK\n")) << log.toStdString();
+    EXPECT_FALSE(TFrmContainer::FormShowing(Windows().frmMain->form()));
+}
+
+TEST_F(MeasuringStartup, ResultsShownBringTheMeasuringWindowBeforeTheTable)
+{
+    ASSERT_TRUE(run("[Flex]\nPixelperinch334=3000\n"));
+    auto* window = dynamic_cast<TfrmMain*>(Windows().frmMain);
+    ASSERT_NE(window, nullptr);
+    TFrmContainer::ShowForm(Windows().FrmGrid->form());
+    auto* area = FrmContainer->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    ASSERT_EQ(area->subWindowList(QMdiArea::StackingOrder).last()->widget(), Windows().FrmGrid->form());
+
+    window->ShowResults();  // the last step of every analysis (F3)
+    EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last(), window->MdiFrame());
+    EXPECT_EQ(area->activeSubWindow(), window->MdiFrame());
+}
+
+TEST_F(MeasuringStartup, AFirstStartLeftWithoutAUsableCodeEndsInOrder)
+{
+    // The operator closes the device and target data dialog with Escape, with
+    // its close box, or confirms the code 0.
+    const std::pair<const char*, std::function<void(TfrmPassCheck&)>> answers[] = {
+        {"Escape", [](TfrmPassCheck& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close box", [](TfrmPassCheck& d) { d.close(); }},
+        {"code 0", [](TfrmPassCheck& d) {
+             d.CodeEdit->setText("0");
+             d.btnOK->click();
+         }},
+    };
+    const QByteArray scripted = qgetenv("CORVALAFLEXO_NONINTERACTIVE");
+    qunsetenv("CORVALAFLEXO_NONINTERACTIVE");  // an operator answers
+    for (const auto& [name, answer] : answers) {
+        SCOPED_TRACE(name);
+        bool asked = false;
+        QTimer operatorAnswers;
+        QObject::connect(&operatorAnswers, &QTimer::timeout, [&, answer = answer] {
+            if (auto* dialog = qobject_cast<TfrmPassCheck*>(QApplication::activeModalWidget())) {
+                operatorAnswers.stop();
+                asked = true;
+                answer(*dialog);
+            }
+        });
+        operatorAnswers.start(20);
+        EXPECT_FALSE(run("[Flex]\n"));
+        operatorAnswers.stop();
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(programEndRequested());
+        const QString log = QString::fromUtf8(test::readFile(paths::programDir() + "/log.txt"));
+        EXPECT_TRUE(log.endsWith("FrmContainer.repaint OK\n")) << log.toStdString();
+        EXPECT_EQ(IniFile(QDir::current().filePath("Flex.ini")).readInteger("Flex", "Pixelperinch334", -1),
+                  std::string(name) == "code 0" ? 0 : -1);
+        FreeProgramWindows();
+        resetProgramEndRequest();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
+    }
+    qputenv("CORVALAFLEXO_NONINTERACTIVE", scripted);
 }

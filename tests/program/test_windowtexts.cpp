@@ -213,6 +213,8 @@ protected:
         RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "LANGUAGE", QString::number(language), RegBinaryText);
         StartupLog log;
         log.create();
+        // A calibrated device: without a code the start-up ends early.
+        test::writeFile(QDir::current().filePath("Flex.ini"), "[Flex]\nPixelperinch334=3000\n");
         StartupServices services = ProgramStartupServices();
         services.printerCount = [printers] { return printers; };
         ASSERT_TRUE(RunWindowStartup(log, services));
