@@ -2,7 +2,8 @@
 // database made from the sources without English standing in for a missing
 // text: each loads completely (Russian, Chinese and Japanese on their code
 // pages), each tagged control finds its texts, each help context the program
-// opens has its topic, and no button, check box or tab cuts its text.
+// opens has its topic, and no button, check box, tab, label, grid header or
+// list item cuts its text.
 
 #include "app/containerform.h"
 #include "app/formbase.h"
@@ -29,11 +30,15 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLayout>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -41,8 +46,10 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 
 #include <memory>
@@ -159,11 +166,71 @@ int buttonFrame(const QWidget* button)
     return 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
 }
 
+// Grid headers (a grid's row 0) wider than their columns.
+QStringList cutHeaders(QObject* form, QTableWidget* table)
+{
+    QStringList cut;
+    const QHeaderView* header = table->horizontalHeader();
+    if (header->isHidden())
+        return cut;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const QTableWidgetItem* item = table->horizontalHeaderItem(column);
+        if (!item || item->text().trimmed().isEmpty() || table->isColumnHidden(column))
+            continue;
+        if (header->sectionSizeHint(column) > table->columnWidth(column))
+            cut << pathOf(form, table->parent()) + " header: " + item->text();
+    }
+    return cut;
+}
+
+// List items wider than the list's inside (with room for its scroll bar).
+QStringList cutItems(QObject* form, QListWidget* list)
+{
+    QStringList cut;
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const int room = list->width() - 2 * list->frameWidth()
+                     - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    for (int row = 0; row < list->count(); ++row) {
+        const QString text = list->item(row)->text();
+        if (list->fontMetrics().horizontalAdvance(text) + 2 * margin > room)
+            cut << pathOf(form, list) + " item: " + text;
+    }
+    return cut;
+}
+
+// Combo box items the closed box cannot show whole.
+QStringList cutItems(QObject* form, QComboBox* combo)
+{
+    QStringList cut;
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    for (int index = 0; index < combo->count(); ++index) {
+        const QString text = combo->itemText(index);
+        const int icon = combo->itemIcon(index).isNull() ? 0 : combo->iconSize().width() + 4;
+        const QSize contents(combo->fontMetrics().horizontalAdvance(text) + icon, combo->fontMetrics().height());
+        if (combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, combo).width() > combo->width())
+            cut << pathOf(form, combo) + " item: " + text;
+    }
+    return cut;
+}
+
 // The controls whose text the window cuts, as "form/control: text".
 QStringList cutTexts(QObject* form)
 {
+    const QList<QObject*> forms = TranslatedForms();
+    // The frame holds its MDI children: their controls are checked as theirs.
+    const auto ofAnotherForm = [&](QObject* component) {
+        for (QObject* owner = component->parent(); owner && owner != form; owner = owner->parent())
+            if (forms.contains(owner))
+                return true;
+        return false;
+    };
     QStringList cut;
     for (QObject* component : form->findChildren<QObject*>()) {
+        if (ofAnotherForm(component))
+            continue;
         // A control its window keeps hidden (shown only in some installations) is not drawn.
         if (auto* widget = qobject_cast<QWidget*>(component); widget && widget->isHidden())
             continue;
@@ -186,9 +253,33 @@ QStringList cutTexts(QObject* form)
             const int needed = tabs->tabBar()->sizeHint().width();
             if (needed > tabs->width())
                 cut << pathOf(form, component) + ": tabs need " + QString::number(needed);
+        } else if (auto* label = qobject_cast<QLabel*>(component)) {
+            if (!label->wordWrap() && !label->text().isEmpty() && label->sizeHint().width() > label->width())
+                cut << pathOf(form, component) + ": " + label->text();
+        } else if (auto* table = qobject_cast<QTableWidget*>(component)) {
+            cut << cutHeaders(form, table);
+        } else if (auto* list = qobject_cast<QListWidget*>(component)) {
+            cut << cutItems(form, list);
+        } else if (auto* combo = qobject_cast<QComboBox*>(component)) {
+            cut << cutItems(form, combo);
         }
     }
     return cut;
+}
+
+// The settings dialog fills its two column lists from its hidden list of all
+// column names as it opens: every name is shown in both here.
+void showAllColumnNames(QObject* form)
+{
+    const auto* names = form->findChild<QListWidget*>(QStringLiteral("lbColumns"));
+    if (!names)
+        return;
+    for (const char* shown : {"lbVisible", "lbHidden"}) {
+        auto* list = form->findChild<QListWidget*>(QString::fromLatin1(shown));
+        list->clear();
+        for (int row = 0; row < names->count(); ++row)
+            list->addItem(names->item(row)->text());
+    }
 }
 
 QSet<int> anchorsOf(const ShippedLanguage& language)
@@ -268,12 +359,13 @@ TEST_F(ProgramLanguages, EveryHelpContextTheProgramOpensHasItsTopicInEveryHelpFi
     }
 }
 
-TEST_F(ProgramLanguages, NoButtonCheckBoxOrTabCutsItsTextInAnyLanguage)
+TEST_F(ProgramLanguages, NoButtonCheckBoxTabLabelGridHeaderOrListItemCutsItsTextInAnyLanguage)
 {
     for (const ShippedLanguage& language : presentLanguages()) {
         load(language);
         QStringList cut;
         for (QObject* form : TranslatedForms()) {
+            showAllColumnNames(form);
             if (auto* widget = qobject_cast<QWidget*>(form))
                 layOut(widget);
             cut << cutTexts(form);
