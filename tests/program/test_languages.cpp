@@ -166,6 +166,25 @@ int buttonFrame(const QWidget* button)
     return 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
 }
 
+// A text label and a value label beside it: plain labels (no frame, no
+// picture), the value one possibly empty until its first result.
+bool isPlainLabel(const QLabel* label)
+{
+    return label->frameShape() == QFrame::NoFrame && label->pixmap().isNull() && !label->isHidden();
+}
+
+// A plain label of the same panel drawn over a captioned one's text.
+const QLabel* labelCovering(const QLabel* label)
+{
+    if (label->text().isEmpty() || !isPlainLabel(label) || !label->parentWidget() || label->parentWidget()->layout())
+        return nullptr;
+    const QRect text(label->pos(), QSize(label->sizeHint().width(), label->height()));
+    for (const QLabel* sibling : label->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (sibling != label && isPlainLabel(sibling) && sibling->geometry().intersects(text))
+            return sibling;
+    return nullptr;
+}
+
 // Grid headers (a grid's row 0) wider than their columns.
 QStringList cutHeaders(QObject* form, QTableWidget* table)
 {
@@ -256,6 +275,8 @@ QStringList cutTexts(QObject* form)
         } else if (auto* label = qobject_cast<QLabel*>(component)) {
             if (!label->wordWrap() && !label->text().isEmpty() && label->sizeHint().width() > label->width())
                 cut << pathOf(form, component) + ": " + label->text();
+            else if (const QLabel* over = labelCovering(label))
+                cut << pathOf(form, component) + ": " + label->text() + " under " + over->objectName();
         } else if (auto* table = qobject_cast<QTableWidget*>(component)) {
             cut << cutHeaders(form, table);
         } else if (auto* list = qobject_cast<QListWidget*>(component)) {
