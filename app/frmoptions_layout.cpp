@@ -16,8 +16,12 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace {
 constexpr QSize kLogoSize(240, 130);
@@ -40,6 +44,28 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, int 
 QLabel* caption(QWidget* parent, const char* name, const char* text, int tag)
 {
     return Named(new QLabel(QString::fromLatin1(text), parent), name, tag);
+}
+
+// The room an item's text takes in a list: the text and the margins the view
+// draws it within.
+int itemWidth(const QListWidget* list, const QString& text)
+{
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    return list->fontMetrics().horizontalAdvance(text) + 2 * margin;
+}
+
+// The shown column lists take the width of the longest column name of the
+// language loaded, so none needs a scroll bar; both take it alike, so a column
+// moved between them fits either.
+void fitListsToColumnNames(const QListWidget* names, std::initializer_list<QListWidget*> lists)
+{
+    for (QListWidget* list : lists) {
+        int widest = 0;
+        for (int row = 0; row < names->count(); ++row)
+            widest = std::max(widest, itemWidth(list, names->item(row)->text()));
+        const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+        list->setMinimumWidth(widest + 2 * list->frameWidth() + scrollBar);
+    }
 }
 
 QWidget* page(QTabWidget* pages, const char* name, const char* title, int tag)
@@ -143,6 +169,7 @@ QWidget* TFrmOptions::CreateChartPage()
     auto* coloursLayout = new QGridLayout(colours);
     coloursLayout->addWidget(caption(colours, "Label1", "Chart - Line", 25016), 0, 0);
     cbColor = Named(new QComboBox(colours), "cbColor");
+    cbColor->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // "Curve 10" in every language
     btnColor = button(colours, "btnColor", "...", 25017);
     btnColor->setFixedWidth(40);
     btnBackground = button(colours, "btnBackground", "Background", 25018);
@@ -167,6 +194,9 @@ QWidget* TFrmOptions::CreateTablePage()
     btnUnHide = button(sheet, "btnUnHide", "<< Show", 25024);
     lbColumns = Named(new QListWidget(sheet), "lbColumns");
     lbColumns->setVisible(false);
+    const auto fitLists = [this] { fitListsToColumnNames(lbColumns, {lbVisible, lbHidden}); };
+    connect(lbColumns->model(), &QAbstractItemModel::dataChanged, this, fitLists);
+    connect(lbColumns->model(), &QAbstractItemModel::rowsInserted, this, fitLists);
     auto* buttons = new QVBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnHide);

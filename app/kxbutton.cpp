@@ -325,6 +325,43 @@ void drawLineSign(QPainter& p, ButtonSign sign, QPointF origin, qreal u)
         p.drawRect(r(0.05, 0.1, 0.9, 0.8));
         p.drawLine(pt(0.05, 0.3), pt(0.95, 0.3));
         break;
+    case ButtonSign::MeasureAngle:
+        p.drawLine(pt(0.0, 0.9), pt(1.0, 0.9));   // the base
+        p.drawLine(pt(0.0, 0.9), pt(0.75, 0.05));  // the measured line
+        // The angle between them: Qt counts sixteenths of a degree, counter-clockwise.
+        p.drawArc(r(-0.55, 0.35, 1.1, 1.1), 0, 48 * 16);
+        break;
+    case ButtonSign::DotDiameter:
+        p.drawEllipse(r(0.12, 0.12, 0.76, 0.76));
+        p.drawLine(pt(-0.1, 0.5), pt(1.1, 0.5));
+        p.drawLine(pt(-0.1, 0.3), pt(-0.1, 0.7));  // the diameter's end marks
+        p.drawLine(pt(1.1, 0.3), pt(1.1, 0.7));
+        break;
+    case ButtonSign::LeftEdge:
+    case ButtonSign::RightEdge: {
+        // Drawn for the left edge; the right edge is its mirror image.
+        const bool right = sign == ButtonSign::RightEdge;
+        auto at = [&](qreal x, qreal y) { return pt(right ? 1.0 - x : x, y); };
+        p.drawLine(at(0.05, 0.0), at(0.05, 1.0));  // the edge
+        p.drawLine(at(0.3, 0.5), at(1.0, 0.5));    // the arrow pointing at it
+        p.drawLine(at(0.3, 0.5), at(0.6, 0.2));
+        p.drawLine(at(0.3, 0.5), at(0.6, 0.8));
+        break;
+    }
+    case ButtonSign::CaptureFrame: {
+        constexpr qreal kArm = 0.3;
+        for (qreal x : {0.0, 1.0})
+            for (qreal y : {0.0, 1.0}) {
+                const qreal inX = x == 0.0 ? kArm : 1.0 - kArm;
+                const qreal inY = y == 0.0 ? kArm : 1.0 - kArm;
+                p.drawLine(pt(x, y), pt(inX, y));
+                p.drawLine(pt(x, y), pt(x, inY));
+            }
+        p.setBrush(p.pen().color());
+        p.drawEllipse(r(0.35, 0.35, 0.3, 0.3));
+        p.setBrush(Qt::NoBrush);
+        break;
+    }
     default:
         break;
     }

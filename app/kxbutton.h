@@ -94,6 +94,11 @@ private:
 enum class ButtonSign {
     Help, Print, Close, Curve, Compare, Order, Customer, Target,
     Search, New, Save, Delete, Copy, Edit, Analyse, Toggle, ShowImage, ImageWindow,
+    MeasureAngle,   // a measuring line with an angle
+    DotDiameter,    // a dot with its diameter drawn across
+    LeftEdge,       // an arrow to an edge line on the left
+    RightEdge,      // the same, mirrored
+    CaptureFrame,   // a viewfinder's corners round a dot
     Plain  // no sign: for buttons whose caption names them
 };
 

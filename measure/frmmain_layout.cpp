@@ -22,6 +22,8 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 
 #include <algorithm>
@@ -187,7 +189,7 @@ void TfrmMain::CreateCommandButtons()
         {&btnPreview, "btnPreview", 24009, "Preview (F2)", ButtonSign::ShowImage},
         {&btnAnalyse, "btnAnalyse", 24010, "Analyse (F3)", ButtonSign::Analyse},
         {&btnAlternative, "btnAlternative", 24011, "Alternative (F4)", ButtonSign::Toggle},
-        {&btnCapture, "btnCapture", 24012, "Capture (F5)", ButtonSign::ImageWindow},
+        {&btnCapture, "btnCapture", 24012, "Capture (F5)", ButtonSign::CaptureFrame},
         {&btnToTable, "btnToTable", 24013, "Add Value To Table (F6)", ButtonSign::Save},
         {&btnToCurve, "btnToCurve", 24014, "Add Value To Curve (F7)", ButtonSign::Curve}};
     int i = 0;
@@ -200,6 +202,79 @@ void TfrmMain::CreateCommandButtons()
     CheckSaveImg->setGeometry(14, 176, 122, 22);
 }
 
+namespace {
+// The right panel at `width`: the plate type group and the results frame span
+// it, the group's controls keep their distances to its edges and "Fix" its
+// distance to the panel's right edge.
+void setRightPanelWidth(TfrmMain* w, int width)
+{
+    w->PanelRight->setFixedWidth(width);
+    w->gbPlateType->resize(width - 8, w->gbPlateType->height());
+    w->ImgResults->resize(width - 8, w->ImgResults->height());
+    const int inner = w->gbPlateType->width() - 16;
+    const int right = 8 + inner;
+    for (QWidget* combo : {static_cast<QWidget*>(w->cbPlateType), static_cast<QWidget*>(w->cbTarget)})
+        combo->resize(right - combo->x(), combo->height());
+    for (QWidget* spanning : {static_cast<QWidget*>(w->lColor), static_cast<QWidget*>(w->lAlgorithm),
+                              static_cast<QWidget*>(w->FuzzyAlg)})
+        spanning->resize(inner, spanning->height());
+    w->lIll->resize(right - w->lIll->x(), w->lIll->height());
+    w->lRestrictive->move(right - w->lRestrictive->width(), w->lRestrictive->y());
+    w->FixScreen->move(width - 4 - w->FixScreen->width(), w->FixScreen->y());
+}
+
+// The result values stand in one column right of the widest caption (with its
+// unit) of the language shown, in the results and the expert panel alike; the
+// right panel grows when the column and the ruling's controls beside it would
+// not fit its usual width.
+void placeValueColumn(TfrmMain* w)
+{
+    constexpr int kCaptionGap = 8;
+    constexpr int kStepGap = 1;
+    int left = kValueLeft;
+    for (QLabel* caption : {w->lDotA, w->lLines, w->lDotSize, w->lDotDiam, w->lWidth, w->lEdge, w->lVoid, w->lMottle}) {
+        caption->resize(caption->sizeHint().width(), caption->height());
+        left = std::max(left, caption->x() + caption->width() + kCaptionGap);
+    }
+    for (QLabel* unit : {w->lDotSizeUnit, w->lDotDiamUnit, w->lWidthUnit}) {
+        unit->resize(unit->sizeHint().width(), unit->height());
+        left = std::max(left, unit->x() + unit->width() + kCaptionGap);
+    }
+    for (QWidget* value : {static_cast<QWidget*>(w->lODotA), static_cast<QWidget*>(w->lOlines),
+                           static_cast<QWidget*>(w->lOLinesEdit), static_cast<QWidget*>(w->lODotSize),
+                           static_cast<QWidget*>(w->lODotDiam), static_cast<QWidget*>(w->lOWidth),
+                           static_cast<QWidget*>(w->lOEdge), static_cast<QWidget*>(w->lOVoid),
+                           static_cast<QWidget*>(w->lOMottle)})
+        value->move(left, value->y());
+    w->btnMottle->move(left + kValueWidth + 10, w->btnMottle->y());
+
+    w->FixScreen->setFont(QFont());  // measured in the panel's font
+    const int rulingRow = left + kValueWidth + kStepGap + 2 * (w->btnLeft->width() + kStepGap)
+                          + w->FixScreen->sizeHint().width() + 4;
+    const int mottleRow = w->btnMottle->x() + w->btnMottle->width() + 4;
+    setRightPanelWidth(w, std::max({kRightWidth, rulingRow, mottleRow}));
+}
+
+// The colour box shows its longest colour whole; the illumination beside it
+// moves right by as much.
+void fitColourBox(TfrmMain* w)
+{
+    constexpr int kColourWidth = 150;
+    constexpr int kGap = 6;
+    int widest = 0;
+    for (int index = 0; index < w->cbColor->count(); ++index)
+        widest = std::max(widest, w->cbColor->fontMetrics().horizontalAdvance(w->cbColor->itemText(index)));
+    QStyleOptionComboBox option;
+    option.initFrom(w->cbColor);
+    const QSize needed = w->cbColor->style()->sizeFromContents(
+        QStyle::CT_ComboBox, &option, QSize(widest, w->cbColor->fontMetrics().height()), w->cbColor);
+    w->cbColor->resize(std::max(kColourWidth, needed.width()), w->cbColor->height());
+    const int illumination = w->cbColor->x() + w->cbColor->width() + kGap;
+    const int right = w->lIll->x() + w->lIll->width();
+    w->lIll->setGeometry(illumination, w->lIll->y(), right - illumination, w->lIll->height());
+}
+}  // namespace
+
 // "Fix" keeps its right edge; a longer caption moves the ruling's step buttons
 // left, up to the end of the ruling value, and one that still does not fit is
 // written smaller (down to 6 points) rather than cut.
@@ -207,6 +282,10 @@ void TfrmMain::FitCaptionedControls()
 {
     constexpr int kGap = 1;
     constexpr qreal kSmallestPoints = 6.0;
+    placeValueColumn(this);
+    fitColourBox(this);
+    FixScreen->resize(FixScreen->sizeHint());
+    FixScreen->move(PanelRight->width() - 4 - FixScreen->width(), FixScreen->y());
     const int right = FixScreen->x() + FixScreen->width();
     const int room = right - (lOlines->x() + lOlines->width() + kGap + 2 * (btnLeft->width() + kGap));
     FixScreen->setFont(QFont());  // the panel's font again
@@ -337,16 +416,16 @@ void TfrmMain::CreatePictureTools()
         {&SaveImage1, "SaveImage1", 24026, "Save Image", ButtonSign::Save},
         {&ZoomIn, "ZoomIn", 24027, "Zoom Image 2x2", ButtonSign::New},
         {&ZoomOut, "ZoomOut", 24028, "Unzoom Image", ButtonSign::Delete},
-        {&DrawStdBtn, "DrawStdBtn", 24029, "Measure Distances and Angles", ButtonSign::Plain},
+        {&DrawStdBtn, "DrawStdBtn", 24029, "Measure Distances and Angles", ButtonSign::MeasureAngle},
         {&AngleBaseBtn, "AngleBaseBtn", 24030, "Set Base Angle", ButtonSign::Edit},
-        {&DrawDotBtn, "DrawDotBtn", 24031, "Draw diameter of a dot", ButtonSign::Target},
+        {&DrawDotBtn, "DrawDotBtn", 24031, "Draw diameter of a dot", ButtonSign::DotDiameter},
         {&DrawLinesBtn, "DrawLinesBtn", 24032, "Draw screen ruling", ButtonSign::Curve},
         {&MulDotBtn, "MulDotBtn", 24033, "Select multiple dots with fix screen ruling", ButtonSign::Compare},
         {&ManualCalcBtn, "ManualCalcBtn", 24034, "Semi-automatic calculation", ButtonSign::Analyse},
         {&SingleManBtn, "SingleManBtn", 24035, "Single Dot Size", ButtonSign::Target},
         {&DotRatio, "DotRatio", 24036, "Circle/Square relationship", ButtonSign::Toggle},
-        {&barcodelineleftbtn, "barcodelineleftbtn", 24037, "Draw left edge of Line", ButtonSign::Copy},
-        {&barcodelinerightbtn, "barcodelinerightbtn", 24038, "Draw right edge of Line", ButtonSign::Copy}};
+        {&barcodelineleftbtn, "barcodelineleftbtn", 24037, "Draw left edge of Line", ButtonSign::LeftEdge},
+        {&barcodelinerightbtn, "barcodelinerightbtn", 24038, "Draw right edge of Line", ButtonSign::RightEdge}};
     int x = 6;
     for (const Tool& t : tools) {
         *t.button = bitmapButton(PanelTop, t.name, t.tag, QString::fromLatin1(t.hint), t.sign, QRect(x, 4, 32, 32));

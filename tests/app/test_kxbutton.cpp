@@ -189,3 +189,16 @@ TEST_F(KxButtonTest, TheCaptionsAcceleratorClicksTheEnabledButton)
     QTest::keyClick(&panel, Qt::Key_P, Qt::AltModifier);
     EXPECT_EQ(clicks.count(), 1);
 }
+
+TEST(ButtonPictures, EverySignIsDrawnAndNoTwoSignsLookAlike)
+{
+    const QImage plain = DrawButtonPictures(ButtonSign::Plain, 32).up;
+    QList<QImage> drawn;
+    for (int sign = 0; sign < int(ButtonSign::Plain); ++sign) {
+        const QImage up = DrawButtonPictures(ButtonSign(sign), 32).up;
+        EXPECT_NE(up, plain) << "sign " << sign << " is a plain disc";
+        for (int other = 0; other < drawn.size(); ++other)
+            EXPECT_NE(up, drawn[other]) << "signs " << other << " and " << sign;
+        drawn << up;
+    }
+}

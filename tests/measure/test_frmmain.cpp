@@ -507,6 +507,22 @@ TEST_F(MeasuringWindowTest, EveryComponentCarriesItsNameAndTextIdAndNoCaptionIsC
     }
 }
 
+// A tool is told by its sign alone: none is a blank disc, none shares another's.
+TEST_F(MeasuringWindowTest, EveryPictureToolShowsASignOfItsOwn)
+{
+    ASSERT_TRUE(start());
+    const QImage plain = DrawButtonPictures(ButtonSign::Plain, 32).up;
+    QList<TkxButton*> tools = window->PanelTop->findChildren<TkxButton*>();
+    ASSERT_EQ(tools.size(), 14);
+    for (int i = 0; i < tools.size(); ++i) {
+        const TkxButton* tool = tools[i];
+        EXPECT_TRUE(tool->BitmapUp() != plain || !tool->Caption().isEmpty()) << tool->objectName().toStdString();
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(tool->BitmapUp(), tools[j]->BitmapUp())
+                << tool->objectName().toStdString() << " " << tools[j]->objectName().toStdString();
+    }
+}
+
 TEST(PumpWait, HoldsBackAWindowCloseAndWaitsItsTime)
 {
     QWidget frame;

@@ -2,7 +2,8 @@
 // database made from the sources without English standing in for a missing
 // text: each loads completely (Russian, Chinese and Japanese on their code
 // pages), each tagged control finds its texts, each help context the program
-// opens has its topic, and no button, check box or tab cuts its text.
+// opens has its topic, and no button, check box, tab, label, grid header or
+// list item cuts its text.
 
 #include "app/containerform.h"
 #include "app/formbase.h"
@@ -33,12 +34,16 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLocale>
 #include <QLayout>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -46,8 +51,10 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 
 #include <memory>
@@ -112,6 +119,21 @@ protected:
     std::unique_ptr<v4l2::VirtualCameraSystem> cameraSystem;
     std::unique_ptr<v4l2::ScopedDeviceSystem> cameraScope;
 };
+
+// The settings dialog fills its two column lists from its hidden list of all
+// column names as it opens: every name is shown in both here.
+void showAllColumnNames(QObject* form)
+{
+    const auto* names = form->findChild<QListWidget*>(QStringLiteral("lbColumns"));
+    if (!names)
+        return;
+    for (const char* shown : {"lbVisible", "lbHidden"}) {
+        auto* list = form->findChild<QListWidget*>(QString::fromLatin1(shown));
+        list->clear();
+        for (int row = 0; row < names->count(); ++row)
+            list->addItem(names->item(row)->text());
+    }
+}
 
 QSet<int> anchorsOf(const ShippedLanguage& language)
 {
@@ -190,12 +212,13 @@ TEST_F(ProgramLanguages, EveryHelpContextTheProgramOpensHasItsTopicInEveryHelpFi
     }
 }
 
-TEST_F(ProgramLanguages, NoButtonCheckBoxOrTabCutsItsTextInAnyLanguage)
+TEST_F(ProgramLanguages, NoButtonCheckBoxTabLabelGridHeaderOrListItemCutsItsTextInAnyLanguage)
 {
     for (const ShippedLanguage& language : presentLanguages()) {
         load(language);
         QStringList cut;
         for (QObject* form : TranslatedForms()) {
+            showAllColumnNames(form);
             if (auto* widget = qobject_cast<QWidget*>(form))
                 layOut(widget);
             cut << cutTexts(form);

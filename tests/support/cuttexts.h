@@ -1,20 +1,24 @@
 #pragma once
 // Whether a window shows its texts whole: buttons, check boxes, tabs and
-// picture buttons wide enough for their captions, grid columns wide enough
-// for their cells and headers, labels as wide as their texts, and the parts
-// of a panel apart from each other. Each check lists what it finds cut as
+// picture buttons wide enough for their captions, labels as wide as their
+// texts and not covered by a neighbour, grid columns wide enough for their
+// cells and headers, list and combo box items within their boxes, and the
+// parts of a panel apart from each other. Each check lists what it finds cut as
 // "form/control: text", so a failure names the control.
 
 #include "app/kxbutton.h"
+#include "app/languageloader.h"
 #include "platform/widgets/gridadapter.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -22,6 +26,7 @@
 #include <QStackedWidget>
 #include <QStringList>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -81,12 +86,90 @@ inline int buttonFrame(const QWidget* button)
     return 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
 }
 
-// The buttons, check boxes, radio buttons, picture buttons and tab bars whose
-// text the window cuts.
-inline QStringList cutTexts(QObject* form)
+// A text label and a value label beside it: plain labels (no frame, no
+// picture), the value one possibly empty until its first result.
+inline bool isPlainLabel(const QLabel* label)
+{
+    return label->frameShape() == QFrame::NoFrame && label->pixmap().isNull() && !label->isHidden();
+}
+
+// A plain label of the same panel drawn over a captioned one's text.
+inline const QLabel* labelCovering(const QLabel* label)
+{
+    if (label->text().isEmpty() || !isPlainLabel(label) || !label->parentWidget() || label->parentWidget()->layout())
+        return nullptr;
+    const QRect text(label->pos(), QSize(label->sizeHint().width(), label->height()));
+    for (const QLabel* sibling : label->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (sibling != label && isPlainLabel(sibling) && sibling->geometry().intersects(text))
+            return sibling;
+    return nullptr;
+}
+
+// Grid headers (a grid's row 0) wider than their columns.
+inline QStringList cutHeaders(QObject* form, QTableWidget* table)
 {
     QStringList cut;
+    const QHeaderView* header = table->horizontalHeader();
+    if (header->isHidden())
+        return cut;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const QTableWidgetItem* item = table->horizontalHeaderItem(column);
+        if (!item || item->text().trimmed().isEmpty() || table->isColumnHidden(column))
+            continue;
+        if (header->sectionSizeHint(column) > table->columnWidth(column))
+            cut << pathOf(form, table->parent()) + " header: " + item->text();
+    }
+    return cut;
+}
+
+// List items wider than the list's inside (with room for its scroll bar).
+inline QStringList cutItems(QObject* form, QListWidget* list)
+{
+    QStringList cut;
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const int room = list->width() - 2 * list->frameWidth()
+                     - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    for (int row = 0; row < list->count(); ++row) {
+        const QString text = list->item(row)->text();
+        if (list->fontMetrics().horizontalAdvance(text) + 2 * margin > room)
+            cut << pathOf(form, list) + " item: " + text;
+    }
+    return cut;
+}
+
+// Combo box items the closed box cannot show whole.
+inline QStringList cutItems(QObject* form, QComboBox* combo)
+{
+    QStringList cut;
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    for (int index = 0; index < combo->count(); ++index) {
+        const QString text = combo->itemText(index);
+        const int icon = combo->itemIcon(index).isNull() ? 0 : combo->iconSize().width() + 4;
+        const QSize contents(combo->fontMetrics().horizontalAdvance(text) + icon, combo->fontMetrics().height());
+        if (combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, combo).width() > combo->width())
+            cut << pathOf(form, combo) + " item: " + text;
+    }
+    return cut;
+}
+
+// The controls whose text the window cuts, as "form/control: text".
+inline QStringList cutTexts(QObject* form)
+{
+    const QList<QObject*> forms = TranslatedForms();
+    // The frame holds its MDI children: their controls are checked as theirs.
+    const auto ofAnotherForm = [&](QObject* component) {
+        for (QObject* owner = component->parent(); owner && owner != form; owner = owner->parent())
+            if (forms.contains(owner))
+                return true;
+        return false;
+    };
+    QStringList cut;
     for (QObject* component : form->findChildren<QObject*>()) {
+        if (ofAnotherForm(component))
+            continue;
         // A control its window keeps hidden (shown only in some installations) is not drawn.
         if (auto* widget = qobject_cast<QWidget*>(component); widget && widget->isHidden())
             continue;
@@ -109,6 +192,17 @@ inline QStringList cutTexts(QObject* form)
             const int needed = tabs->tabBar()->sizeHint().width();
             if (needed > tabs->width())
                 cut << pathOf(form, component) + ": tabs need " + QString::number(needed);
+        } else if (auto* label = qobject_cast<QLabel*>(component)) {
+            if (!label->wordWrap() && !label->text().isEmpty() && label->sizeHint().width() > label->width())
+                cut << pathOf(form, component) + ": " + label->text();
+            else if (const QLabel* over = labelCovering(label))
+                cut << pathOf(form, component) + ": " + label->text() + " under " + over->objectName();
+        } else if (auto* table = qobject_cast<QTableWidget*>(component)) {
+            cut << cutHeaders(form, table);
+        } else if (auto* list = qobject_cast<QListWidget*>(component)) {
+            cut << cutItems(form, list);
+        } else if (auto* combo = qobject_cast<QComboBox*>(component)) {
+            cut << cutItems(form, combo);
         }
     }
     return cut;
