@@ -63,21 +63,6 @@ void setHeaders(GridAdapter* grid, const QStringList& headers)
         grid->setCell(column, 0, headers[column]);
 }
 
-// A column is never narrower than its header: a translated header widens it
-// as the language load sets it.
-void keepColumnsAsWideAsTheirHeaders(GridAdapter* grid)
-{
-    QHeaderView* header = grid->table()->horizontalHeader();
-    const auto fit = [grid, header](Qt::Orientation orientation, int first, int last) {
-        if (orientation != Qt::Horizontal)
-            return;
-        for (int column = first; column <= last && column < grid->columnCount(); ++column)
-            if (!grid->isColumnHidden(column) && !grid->cell(column, 0).isEmpty())
-                grid->setColumnWidth(column, std::max(grid->columnWidth(column), header->sectionSizeHint(column)));
-    };
-    QObject::connect(grid->table()->model(), &QAbstractItemModel::headerDataChanged, grid, fit);
-}
-
 QAction* menuItem(QMenu* menu, const char* name, const QString& text, int tag)
 {
     QAction* item = menu->addAction(text);
@@ -236,8 +221,8 @@ void TFrmCurve::CreateGrids()
     sgCurveD->hideColumn(pcDev);
     sgCurveD->setRowCount(3);
     sgCurveD->setEditable(false);
-    keepColumnsAsWideAsTheirHeaders(sgCurve);
-    keepColumnsAsWideAsTheirHeaders(sgCurveD);
+    sgCurve->keepColumnsAsWideAsTheirHeaders();
+    sgCurveD->keepColumnsAsWideAsTheirHeaders();
 }
 
 void TFrmCurve::CreatePopups()

@@ -202,6 +202,7 @@ QWidget* TfrmCurveMeas::CreateStepPanel()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     sgCurveD = new GridAdapter(StepColumn::Count, panel);
+    sgCurveD->keepColumnsAsWideAsTheirHeaders();
     sgCurveD->setObjectName(QStringLiteral("sgCurveD"));
     const QStringList headers = {QStringLiteral("No."),  QStringLiteral("Pos."), QStringLiteral("Ref."),
                                  QStringLiteral("+Tol"), QStringLiteral("-Tol"), QStringLiteral("Mess."),

@@ -22,7 +22,7 @@ namespace {
 constexpr int kMargin = 12;
 constexpr int kRowHeight = 28;
 constexpr int kFieldHeight = 22;
-constexpr int kLabelWidth = 96;
+constexpr int kLabelWidth = 124;  // room for the longest caption of every language
 constexpr int kFieldLeft = kMargin + kLabelWidth;
 constexpr int kFieldWidth = 220;
 constexpr int kPickButtonWidth = 26;

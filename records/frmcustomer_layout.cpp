@@ -120,6 +120,7 @@ void TFrmCustomer::CreateEditPanel()
 void TFrmCustomer::CreateGrid()
 {
     sgCustomer = Named(new corvala::GridAdapter(kCustomerShownColumns, this), "sgCustomer");
+    sgCustomer->keepColumnsAsWideAsTheirHeaders();
     SetGridHeaders(sgCustomer,
                    {"Id", "Nr", "Customer", "Contact", "Address", "Postal code", "City", "Country", "State", "Phone",
                     "Mobile", "Fax", "E-mail", "Comment"},

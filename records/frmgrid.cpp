@@ -45,6 +45,7 @@ TFrmGrid::TFrmGrid(Peers peers, ResultRowStore store, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     sgValue = new corvala::GridAdapter(ResultColumn::Count, this);
+    sgValue->keepColumnsAsWideAsTheirHeaders();
     sgValue->setObjectName(QStringLiteral("sgValue"));
     const QStringList headers = ResultGridHeaders();
     for (int c = 0; c < ResultColumn::Count; ++c)

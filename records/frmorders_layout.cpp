@@ -197,6 +197,7 @@ void TFrmOrders::CreateParameterPages()
 void TFrmOrders::CreateGrid()
 {
     sgOrder = Named(new corvala::GridAdapter(7, this), "sgOrder");
+    sgOrder->keepColumnsAsWideAsTheirHeaders();
     SetGridHeaders(sgOrder, {"Id", "Order no", "Order", "Date", "Customer", "Operator", "Comment"},
                    {40, 90, 180, 80, 150, 110, 200});
     sgOrder->hideColumn(0);

@@ -155,6 +155,11 @@ void TFrmSearch::FillFieldLists()
         for (const SearchField& field : gsSearchFields)
             box->addItem(field.caption);
         box->setCurrentIndex(-1);
+        // The field names differ in length from language to language: the
+        // box is as wide as the longest, with a little room for the style's
+        // rounding.
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        box->setMinimumWidth(box->sizeHint().width() + 4);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace corvala {
@@ -230,7 +232,7 @@ void GridAdapter::unhideColumn(int column)
         return;
     const int width = hiddenWidths.take(column);
     view->setColumnHidden(column, false);
-    view->setColumnWidth(column, width);
+    setColumnWidth(column, width);
 }
 
 bool GridAdapter::isColumnHidden(int column) const
@@ -250,6 +252,8 @@ void GridAdapter::setColumnWidth(int column, int width)
     if (column < 0 || column >= columnCount())
         return;
     width = std::max(0, width);
+    if (columnsKeepHeaderWidth && !cell(column, 0).isEmpty())
+        width = std::max(width, view->horizontalHeader()->sectionSizeHint(column));
     if (isColumnHidden(column))
         hiddenWidths[column] = width;
     else
@@ -469,6 +473,11 @@ void GridAdapter::setSortOnHeaderClick(bool on)
 {
     sortOnHeaderClick = on;
     view->horizontalHeader()->setSortIndicatorShown(on);
+    // The sort mark takes room beside each header's text.
+    if (columnsKeepHeaderWidth)
+        for (int column = 0; column < columnCount(); ++column)
+            if (!isColumnHidden(column))
+                setColumnWidth(column, columnWidth(column));
 }
 
 void GridAdapter::sortByHeaderClick(int column)
@@ -594,6 +603,42 @@ bool GridAdapter::eventFilter(QObject* watched, QEvent* event)
         emit keyPressed(key->key(), key->modifiers());
     }
     return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+// Runs a refit when the header gets the font and style it is drawn with,
+// which may widen its texts after the columns were first set.
+class HeaderRefit : public QObject {
+public:
+    HeaderRefit(QObject* parent, std::function<void()> refit) : QObject(parent), refit(std::move(refit)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange
+            || event->type() == QEvent::StyleChange)
+            refit();
+        return false;
+    }
+
+private:
+    std::function<void()> refit;
+};
+}  // namespace
+
+void GridAdapter::keepColumnsAsWideAsTheirHeaders()
+{
+    columnsKeepHeaderWidth = true;
+    const auto fit = [this](Qt::Orientation orientation, int first, int last) {
+        if (orientation != Qt::Horizontal)
+            return;
+        for (int column = first; column <= last && column < columnCount(); ++column)
+            if (!isColumnHidden(column))
+                setColumnWidth(column, columnWidth(column));
+    };
+    connect(table()->model(), &QAbstractItemModel::headerDataChanged, this, fit);
+    view->horizontalHeader()->installEventFilter(
+        new HeaderRefit(this, [this, fit] { fit(Qt::Horizontal, 0, columnCount() - 1); }));
 }
 
 }  // namespace corvala

@@ -76,6 +76,9 @@ public:
     // The column's own width, also while it is hidden.
     int columnWidth(int column) const;
     void setColumnWidth(int column, int width);
+    // From now on a shown column is never narrower than its header: a
+    // translated header widens it as the language load sets it.
+    void keepColumnsAsWideAsTheirHeaders();
     // The widths of the shown columns, left to right (hidden columns take no place).
     QList<int> shownColumnWidths() const;
     void setColumnUserResizable(int column, bool resizable);
@@ -164,6 +167,7 @@ private:
     GridTable* view;
     int headerRows = 1;
     QHash<int, int> hiddenWidths;
+    bool columnsKeepHeaderWidth = false;
     QHash<int, GridSortStyle> sortStyles;
     QHash<int, GridCellComparison> customSorts;
     QString storageKey;
