@@ -458,8 +458,14 @@ TEST_F(ResultsWindow, AJobPickedInTheSearchFindsItsRowsAndALongNameKeepsTheDialo
     search.show();
     const int designedWidth = search.sizeHint().width();
     const QString longName = QString("Very long job name ").repeated(12);
-    for (const QString& job : {QString("12\" Flexo"), QString("Job A"), longName})
+    QSqlQuery orders(QavDataDm->db());
+    orders.exec("delete from orders");
+    for (const QString& job : {QString("12\" Flexo"), QString("Job A"), longName}) {
         store(job);
+        orders.prepare("insert into orders (Name) values (?)");
+        orders.addBindValue(job);
+        EXPECT_TRUE(orders.exec());
+    }
 
     search.ResetSearch();
     EXPECT_EQ(search.sizeHint().width(), designedWidth);
