@@ -98,9 +98,9 @@ std::optional<QString> ExactSearchText(const QString& text)
     return std::nullopt;
 }
 
-QString ExactTextCondition(const QString& column, int languageCode)
+QString ExactTextCondition(const QString& column, bool keepCase)
 {
-    if (languageCode == 7 || languageCode == 8)
+    if (keepCase)
         return column + QStringLiteral(" = ?");
     return QStringLiteral("LOWER(") + column + QStringLiteral(") = LOWER(?)");
 }
@@ -154,7 +154,7 @@ SqlWithValues BuildWhereClause(const QWidget* container, int languageCode)
             continue;
         }
         if (const std::optional<QString> exact = ExactSearchText(edit->text())) {
-            where.sql += ExactTextCondition(edit->FieldName, languageCode);
+            where.sql += ExactTextCondition(edit->FieldName, languageCode >= 7);
             where.values << EscapeQuotes(*exact);
             continue;
         }

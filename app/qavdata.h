@@ -59,9 +59,9 @@ std::optional<QString> ExactSearchText(const QString& text);
 
 // The condition comparing a column with an exact value: the column is lowered
 // by SQLite and so is the bound value, so any stored name equals itself
-// whatever characters it holds; column and value as they are for Chinese and
-// Japanese (language codes 7 and 8).
-QString ExactTextCondition(const QString& column, int languageCode);
+// whatever characters it holds; column and value as they are when
+// `keepCase` (the Chinese and Japanese code pages).
+QString ExactTextCondition(const QString& column, bool keepCase);
 
 // SQL with "?" placeholders and the values to bind to them, in order.
 struct SqlWithValues {

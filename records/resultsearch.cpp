@@ -70,7 +70,7 @@ QString ComparedValue(const QString& value, int systemLanguage)
 Condition TextCondition(const QString& column, const QString& text, bool pattern, int systemLanguage)
 {
     if (const std::optional<QString> exact = ExactSearchText(text))
-        return {ExactTextCondition(column, systemLanguage), {EscapeQuotes(*exact)}};
+        return {ExactTextCondition(column, KeepsCase(systemLanguage)), {EscapeQuotes(*exact)}};
     const auto [comparison, value] = Comparison(text, pattern);
     return {ComparedColumn(column, systemLanguage) + comparison + QLatin1Char('?'),
             {ComparedValue(value, systemLanguage)}};
