@@ -1,5 +1,6 @@
 #include "app/qavdata.h"
 #include "platform/widgets/charthelper.h"
+#include "platform/widgets/gridadapter.h"
 
 #include "app/pcheck.h"
 #include "app/qavregedit.h"
@@ -13,6 +14,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTableWidget>
+#include <QTimer>
 #include <QVariant>
 
 #include <array>
@@ -84,6 +87,24 @@ QString SQLCaseText(const QString& text, int languageCode)
     return QLocale().toLower(text);
 }
 
+std::optional<QString> ExactSearchText(const QString& text)
+{
+    const QChar quote = QLatin1Char('"');
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() >= 2 && trimmed.front() == quote && trimmed.back() == quote)
+        return trimmed.mid(1, trimmed.size() - 2);
+    if (text.contains(quote))
+        return QString(text).remove(quote).trimmed();
+    return std::nullopt;
+}
+
+QString ExactTextCondition(const QString& column, bool keepCase)
+{
+    if (keepCase)
+        return column + QStringLiteral(" = ?");
+    return QStringLiteral("LOWER(") + column + QStringLiteral(") = LOWER(?)");
+}
+
 namespace {
 template <class T>
 QList<T*> directChildren(const QWidget* container)
@@ -107,20 +128,14 @@ bool isPlainColumnName(const QString& name)
 
 QString textSearchPattern(QString typed, QString* op)
 {
-    const bool exact = typed.contains(QLatin1Char('"'));
-    if (!exact && !typed.contains(QLatin1Char('*'))) {
+    if (!typed.contains(QLatin1Char('*'))) {
         // One character searches by prefix, longer texts by containment.
         if (typed.size() > 1)
             typed.prepend(QLatin1Char('%'));
         typed.append(QLatin1Char('%'));
     }
-    if (exact) {
-        *op = QStringLiteral(" = ");
-        typed.remove(QLatin1Char('"'));
-    } else {
-        *op = QStringLiteral(" like ");
-        typed.replace(QLatin1Char('*'), QLatin1Char('%'));
-    }
+    *op = QStringLiteral(" like ");
+    typed.replace(QLatin1Char('*'), QLatin1Char('%'));
     return typed;
 }
 }  // namespace
@@ -136,6 +151,11 @@ SqlWithValues BuildWhereClause(const QWidget* container, int languageCode)
         if (!edit->IsString) {
             where.sql += edit->FieldName + QStringLiteral("=?");
             where.values << EscapeQuotes(edit->text().trimmed());
+            continue;
+        }
+        if (const std::optional<QString> exact = ExactSearchText(edit->text())) {
+            where.sql += ExactTextCondition(edit->FieldName, languageCode >= 7);
+            where.values << EscapeQuotes(*exact);
             continue;
         }
         QString op;
@@ -236,6 +256,35 @@ void FillItemsFromQueryNonEmpty(const QString& firstItem, QListWidget* box, QSql
         if (!text.trimmed().isEmpty())
             box->addItem(UnescapeQuotes(text));
     });
+}
+
+QString GridRowPositionText(const corvala::GridAdapter& grid, int idColumn)
+{
+    int rows = 0;
+    for (int row = grid.fixedRows(); row < grid.rowCount(); ++row)
+        rows += grid.cell(idColumn, row).isEmpty() ? 0 : 1;
+    const int current = grid.currentRow();
+    const bool shown = current >= grid.fixedRows() && !grid.cell(idColumn, current).isEmpty();
+    return QStringLiteral("%1/%2").arg(shown ? current : 0).arg(rows);
+}
+
+void FollowGridRows(corvala::GridAdapter* grid, int idColumn, QObject* context, std::function<void()> show)
+{
+    auto* pending = new QTimer(context);
+    pending->setSingleShot(true);
+    pending->setInterval(0);
+    QObject::connect(pending, &QTimer::timeout, context, show);
+    QObject::connect(grid, &corvala::GridAdapter::currentRowChanged, context, show);
+    const QAbstractItemModel* model = grid->table()->model();
+    auto later = [pending] { pending->start(); };
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, pending, later);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, pending, later);
+    QObject::connect(model, &QAbstractItemModel::modelReset, pending, later);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, pending,
+                     [pending, idColumn](const QModelIndex& from, const QModelIndex& to) {
+                         if (from.column() <= idColumn && idColumn <= to.column())
+                             pending->start();
+                     });
 }
 
 void CopyChartSeries(corvala::ChartWidget& dest, const corvala::ChartWidget& source)

@@ -11,12 +11,15 @@
 #include <QString>
 #include <QVariantList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace corvala {
 class ChartWidget;
+class GridAdapter;
 }
 class QComboBox;
+class QObject;
 class QDate;
 class QListWidget;
 class QSqlQuery;
@@ -47,6 +50,18 @@ QString DecimalSepToDot(const QString& text);
 // The text as a search compares it: unchanged for Chinese and Japanese
 // (language codes 7 and 8), else lower case.
 QString SQLCaseText(const QString& text, int languageCode);
+
+// The value a search text asks for exactly, or nothing when it is a pattern.
+// A text enclosed in double quotes (a value picked from a list is put so)
+// asks for what stands between them, quotes and all; any other text holding
+// a double quote asks for itself without its quotes.
+std::optional<QString> ExactSearchText(const QString& text);
+
+// The condition comparing a column with an exact value: the column is lowered
+// by SQLite and so is the bound value, so any stored name equals itself
+// whatever characters it holds; column and value as they are when
+// `keepCase` (the Chinese and Japanese code pages).
+QString ExactTextCondition(const QString& column, bool keepCase);
 
 // SQL with "?" placeholders and the values to bind to them, in order.
 struct SqlWithValues {
@@ -80,6 +95,15 @@ void ClearFields(QWidget* container, bool alsoCheckBoxes);
 void FillItemsFromQuery(const QString& firstItem, QComboBox* box, QSqlQuery& query);
 // The same for a list box, skipping records whose field 0 is blank.
 void FillItemsFromQueryNonEmpty(const QString& firstItem, QListWidget* box, QSqlQuery& query);
+
+// The "row/rows" a status panel shows for a grid: the current row among the
+// data rows shown, a row counting when its `idColumn` is filled ("0/0" when
+// none is, as for the one empty row a cleared grid keeps).
+QString GridRowPositionText(const corvala::GridAdapter& grid, int idColumn);
+// Calls `show` when the current row moves at once, and after rows were added,
+// removed, filled or emptied once the window is back in its event loop (a
+// loaded list fills its cells one by one).
+void FollowGridRows(corvala::GridAdapter* grid, int idColumn, QObject* context, std::function<void()> show);
 
 // Adds to `dest`, in order, a copy of every series of `source`: same class,
 // properties and points. The copies belong to `dest`.

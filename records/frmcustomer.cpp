@@ -75,7 +75,7 @@ void TFrmCustomer::ConnectEvents()
             if (!filling)
                 gCustomerModified = true;
         });
-    connect(sgCustomer, &corvala::GridAdapter::currentRowChanged, this, &TFrmCustomer::ShowRowPosition);
+    FollowGridRows(sgCustomer, 0, this, [this] { ShowRowPosition(); });
     connect(sgCustomer->table(), &QTableWidget::cellClicked, this, [this](int viewRow, int) {
         if (!gBusy)
             LoadCustomerIntoPanel(viewRow + sgCustomer->fixedRows());
@@ -99,7 +99,7 @@ void TFrmCustomer::SetStatusText(int panel, const QString& text)
 
 void TFrmCustomer::ShowRowPosition()
 {
-    SetStatusText(0, QStringLiteral("%1/%2").arg(sgCustomer->currentRow()).arg(sgCustomer->rowCount() - 1));
+    SetStatusText(0, GridRowPositionText(*sgCustomer, 0));
 }
 
 // --- Showing, loading and clearing ---------------------------------------

@@ -61,6 +61,9 @@ void TFrmEdit::showEvent(QShowEvent* event)
 {
     FormShow();
     TModalForm::showEvent(event);
+    // The dialog would give the keyboard back to the button that closed it
+    // last, and Return would then save the unchanged list.
+    MemoEdit->setFocus(Qt::OtherFocusReason);
 }
 
 int EditValueList(int listNr)

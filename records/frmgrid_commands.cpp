@@ -10,6 +10,7 @@
 #include "app/langtext.h"
 #include "app/logobj.h"
 #include "app/measuringglobals.h"
+#include "app/qavdata.h"
 #include "app/qavdata_registry.h"
 #include "app/qavregedit.h"
 #include "platform/dialogs.h"
@@ -124,7 +125,7 @@ void TFrmGrid::ConnectGrid()
     sgValue->setSortStyle(ResultColumn::Date, GridSortStyle::Date);
     sgValue->setSortStyle(ResultColumn::Time, GridSortStyle::Time);
 
-    connect(sgValue, &corvala::GridAdapter::currentRowChanged, this, [this] { ShowRowPosition(); });
+    FollowGridRows(sgValue, ResultColumn::Id, this, [this] { ShowRowPosition(); });
     connect(sgValue, &corvala::GridAdapter::cellDoubleClicked, this, [this] { mCompareImageSubClick(); });
     connect(sgValue, &corvala::GridAdapter::keyPressed, this, [this](int key, Qt::KeyboardModifiers modifiers) {
         if (modifiers != Qt::NoModifier)
@@ -138,10 +139,8 @@ void TFrmGrid::ConnectGrid()
 
 void TFrmGrid::ShowRowPosition()
 {
-    const int row = sgValue->currentRow();
-    if (!FrmContainer || row < 1)
-        return;
-    FrmContainer->SetStatusText(1, QStringLiteral("%1/%2").arg(row).arg(sgValue->rowCount() - 1));
+    if (FrmContainer)
+        FrmContainer->SetStatusText(1, GridRowPositionText(*sgValue, ResultColumn::Id));
 }
 
 void TFrmGrid::closeEvent(QCloseEvent* event)

@@ -26,6 +26,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <optional>
+
 TFrmOrders* FrmOrders = nullptr;
 QString gLoadedOrderId;
 bool gOrderModified = false;
@@ -35,6 +37,9 @@ SqlWithValues gsOrderFilter;
 namespace {
 constexpr int kNewJobMarker = 30;
 constexpr int kCommentLength = 160;
+constexpr int kNoJobText = 552;
+// Marks the customer box's entry of a stored name no customer carries.
+constexpr int kStoredOnlyRole = Qt::UserRole + 1;
 const QColor kEditModeColour(170, 170, 204);
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
@@ -51,10 +56,17 @@ QString imageFolder()
     return gsImgDir.isEmpty() ? corvala::paths::imageDir() : gsImgDir;
 }
 
-void colourBox(QComboBox* box, const QColor& colour)
+// Edit mode colours every list box; a pick-only box (the operator) draws its
+// face with the button colour, a typed one with the base colour. Without the
+// mode the boxes take the look they inherit again.
+void colourBox(QComboBox* box, std::optional<QColor> colour)
 {
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, colour);
+    QPalette palette;
+    if (colour) {
+        palette = box->palette();
+        palette.setColor(QPalette::Base, *colour);
+        palette.setColor(QPalette::Button, *colour);
+    }
     box->setPalette(palette);
     if (box->lineEdit())
         box->lineEdit()->setPalette(palette);
@@ -125,7 +137,7 @@ void TFrmOrders::ConnectChanges()
             connect(box->lineEdit(), &QLineEdit::textEdited, this, modified);
         box->OnDropDown = [this, column] { return gOrderEditMode && OpenListEditor(kListOfColumn + column); };
     }
-    connect(sgOrder, &corvala::GridAdapter::currentRowChanged, this, &TFrmOrders::ShowRowPosition);
+    FollowGridRows(sgOrder, 0, this, [this] { ShowRowPosition(); });
     connect(sgOrder->table(), &QTableWidget::cellClicked, this, [this](int viewRow, int) {
         if (!gBusy && sgOrder->cell(0, viewRow + 1) != gLoadedOrderId)
             LoadDetail(viewRow + 1);
@@ -193,7 +205,7 @@ void TFrmOrders::LoadOrders()
 
 void TFrmOrders::ShowRowPosition()
 {
-    SetStatusText(0, QStringLiteral("%1/%2").arg(sgOrder->currentRow()).arg(sgOrder->rowCount() - 1));
+    SetStatusText(0, GridRowPositionText(*sgOrder, 0));
 }
 
 void TFrmOrders::ShowJobInRow(int row, const JobRow& job)
@@ -209,6 +221,7 @@ void TFrmOrders::ClearDetail()
     QScopedValueRollback guard(filling, true);
     gLoadedOrderId.clear();
     ClearFields(PanelEdit, true);
+    ShowCustomer(QString());
     ClearFields(tsParameters, true);
     ClearFields(tsPlateparameter, true);
     eDate->setDate(QDate::currentDate());
@@ -239,7 +252,7 @@ void TFrmOrders::LoadDetail(int row)
         eOrder->setText(sgOrder->cell(2, row));
         if (const QDate date = QDate::fromString(sgOrder->cell(3, row), kDateFormat); date.isValid())
             eDate->setDate(date);
-        SelectListEntry(cbCustomer, job->value(kCustomerColumn));
+        ShowCustomer(job->value(kCustomerColumn));
         for (int column = kOperatorColumn; column <= kLastListColumn; ++column) {
             TListBox* box = listBoxes[column];
             if (box->isEditable())
@@ -402,6 +415,17 @@ void TFrmOrders::btnDeleteClick()
     sgOrder->removeRow(row);
     SetStatusText(1, LangText(104));
     ClearDetail();
+    if (id == gCurrentJobId)
+        MeasureWithoutJob();
+}
+
+void TFrmOrders::MeasureWithoutJob()
+{
+    // Results measured next would otherwise be filed under a job no window
+    // shows or deletes any more.
+    gCurrentJobId = 0;
+    if (MeasuringWindow* measuring = Windows().frmMain)
+        measuring->ShowNoJob(LangText(kNoJobText));
 }
 
 void TFrmOrders::btnCopyClick()
@@ -510,7 +534,7 @@ void TFrmOrders::closeEvent(QCloseEvent* event)
 void TFrmOrders::SetListEditMode(bool on)
 {
     for (int column = kOperatorColumn; column <= kLastListColumn; ++column)
-        colourBox(listBoxes[column], on ? kEditModeColour : QColor(Qt::white));
+        colourBox(listBoxes[column], on ? std::optional(kEditModeColour) : std::nullopt);
     Edit1->setChecked(on);
     btnEdit->SetDown(on);
     SetStatusText(2, on ? LangText(200) : QString());
@@ -563,13 +587,29 @@ void TFrmOrders::FillCombos(bool customersOnly)
         const QString shown = cbCustomer->currentText();
         cbCustomer->clear();
         cbCustomer->addItems(CustomerLookup().Companies());
-        SelectListEntry(cbCustomer, shown);
+        ShowCustomer(shown);
     }
     if (customersOnly)
         return;
     ValueListStore lists;
     for (int column = kOperatorColumn; column <= kLastListColumn; ++column)
         RefillListBox(kListOfColumn + column, lists.LoadList(kListOfColumn + column, ListReader::JobsWindow));
+}
+
+void TFrmOrders::ShowCustomer(const QString& company)
+{
+    QScopedValueRollback guard(filling, true);
+    // A job keeps the name it was stored with when no customer carries it
+    // any more (renamed or deleted): an empty box would be saved as no
+    // customer with the next change of any other field.
+    for (int i = cbCustomer->count() - 1; i >= 0; --i)
+        if (cbCustomer->itemData(i, kStoredOnlyRole).toBool())
+            cbCustomer->removeItem(i);
+    if (SelectListEntry(cbCustomer, company) || company.isEmpty())
+        return;
+    cbCustomer->addItem(company);
+    cbCustomer->setItemData(cbCustomer->count() - 1, true, kStoredOnlyRole);
+    cbCustomer->setCurrentIndex(cbCustomer->count() - 1);
 }
 
 void TFrmOrders::UpdateCustomerCard()

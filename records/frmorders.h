@@ -90,6 +90,8 @@ public:
     void btnNewClick();
     void btnSaveClick();
     void btnDeleteClick();
+    // The measuring window measures without a job, as at start.
+    void MeasureWithoutJob();
     void btnCopyClick();
     void btnSearchClick();
     void btnPrintClick();
@@ -153,6 +155,8 @@ private:
     // "row/rows" in status panel 0.
     void ShowRowPosition();
     bool SelectListEntry(QComboBox* box, const QString& text);
+    // The customer box shows the company, also one no customer row carries.
+    void ShowCustomer(const QString& company);
     bool OpenListEditor(int listNr);
     void MarkModified();
 

@@ -39,6 +39,8 @@ QComboBox* EditableCombo(const char* name, QWidget* parent)
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setMinimumContentsLength(24);
+    // A very long job name scrolls in the box instead of widening the dialog.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     return box;
 }
 
@@ -221,7 +223,7 @@ QString TFrmSearch::ChoiceText(QComboBox* box, int* chosenEntry)
     const bool chosen = index > -1 && box->currentText() == box->itemText(index);
     if (chosenEntry)
         *chosenEntry = chosen ? index : -1;
-    if (chosen && !box->currentText().contains(QLatin1Char('"')))
+    if (chosen)
         box->setEditText(ExactChoiceText(box->currentText()));
     return box->currentText();
 }

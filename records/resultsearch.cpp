@@ -42,15 +42,10 @@ struct Condition {
 };
 
 // The comparison and value of a typed text: "*" stands for any run of
-// characters, a text in double quotes for exactly that value, any other text
-// is looked for anywhere (a single character only at the start) when
-// `pattern` allows it.
+// characters, any other text is looked for anywhere (a single character only
+// at the start) when `pattern` allows it.
 std::pair<QString, QString> Comparison(QString text, bool pattern)
 {
-    if (text.contains(kQuote)) {
-        text.remove(kQuote);
-        return {QStringLiteral(" = "), text};
-    }
     if (text.contains(QLatin1Char('*'))) {
         text.replace(QLatin1Char('*'), QLatin1Char('%'));
         return {QStringLiteral(" like "), text};
@@ -70,8 +65,12 @@ QString ComparedValue(const QString& value, int systemLanguage)
     return SQLCaseText(EscapeQuotes(value).trimmed(), systemLanguage);
 }
 
+// A text asking for an exact value (a pick from a list among them) is
+// compared as stored, so a name finds itself whatever characters it holds.
 Condition TextCondition(const QString& column, const QString& text, bool pattern, int systemLanguage)
 {
+    if (const std::optional<QString> exact = ExactSearchText(text))
+        return {ExactTextCondition(column, KeepsCase(systemLanguage)), {EscapeQuotes(*exact)}};
     const auto [comparison, value] = Comparison(text, pattern);
     return {ComparedColumn(column, systemLanguage) + comparison + QLatin1Char('?'),
             {ComparedValue(value, systemLanguage)}};
@@ -80,7 +79,7 @@ Condition TextCondition(const QString& column, const QString& text, bool pattern
 Condition PlateTypeCondition(const ResultSearchInput& input, int systemLanguage)
 {
     Condition name = TextCondition(QStringLiteral("PlateType"), input.plateType, true, systemLanguage);
-    const bool exact = input.plateType.contains(kQuote);
+    const bool exact = ExactSearchText(input.plateType).has_value();
     if (!exact || input.plateTypeId < 0)
         return name;
     // Rows of a built-in type are found by its id too, whatever language
@@ -107,7 +106,7 @@ bool TakesPart(const ResultSearchInput::Advanced& advanced)
 
 QString ExactChoiceText(const QString& text)
 {
-    return text.contains(kQuote) ? text : kQuote + text + kQuote;
+    return kQuote + text + kQuote;
 }
 
 std::optional<int> BadSeriesNumber(const ResultSearchInput& input)

@@ -50,7 +50,7 @@ struct ResultSearch {
 };
 
 // A text chosen from a list asks for exactly that value: it is put between
-// double quotes unless it holds one already.
+// double quotes, even when it holds quotes itself.
 QString ExactChoiceText(const QString& text);
 
 // The advanced condition (0 or 1) whose series number is no plain decimal
@@ -58,8 +58,8 @@ QString ExactChoiceText(const QString& text);
 std::optional<int> BadSeriesNumber(const ResultSearchInput& input);
 
 // The statement of a search (the series numbers checked beforehand). Texts
-// are compared as stored (apostrophes escaped), trimmed, and in lower case
-// unless `systemLanguage` is 7 or 8 (Chinese, Japanese).
+// are compared as stored (apostrophes escaped), in lower case unless
+// `systemLanguage` is 7 or 8 (Chinese, Japanese); patterns are trimmed.
 ResultSearch BuildResultSearch(const ResultSearchInput& input, int systemLanguage);
 
 // The statement with its values written in, for the log.

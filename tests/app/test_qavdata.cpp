@@ -3,10 +3,12 @@
 #include "app/qavdata.h"
 #include "app/qavregedit.h"
 #include "platform/dialogs.h"
+#include "platform/widgets/gridadapter.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -94,7 +96,14 @@ TEST(BuildWhereClause, TextSearchPatterns)
         {"ab", 1, "LOWER(Company) like ?", "%ab%"},
         {"A", 1, "LOWER(Company) like ?", "a%"},
         {"Me*er", 1, "LOWER(Company) like ?", "me%er"},
-        {"\"Smith\"", 1, "LOWER(Company) = ?", "smith"},
+        {"\"Smith\"", 1, "LOWER(Company) = LOWER(?)", "Smith"},
+        {"\"Smith\"", 7, "Company = ?", "Smith"},
+        // A picked name keeps its own quotes, blanks and letters.
+        {"\"12\" Flexo\"", 1, "LOWER(Company) = LOWER(?)", "12\" Flexo"},
+        {"\"\"Quoted\"\"", 1, "LOWER(Company) = LOWER(?)", "\"Quoted\""},
+        {QString::fromUtf8("\"Ärger  GmbH \""), 1, "LOWER(Company) = LOWER(?)", QString::fromUtf8("Ärger  GmbH ")},
+        // Typed, a stray quote still asks for the text without it.
+        {"Smith\"", 1, "LOWER(Company) = LOWER(?)", "Smith"},
         {"AbC", 7, "Company like ?", "%AbC%"},
         {"O'Brien", 2, "LOWER(Company) like ?", QString("%o") + QChar(1) + "brien%"},
     };
@@ -240,4 +249,28 @@ TEST(SmallHelpers, FlagBitsSignsAndMessageTexts)
     EXPECT_EQ(LangText(0), "");
     EXPECT_EQ(LangText(-5), "");
     EXPECT_EQ(LangText(2000), "");
+}
+
+TEST(GridRowPosition, CountsTheRowsShownAsTheyChange)
+{
+    GridAdapter grid(2);
+    QString shown;
+    QObject context;
+    FollowGridRows(&grid, 0, &context, [&] { shown = GridRowPositionText(grid, 0); });
+    auto settled = [&] {
+        QCoreApplication::processEvents();
+        return shown;
+    };
+    EXPECT_EQ(GridRowPositionText(grid, 0), "0/0") << "the one empty row is no row";
+    grid.setRowCount(4);
+    for (int row = 1; row <= 3; ++row)
+        grid.setCell(0, row, QString::number(row));
+    grid.setCurrentRow(2);
+    EXPECT_EQ(shown, "2/3") << "a move shows at once";
+    grid.removeRow(3);
+    EXPECT_EQ(settled(), "2/2");
+    grid.clearData();
+    EXPECT_EQ(settled(), "0/0");
+    grid.setCell(0, 1, "7");
+    EXPECT_EQ(settled(), "1/1");
 }

@@ -358,6 +358,8 @@ TEST_F(FilterDialogTest, SearchThatFindsNothingLeavesTheJobsWindowOneBlankRow)
     QTest::mouseClick(jobs.btnSearch, Qt::LeftButton);
     EXPECT_EQ(jobs.sgOrder->rowCount(), 2);
     EXPECT_TRUE(jobs.sgOrder->cell(2, 1).isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(jobs.StatusText(0), "0/0") << "the blank row is no job";
 
     // A search that finds jobs lists them.
     QTimer::singleShot(0, &dialog, [&] {
@@ -367,6 +369,42 @@ TEST_F(FilterDialogTest, SearchThatFindsNothingLeavesTheJobsWindowOneBlankRow)
     QTest::mouseClick(jobs.btnSearch, Qt::LeftButton);
     EXPECT_EQ(jobs.sgOrder->rowCount(), 3);
     EXPECT_EQ(jobs.eOrder->text(), jobs.sgOrder->cell(2, 1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(jobs.StatusText(0), "1/2");
     Windows().FrmFilterOrder = nullptr;
+}
+
+TEST_F(FilterDialogTest, AValuePickedFromTheListFindsExactlyItsNameWhateverItHolds)
+{
+    const char* const names[] = {"12\" Flexo", "\"Quoted\" Co", "O'Hara & \"Söhne\"", "Ärger GmbH", "株式会社 印刷"};
+    for (const char* name : names) {
+        storeJob({name, "", "01.01.2027", name});
+        storeCustomer("", name, "", "");
+    }
+    auto pick = [](TFilterDialog& dialog, QPushButton* button, const QString& entry) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QList<QListWidgetItem*> items = dialog.lbSelect->findItems(entry, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << entry.toStdString();
+        dialog.lbSelect->setCurrentItem(items.front());
+        QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+    };
+    TFrmFilterOrder jobSearch;
+    TFrmFilterCusto customerSearch;
+    for (int language : {1, 7}) {
+        gLanguage = std::uint8_t(language);
+        for (const char* picked : names) {
+            const QString name = QString::fromUtf8(picked);
+            SCOPED_TRACE(name.toStdString() + " language " + std::to_string(language));
+            jobSearch.show();
+            pick(jobSearch, jobSearch.btnOrder, name);
+            EXPECT_EQ(jobsFound(), QStringList{name}) << "job name";
+            jobSearch.show();
+            pick(jobSearch, jobSearch.btnCustomer, name);
+            EXPECT_EQ(jobsFound(), QStringList{name}) << "customer of the job";
+            customerSearch.show();
+            pick(customerSearch, customerSearch.btnCustomer, name);
+            EXPECT_EQ(customersFound(), QStringList{name}) << "company";
+        }
+    }
 }
 }  // namespace

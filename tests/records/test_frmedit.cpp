@@ -180,3 +180,24 @@ TEST_F(ValueListEditor, AnUnreadableListIsReportedAndTheMemoStaysEmpty)
     EXPECT_EQ(recorded.texts(), QStringList{"ERROR: Load parameters 38:1"});
     EXPECT_TRUE(Errlog->Lines.last().endsWith("38 Load parameters 1"));
 }
+
+TEST_F(ValueListEditor, ReopenedItGivesTheKeyboardToTheMemo)
+{
+    store({"Press 1"});
+    for (QPushButton* TFrmEdit::*closing : {&TFrmEdit::btnOK, &TFrmEdit::btnCancel}) {
+        QTimer::singleShot(0, &editor, [this, closing] {
+            (editor.*closing)->setFocus();
+            QTest::mouseClick(editor.*closing, Qt::LeftButton);
+        });
+        editor.ShowModal();
+        // Reopened, Return is a new line in the memo, not OK.
+        QTimer::singleShot(0, &editor, [this] {
+            EXPECT_EQ(editor.focusWidget(), editor.MemoEdit);
+            QTest::keyClick(editor.focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(editor.isVisible());
+            QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
+        });
+        EXPECT_EQ(editor.ShowModal(), TModalForm::mrCancel);
+    }
+    EXPECT_EQ(ValueListStore().LoadList(kList), QStringList{"Press 1"});
+}

@@ -466,7 +466,35 @@ TEST_F(ResultsWindow, SearchTakesThePlateTypeListOfTheMeasuringWindow)
     search.btnSearchClick();
     EXPECT_EQ(search.cbPlateType->currentText(), "\"Film Neg\"");
     EXPECT_EQ(search.SearchSQL,
-              "select * from data  WHERE ((LOWER(PlateType) = 'film neg') OR (PlateTypeId=2))");
+              "select * from data  WHERE ((LOWER(PlateType) = LOWER('Film Neg')) OR (PlateTypeId=2))");
+}
+
+TEST_F(ResultsWindow, AJobPickedInTheSearchFindsItsRowsAndALongNameKeepsTheDialogsWidth)
+{
+    TFrmSearch search;
+    search.ResetSearch();
+    search.show();
+    const int designedWidth = search.sizeHint().width();
+    const QString longName = QString("Very long job name ").repeated(12);
+    QSqlQuery orders(QavDataDm->db());
+    orders.exec("delete from orders");
+    for (const QString& job : {QString("12\" Flexo"), QString("Job A"), longName}) {
+        store(job);
+        orders.prepare("insert into orders (Name) values (?)");
+        orders.addBindValue(job);
+        EXPECT_TRUE(orders.exec());
+    }
+
+    search.ResetSearch();
+    EXPECT_EQ(search.sizeHint().width(), designedWidth);
+    EXPECT_LE(search.cbJob->sizeHint().width(), search.cbJob->fontMetrics().horizontalAdvance(longName) / 2);
+
+    search.cbJob->setCurrentIndex(search.cbJob->findText("12\" Flexo"));
+    search.btnSearchClick();
+    EXPECT_EQ(search.cbJob->currentText(), "\"12\" Flexo\"");
+    grid->LoadRows(search.SearchCondition());
+    EXPECT_EQ(grid->sgValue->rowCount(), 2);
+    EXPECT_EQ(grid->sgValue->cell(2, 1), "12\" Flexo");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "records/frmorders.h"
 
 #include "app/frmconfirm.h"
+#include "app/globals.h"
 #include "app/kxbutton.h"
 #include "app/langtext.h"
 #include "tests/support/windowstandins.h"
@@ -54,7 +55,7 @@ protected:
                  {30, "New record"}, {101, "Save changes?"}, {102, "Record added"}, {103, "Record saved"},
                  {104, "Record deleted"}, {200, "Edit mode"}, {210, "No name"}, {211, "Exists"},
                  {212, "Delete?"}, {213, "Has series"}, {214, "Select one"}, {215, "Cannot change"},
-                 {216, "Copy"}, {217, "Copied"}})
+                 {216, "Copy"}, {217, "Copied"}, {552, "Standard"}})
             gsLangText.set(nr, QString::fromLatin1(text));
         measuring.SetOperatorName("Bob");
         Windows().frmMain = &measuring;
@@ -74,6 +75,7 @@ protected:
         FrmConfirm = nullptr;
         gsLangText.clear();
         gsOrderFilter = {};
+        gCurrentJobId = 0;
         ValueListsTest::TearDown();
     }
     static qint64 addJob(const QString& name, const QString& orderNo)
@@ -422,4 +424,112 @@ TEST_F(JobsWindowTest, PrintCommandPrintsTheListedJobsAfterThePrintDialog)
         EXPECT_TRUE(printed.firstPage.contains(QLatin1String(expected))) << expected;
     FrmPrintSelect = nullptr;
     gPrintFormsReady = false;
+}
+
+TEST_F(JobsWindowTest, DeletingTheCurrentJobLeavesTheMeasuringWindowWithoutJob)
+{
+    struct Case {
+        const char* what;
+        int row;  // deleted
+        bool current;
+    } cases[] = {{"another job", 2, false}, {"the current job", 1, true}};
+    gCurrentJobId = qint32(idA);
+    measuring.ShowNoJob("Job A");
+    TFrmOrders& w = show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.sgOrder->setCurrentRow(c.row);
+        answer(Answer::Yes);
+        QTest::mouseClick(w.btnDelete, Qt::LeftButton);
+        EXPECT_EQ(w.StatusText(1), "Record deleted");
+        EXPECT_EQ(gCurrentJobId, c.current ? 0 : idA);
+        EXPECT_EQ(measuring.jobText, c.current ? "Standard" : "Job A");
+    }
+}
+
+TEST_F(JobsWindowTest, AJobKeepsItsStoredCustomerWhenNoCustomerCarriesItAnyMore)
+{
+    QSqlQuery cust(QavDataDm->dbCust());
+    ASSERT_TRUE(cust.exec("insert into customer (Company) values ('Acme'), ('Zeta')"));
+    for (auto [id, customer] : {std::pair{idA, "Acme"}, std::pair{idB, "Gone"}}) {
+        JobRow job = JobStore().LoadJob(id).value();
+        job[kCustomerColumn] = customer;
+        ASSERT_TRUE(JobStore().UpdateJob(id, job, false));
+    }
+    TFrmOrders& w = show();
+    EXPECT_EQ(w.cbCustomer->currentText(), "Acme");
+
+    // Renamed by the customers window, which then refills the jobs window.
+    ASSERT_TRUE(cust.exec("update customer set Company='Acme Ltd' where Company='Acme'"));
+    w.FillCombos(true);
+    EXPECT_EQ(w.cbCustomer->currentText(), "Acme");
+    retype("Job A2");
+    EXPECT_TRUE(w.SaveJob(false));
+    EXPECT_EQ(JobStore().LoadJob(idA).value()[kCustomerColumn], "Acme");
+
+    // A deleted customer: the job shows and keeps the name, and the name is
+    // offered for that job only.
+    w.sgOrder->setCurrentRow(2);
+    w.LoadDetail(2);
+    EXPECT_EQ(w.cbCustomer->currentText(), "Gone");
+    EXPECT_EQ(ComboItems(w.cbCustomer), (QStringList{"Acme Ltd", "Zeta", "Gone"}));
+    retype("Job B2");
+    EXPECT_TRUE(w.SaveJob(false));
+    EXPECT_EQ(JobStore().LoadJob(idB).value()[kCustomerColumn], "Gone");
+
+    // Picking another customer replaces it.
+    w.cbCustomer->setCurrentIndex(1);
+    EXPECT_TRUE(w.SaveJob(false));
+    EXPECT_EQ(JobStore().LoadJob(idB).value()[kCustomerColumn], "Zeta");
+    w.LoadDetail(1);
+    EXPECT_EQ(w.cbCustomer->currentText(), "Acme");
+    EXPECT_EQ(ComboItems(w.cbCustomer), (QStringList{"Acme Ltd", "Zeta", "Acme"}));
+    QTest::mouseClick(w.btnNew, Qt::LeftButton);
+    EXPECT_EQ(w.cbCustomer->currentText(), "");
+    EXPECT_EQ(ComboItems(w.cbCustomer), (QStringList{"Acme Ltd", "Zeta"}));
+}
+
+TEST_F(JobsWindowTest, TheRowCountFollowsTheRowsShown)
+{
+    TFrmOrders& w = show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.StatusText(0), "1/2");
+    w.sgOrder->setCurrentRow(2);
+    EXPECT_EQ(w.StatusText(0), "2/2");
+
+    answer(Answer::Yes);
+    QTest::mouseClick(w.btnDelete, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.StatusText(0), "1/1");
+
+    QTest::mouseClick(w.btnNew, Qt::LeftButton);
+    QTest::keyClicks(w.eOrder, "Job C");
+    QTest::mouseClick(w.btnSave, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.StatusText(0), "2/2");
+
+    w.sgOrder->setCurrentRow(1);
+    answer(Answer::Yes);
+    QTest::mouseClick(w.btnDelete, Qt::LeftButton);
+    w.sgOrder->setCurrentRow(1);
+    answer(Answer::Yes);
+    QTest::mouseClick(w.btnDelete, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.sgOrder->rowCount(), 2) << "the last row is emptied";
+    EXPECT_EQ(w.StatusText(0), "0/0");
+}
+
+TEST_F(JobsWindowTest, EditModeColoursTheOperatorBoxAsTheOthers)
+{
+    TFrmOrders& w = show();
+    const QColor normal = w.cbUser->palette().color(QPalette::Button);
+    QTest::mouseClick(w.btnEdit, Qt::LeftButton);
+    ASSERT_FALSE(w.cbUser->isEditable());
+    EXPECT_EQ(w.cbUser->palette().color(QPalette::Button), QColor(170, 170, 204));
+    EXPECT_EQ(w.listBoxes[6]->palette().color(QPalette::Base), QColor(170, 170, 204));
+    // The style shades the face from the colour: it is bluish, no longer grey.
+    const QColor face = w.cbUser->grab().toImage().pixelColor(4, w.cbUser->height() / 2);
+    EXPECT_GT(face.blue(), face.red() + 16) << face.name().toStdString();
+    QTest::mouseClick(w.btnEdit, Qt::LeftButton);
+    EXPECT_EQ(w.cbUser->palette().color(QPalette::Button), normal);
 }

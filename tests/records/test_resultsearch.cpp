@@ -138,12 +138,44 @@ TEST_F(ResultSearchRules, PlateTypeFromTheListFindsItsNameAndItsId)
     input.plateTypeId = 2;
     EXPECT_EQ(found(input), (std::set<int>{1, 2})) << "stored in another language, found by its id";
     const ResultSearch search = BuildResultSearch(input, 0);
-    EXPECT_EQ(search.statement, "select * from data  WHERE ((LOWER(PlateType) = ?) OR (PlateTypeId=?))");
-    EXPECT_EQ(search.values, (QVariantList{"film neg", 2}));
+    EXPECT_EQ(search.statement, "select * from data  WHERE ((LOWER(PlateType) = LOWER(?)) OR (PlateTypeId=?))");
+    EXPECT_EQ(search.values, (QVariantList{"Film Neg", 2}));
 
     input.plateType = ExactChoiceText("My Custom");
     input.plateTypeId = -1;
     EXPECT_EQ(found(input), (std::set<int>{4})) << "a custom type by its name alone";
+}
+
+TEST_F(ResultSearchRules, AJobPickedFromTheListFindsExactlyItsRowsWhateverItsName)
+{
+    QSqlQuery q(QavDataDm->db());
+    int id = 10;
+    for (const char* job : {"12\" Flexo", "\"Quoted\"", "Zoë's \"Bär\"", "株式会社 印刷", "ΦΩ Print"}) {
+        ASSERT_TRUE(q.prepare("insert into data (Id, Job, JobId) values (?,?,?)"));
+        for (const QVariant& v : QVariantList{++id, EscapeQuotes(QString::fromUtf8(job)), id})
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec());
+    }
+    struct Case {
+        const char* picked;
+        std::set<int> expected;
+    };
+    const Case cases[] = {
+        {"Kim's job", {1}},     {"Müller Bär", {2}},  {"BÄR", {3}},       {"äpfel", {5}},
+        {"12\" Flexo", {11}},   {"\"Quoted\"", {12}}, {"Zoë's \"Bär\"", {13}}, {"株式会社 印刷", {14}},
+        {"ΦΩ Print", {15}},
+    };
+    for (int language : {0, 7}) {
+        for (const Case& c : cases) {
+            ResultSearchInput input;
+            input.job = ExactChoiceText(QString::fromUtf8(c.picked));
+            EXPECT_EQ(found(input, language), c.expected) << c.picked << " language " << language;
+        }
+    }
+    // Typed, the text rule still holds: a quote asks for the text without it.
+    ResultSearchInput typed;
+    typed.job = QString::fromUtf8("äpfel\"");
+    EXPECT_EQ(found(typed), (std::set<int>{5}));
 }
 
 TEST_F(ResultSearchRules, NoJobEntryFindsRowsWithoutJobAndShowsTheJobColumns)
