@@ -29,6 +29,13 @@ QByteArray nativePath(const QString& path)
     return QFile::encodeName(path);
 }
 
+QString folderOf(const QString& path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+}  // namespace
+
 int writeAll(int fd, const QByteArray& data)
 {
     const char* p = data.constData();
@@ -45,13 +52,6 @@ int writeAll(int fd, const QByteArray& data)
     }
     return 0;
 }
-
-QString folderOf(const QString& path)
-{
-    return QFileInfo(path).absolutePath();
-}
-
-}  // namespace
 
 FileStamp FileStamp::of(const QString& path)
 {

@@ -33,6 +33,10 @@ struct FileRead {
 
 FileRead readWholeFile(const QString& path);
 
+// Writes all of `data` to an open file, going on after interrupted writes.
+// 0 or the errno of the failing write.
+int writeAll(int fd, const QByteArray& data);
+
 // Writes `contents` to a temporary file beside `path`, flushes it and renames
 // it over `path`. Returns 0 or the errno of the failing step; on failure the
 // previous file is untouched.

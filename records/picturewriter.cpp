@@ -83,23 +83,6 @@ int flushFolderOf(const QString& path)
     return error;
 }
 
-int writeAll(int fd, const QByteArray& data)
-{
-    const char* p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        p += n;
-        left -= n;
-    }
-    return 0;
-}
-
 // Writes `bytes` as `path` and flushes the file (not its folder); calls
 // `written` between the write and the flush. 0 or the errno; on failure the
 // file is removed.
