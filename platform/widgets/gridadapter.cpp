@@ -475,9 +475,7 @@ void GridAdapter::setSortOnHeaderClick(bool on)
     view->horizontalHeader()->setSortIndicatorShown(on);
     // The sort mark takes room beside each header's text.
     if (columnsKeepHeaderWidth)
-        for (int column = 0; column < columnCount(); ++column)
-            if (!isColumnHidden(column))
-                setColumnWidth(column, columnWidth(column));
+        refitColumnsToHeaders();
 }
 
 void GridAdapter::sortByHeaderClick(int column)
@@ -629,16 +627,19 @@ private:
 void GridAdapter::keepColumnsAsWideAsTheirHeaders()
 {
     columnsKeepHeaderWidth = true;
-    const auto fit = [this](Qt::Orientation orientation, int first, int last) {
-        if (orientation != Qt::Horizontal)
-            return;
-        for (int column = first; column <= last && column < columnCount(); ++column)
-            if (!isColumnHidden(column))
-                setColumnWidth(column, columnWidth(column));
-    };
-    connect(table()->model(), &QAbstractItemModel::headerDataChanged, this, fit);
-    view->horizontalHeader()->installEventFilter(
-        new HeaderRefit(this, [this, fit] { fit(Qt::Horizontal, 0, columnCount() - 1); }));
+    connect(table()->model(), &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
+        if (orientation == Qt::Horizontal)
+            refitColumnsToHeaders();
+    });
+    view->horizontalHeader()->installEventFilter(new HeaderRefit(this, [this] { refitColumnsToHeaders(); }));
+}
+
+// setColumnWidth widens a column to its header while the rule is on.
+void GridAdapter::refitColumnsToHeaders()
+{
+    for (int column = 0; column < columnCount(); ++column)
+        if (!isColumnHidden(column))
+            setColumnWidth(column, columnWidth(column));
 }
 
 }  // namespace corvala

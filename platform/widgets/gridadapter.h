@@ -168,6 +168,7 @@ private:
     int headerRows = 1;
     QHash<int, int> hiddenWidths;
     bool columnsKeepHeaderWidth = false;
+    void refitColumnsToHeaders();
     QHash<int, GridSortStyle> sortStyles;
     QHash<int, GridCellComparison> customSorts;
     QString storageKey;
