@@ -4,7 +4,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QPointer>
 #include <QScreen>
@@ -219,7 +219,9 @@ void keepDialogsAboveTheirOpeners()
 }
 
 namespace {
-// Queued: a dialog's own event loop must be running to end it.
+// Queued: a dialog's own event loop must be running to end it. The Escape
+// key first, so that each answers as its user's Escape would (a Yes/No box
+// with No); a window that does not take it is closed.
 void cancelLater(QWidget* window)
 {
     const QPointer<QWidget> guard(window);
@@ -228,10 +230,11 @@ void cancelLater(QWidget* window)
         [guard] {
             if (!guard || !guard->isVisible())
                 return;
-            auto* box = qobject_cast<QMessageBox*>(guard.data());
-            if (box && box->escapeButton())
-                box->escapeButton()->click();
-            else if (auto* dialog = qobject_cast<QDialog*>(guard.data()))
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(guard.data(), &escape);
+            if (!guard || !guard->isVisible())
+                return;
+            if (auto* dialog = qobject_cast<QDialog*>(guard.data()))
                 dialog->reject();
             else
                 guard->close();
