@@ -13,6 +13,7 @@
 #include "platform/registry.h"
 #include "platform/singleinstance.h"
 #include "platform/startuplog.h"
+#include "platform/widgets/qtdialogs.h"
 #include "platform/widgets/reportprinters.h"
 
 #include <QApplication>
@@ -129,9 +130,25 @@ StartupOutcome RunEarlyStartup(StartupLog& log, SingleInstanceGuard& guard)
         dialogs().error(QStringLiteral("Data not found!!!"));
         return {false, 1};
     }
+    // Told once here, before any window could query a database that cannot be.
+    const QString folderNotMade = paths::makeOwnedFolders();
+    if (!folderNotMade.isEmpty()) {
+        const QString text = paths::folderNotMadeText(folderNotMade);
+        log.add(text);
+        guard.release();
+        dialogs().error(text);
+        return {false, 1};
+    }
     log.add(QStringLiteral("Init OK"));
     QCoreApplication::setApplicationName(kApplicationTitle);
     return {true, 0};
+}
+
+void EndStartupOnTerminateRequest()
+{
+    startupLog().add(QStringLiteral("----Terminate request during start-up-----"));
+    requestProgramEnd();
+    cancelModalWindowsFromNowOn();
 }
 
 namespace {
@@ -315,6 +332,9 @@ bool RunWindowStartup(StartupLog& log, const StartupServices& services)
         services.setPrintFormsReady(reportFormsCreated);
     if (services.registerPreviewHook)
         services.registerPreviewHook();
+    // A window's query that found no database, or a terminate request.
+    if (programEndRequested())
+        return false;
 
     const QString home = QDir::currentPath();
     const QString iniFile = QDir(home).filePath(QStringLiteral("Flex.ini"));
@@ -343,8 +363,11 @@ bool RunWindowStartup(StartupLog& log, const StartupServices& services)
         w.FrmGrid->RecoverPendingPictures();
 
     FrmSplash->WaitUntilClosable();
-    if (programEndRequested())
+    if (programEndRequested()) {
+        // The settings are read: the shutdown writes back what was read.
+        FrmContainer->close();
         return false;
+    }
     FrmSplash->close();
     log.add(QStringLiteral("FrmSplash.Close OK"));
 

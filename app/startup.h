@@ -19,10 +19,19 @@ struct StartupOutcome {
     int exitCode = 0;
 };
 
-// Steps 1 to 5: the log, the language database check, the application's
-// "Init OK", the single-instance guard and the title. Needs the application
-// object to exist (dialogs need it); sets the title on success.
+// Steps 1 to 5: the log, the language database check, the folders the
+// program owns (made when missing: a folder that cannot be made is told once
+// and ends the program with exit code 1), the application's "Init OK", the
+// single-instance guard and the title. Needs the application object to exist
+// (dialogs need it); sets the title on success.
 StartupOutcome RunEarlyStartup(corvala::StartupLog& log, corvala::SingleInstanceGuard& guard);
+
+// A terminate request (SIGTERM) while the program starts: logged; the box
+// open now and every one the start-up still opens end as cancelled, so no one
+// has to answer them, and the start-up stops at its next step. Once the
+// measuring window has read its settings the frame's ordered shutdown runs;
+// before that nothing is written back.
+void EndStartupOnTerminateRequest();
 
 // ---- Steps 6 to 17: the windows, the language, the measuring window.
 
@@ -66,7 +75,9 @@ StartupServices ProgramStartupServices();
 
 // Steps 6 to 17, on an application object that exists. Creates FrmContainer,
 // FrmSplash and every window of Windows(). False when the program is to end
-// without running its message loop (the measuring window refused to start).
+// without running its message loop (the measuring window refused to start,
+// the program was asked to end). True with the end requested: the caller
+// closes the frame instead of running the loop.
 bool RunWindowStartup(corvala::StartupLog& log, const StartupServices& services);
 
 // Frees every window the start-up created, then the splash and the frame.

@@ -30,8 +30,27 @@ function(corvala_folder_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LINK})
 endfunction()
 
+# What the build lays into the program folder, one line per item in
+# ${CORVALA_PROGRAM_FILES}: the kind ("program", "file" or "folder") and the
+# path relative to the folder. Whoever copies the folder (the tests) takes
+# these and nothing that a run of the program left there.
+function(corvala_program_folder_items kind)
+  foreach(item IN LISTS ARGN)
+    set_property(GLOBAL APPEND PROPERTY CORVALA_PROGRAM_FOLDER_ITEMS "${kind} ${item}")
+  endforeach()
+endfunction()
+
+# Writes ${CORVALA_PROGRAM_FILES}; called once every folder has added its items.
+function(corvala_write_program_folder_items)
+  get_property(items GLOBAL PROPERTY CORVALA_PROGRAM_FOLDER_ITEMS)
+  list(SORT items)
+  string(JOIN "\n" content ${items})
+  file(GENERATE OUTPUT ${CORVALA_PROGRAM_FILES} CONTENT "${content}\n")
+endfunction()
+
 # Executables and the shared library go to the program folder.
 function(corvala_into_program_folder target)
+  corvala_program_folder_items(program "$<TARGET_FILE_NAME:${target}>")
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CORVALA_PROGRAM_DIR}
     LIBRARY_OUTPUT_DIRECTORY ${CORVALA_PROGRAM_DIR}

@@ -199,7 +199,7 @@ bool TfrmMain::InitGlobals()
 
     const QString imageFolder = corvala::paths::imageDir();
     if (!QDir().mkpath(imageFolder)) {
-        corvala::dialogs().error(QStringLiteral("I/O error: the folder %1 cannot be created.").arg(imageFolder));
+        corvala::dialogs().error(corvala::paths::folderNotMadeText(imageFolder));
         corvala::requestProgramEnd();
         return false;
     }

@@ -34,6 +34,25 @@ QString imageDir() { return subFolder("Img"); }
 QString logDir() { return subFolder("Log"); }
 QString helpDir() { return subFolder("Help"); }
 
+QStringList ownedFolders()
+{
+    return {dataDir(), logDir(), imageDir()};
+}
+
+QString makeOwnedFolders()
+{
+    for (const QString& folder : ownedFolders()) {
+        if (!QDir().mkpath(folder))
+            return folder;
+    }
+    return {};
+}
+
+QString folderNotMadeText(const QString& folder)
+{
+    return QStringLiteral("I/O error: the folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder));
+}
+
 QString fromWindowsPath(const QString& path)
 {
     QString result = path;

@@ -3,6 +3,7 @@
 #include "app/containerform.h"
 #include "app/startup.h"
 #include "platform/dialogs.h"
+#include "platform/programend.h"
 #include "platform/singleinstance.h"
 #include "platform/startuplog.h"
 #include "platform/terminaterequest.h"
@@ -27,14 +28,13 @@ int main(int argc, char** argv)
     corvala::installProgramDialogs();
 
     // SIGTERM closes the frame as its user would. One that arrives while the
-    // windows are still being made is kept until the start-up has ended.
+    // program starts ends the start-up without waiting for anyone.
     bool running = false;
-    bool closeRequested = false;
     corvala::closeOnTerminateSignal([&] {
         if (running && FrmContainer)
             FrmContainer->close();
         else
-            closeRequested = true;
+            EndStartupOnTerminateRequest();
     });
 
     corvala::SingleInstanceGuard instance(kInstanceName);
@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     int exitCode = 0;
     if (RunWindowStartup(corvala::startupLog(), ProgramStartupServices())) {
         running = true;
-        if (closeRequested)
+        if (corvala::programEndRequested())
             FrmContainer->close();
         else
             exitCode = app.exec();

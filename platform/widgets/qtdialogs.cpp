@@ -4,6 +4,9 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
@@ -213,6 +216,62 @@ void keepDialogsAboveTheirOpeners()
         return;
     rule = new DialogsAboveOpeners(qApp);
     qApp->installEventFilter(rule);
+}
+
+namespace {
+// Queued: a dialog's own event loop must be running to end it. The Escape
+// key first, so that each answers as its user's Escape would (a Yes/No box
+// with No); a window that does not take it is closed.
+void cancelLater(QWidget* window)
+{
+    const QPointer<QWidget> guard(window);
+    QMetaObject::invokeMethod(
+        window,
+        [guard] {
+            if (!guard || !guard->isVisible())
+                return;
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(guard.data(), &escape);
+            if (!guard || !guard->isVisible())
+                return;
+            if (auto* dialog = qobject_cast<QDialog*>(guard.data()))
+                dialog->reject();
+            else
+                guard->close();
+        },
+        Qt::QueuedConnection);
+}
+
+bool isModalWindow(const QWidget* widget)
+{
+    return widget->isWindow() && widget->isModal();
+}
+
+class ModalWindowsCancelled : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && isModalWindow(static_cast<QWidget*>(watched)))
+            cancelLater(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+}  // namespace
+
+void cancelModalWindowsFromNowOn()
+{
+    static ModalWindowsCancelled* rule = nullptr;
+    if (!qApp)
+        return;
+    if (!rule) {
+        rule = new ModalWindowsCancelled(qApp);
+        qApp->installEventFilter(rule);
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && isModalWindow(window))
+            cancelLater(window);
+    }
 }
 
 DialogButton QtDialogs::message(DialogIcon icon, const QString& caption, const QString& text,

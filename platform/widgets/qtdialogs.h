@@ -46,4 +46,10 @@ void installProgramDialogs();
 // placed on purpose, centred on it.
 void keepDialogsAboveTheirOpeners();
 
+// From now on every modal window ends as cancelled without waiting for
+// anyone: those open now and each one shown later (a program asked to end
+// while it starts, when no one may be there to answer). A box answers as its
+// Escape key does, a dialog as rejected, a modal form as closed.
+void cancelModalWindowsFromNowOn();
+
 }  // namespace corvala

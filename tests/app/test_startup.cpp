@@ -20,6 +20,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -113,6 +116,33 @@ TEST(EarlyStartup, StopsOnTheFirstMissingPrerequisite)
     EXPECT_FALSE(noLog.outcome.goOn);
     EXPECT_EQ(noLog.outcome.exitCode, 0);
     EXPECT_EQ(noLog.shown, QStringList{"Cannot create log file!!!"});
+}
+
+TEST(EarlyStartup, MakesTheFoldersItOwnsAndTellsOnceOfOneItCannotMake)
+{
+    test::writeFile(paths::languageDir() + "/l1.db", "supplied by the installation");
+    EarlyRun made = runEarly();
+    EXPECT_TRUE(made.outcome.goOn);
+    EXPECT_TRUE(made.shown.isEmpty());
+    for (const QString& folder : paths::ownedFolders())
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+
+    // A file in the way of each in turn: its message, also in the log, and
+    // the end with exit code 1.
+    for (const QString& folder : paths::ownedFolders()) {
+        SCOPED_TRACE(folder.toStdString());
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        test::writeFile(folder, "in the way");
+        EarlyRun stopped = runEarly();
+        EXPECT_FALSE(stopped.outcome.goOn);
+        EXPECT_EQ(stopped.outcome.exitCode, 1);
+        const QString told = paths::folderNotMadeText(folder);
+        EXPECT_TRUE(told.contains(folder));
+        EXPECT_EQ(stopped.shown, QStringList{told});
+        EXPECT_EQ(logLines(), QStringList{told});
+        QFile::remove(folder);
+        QDir().mkpath(folder);
+    }
 }
 
 TEST(EarlyStartup, GoesOnWithItsLogLineAndRefusesASecondInstance)
@@ -348,6 +378,65 @@ TEST_F(ProgramOnADisplay, ALostDisplayRunsTheWholeShutdownWithTheCameraOnOrADial
     closeAsTheUserDoes(again);
 }
 
+// SIGTERM while a start-up box waits for its answer: the box closes as
+// cancelled, so do the ones the start-up still opens, and the program ends
+// within seconds, its lock free, its settings as they were.
+TEST_F(ProgramOnADisplay, ATerminateRequestWhileAStartUpBoxIsOpenEndsTheProgramInOrder)
+{
+    struct Case {
+        const char* name;
+        QString window;
+        std::function<void()> prepare;
+    };
+    const QString flexIni = QDir::current().filePath("Flex.ini");
+    const Case cases[] = {
+        {"first-start dialog", "^Please insert", [&] { test::writeFile(flexIni, "[Flex]\nMethod=4\n"); }},
+        {"code-page notice", "^Corvala Vovur$",
+         [&] {
+             test::writeFile(flexIni, "[Flex]\nPixelperinch334=3000\nMethod=4\n");
+             qputenv("CORVALAFLEXO_CODEPAGE", "1252");
+             RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "LANGUAGE", "6", RegBinaryText);
+         }},
+        {"error box", "^Corvala Vovur$",
+         [] { test::writeFile(paths::dataDir() + "/CorvalaFlexo.db", QByteArray(4096, 'x')); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(log());
+        c.prepare();
+        const QByteArray settings = test::readFile(flexIni);
+        QProcess* program = new QProcess;
+        processes.emplace_back(program);
+        QProcessEnvironment env = x.environment();
+        env.insert("CORVALAFLEXO_HOME", test::homeDir());
+        env.remove("CORVALAFLEXO_NONINTERACTIVE");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        program->setProcessEnvironment(env);
+        program->start(test::builtProgramDir() + "/CorvalaFlexo", {});
+        QString box;
+        for (int i = 0; i < 200 && box.isEmpty(); ++i, QThread::msleep(100))
+            box = xdotool(x, {"search", "--onlyvisible", "--name", c.window});
+        ASSERT_FALSE(box.isEmpty()) << program->readAllStandardError().toStdString();
+
+        program->terminate();
+        ASSERT_TRUE(program->waitForFinished(5000)) << "the start-up waits for someone to answer its box";
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->exitCode(), 0);
+        const QStringList lines = logLines();
+        EXPECT_TRUE(lines.contains("----Terminate request during start-up-----")) << lines.join('\n').toStdString();
+        EXPECT_FALSE(lines.contains("FrmContainer.DisableCloseButton OK"));
+        EXPECT_FALSE(lines.contains("----TFrmContainer.FormClose-----"));
+        EXPECT_EQ(test::readFile(flexIni), settings);
+        SingleInstanceGuard next(kInstanceName);
+        EXPECT_TRUE(next.acquire());
+
+        qunsetenv("CORVALAFLEXO_CODEPAGE");
+        QFile::remove(paths::dataDir() + "/CorvalaFlexo.db");
+        RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "LANGUAGE", "1", RegBinaryText);
+        test::writeFile(flexIni, "[Flex]\nPixelperinch334=3000\n");
+    }
+}
+
 TEST_F(ProgramOnADisplay, WindowsComeBackWhereTheyWereAndNeverShownOnesStoreNothing)
 {
     // The results table was open at the last shutdown, at this placement.
@@ -375,6 +464,66 @@ TEST_F(ProgramOnADisplay, WindowsComeBackWhereTheyWereAndNeverShownOnesStoreNoth
     EXPECT_LT(table[3].toInt(), 400);
 }
 
+TEST_F(ProgramRun, AFolderThatCannotBeMadeIsToldOnceAndTheProgramEndsReleasingItsLock)
+{
+    test::installLanguageDatabase();
+    test::writeFile(paths::dataDir(), "in the way");
+    QProcess* program = start(test::homeDir());
+    ASSERT_TRUE(program->waitForFinished(20000));
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 1);
+    const QString errors = QString::fromUtf8(program->readAllStandardError());
+    const QStringList boxes = errors.split('\n').filter(QRegularExpression("^\\["));
+    ASSERT_EQ(boxes.size(), 1) << errors.toStdString();
+    EXPECT_TRUE(boxes[0].endsWith(paths::folderNotMadeText(paths::dataDir()))) << errors.toStdString();
+    SingleInstanceGuard next(kInstanceName);
+    EXPECT_TRUE(next.acquire());
+}
+
+// The sample run of the README leaves its database, logs, registry, pictures
+// and settings in the program folder; a copy made for a test takes none of it.
+TEST_F(ProgramRun, ACopyOfTheProgramFolderTakesWhatTheBuildLaidOutNeverWhatARunLeft)
+{
+    const QList<test::ProgramFolderItem> items = test::builtProgramFolderItems();
+    ASSERT_FALSE(items.isEmpty());
+    QStringList shipped;
+    for (const test::ProgramFolderItem& item : items) {
+        EXPECT_TRUE(QFileInfo::exists(test::builtProgramDir() + "/" + item.path)) << item.path.toStdString();
+        if (item.kind == test::ProgramFolderItem::Kind::Program)
+            continue;
+        // A file comes with the folders it lies in.
+        for (QString path = item.path; path != "."; path = QFileInfo(path).path())
+            shipped << path;
+    }
+    shipped.removeDuplicates();
+    shipped.sort();
+
+    const QString used = test::scratchDir("used");
+    test::copyBuiltProgramFolder(used);
+    QProcess* program = start(used);
+    const QString log = used + "/log.txt";
+    for (int i = 0; i < 400 && !test::readFile(log).contains("FrmMain.InitCam OK"); ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(test::readFile(log).contains("FrmMain.InitCam OK")) << test::readFile(log).toStdString();
+    program->terminate();
+    ASSERT_TRUE(program->waitForFinished(20000));
+    for (const char* left : {"data/CorvalaFlexo.db", "Log/ERRLOG.txt", "log.txt"})
+        EXPECT_TRUE(QFileInfo::exists(used + "/" + left)) << left;
+    // What the runs of the samples leave besides.
+    for (const char* left : {"registry/HKLM.reg", "Img/1-000001.png", "Img/1-000002.png.pending", "Flex.ini",
+                             "Samples/current"})
+        test::writeFile(used + "/" + left, "left by a run");
+
+    const QString copy = test::scratchDir("copy");
+    test::copyBuiltProgramFolder(copy, used);
+    QStringList copied;
+    for (QDirIterator it(copy, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();)
+        copied << QDir(copy).relativeFilePath(it.next());
+    copied.sort();
+    EXPECT_EQ(copied.join('\n').toStdString(), shipped.join('\n').toStdString());
+}
+
 TEST_F(ProgramRun, AFirstStartWithoutCalibrationCodeEndsInOrderAndReleasesItsLock)
 {
     test::installLanguageDatabase();
@@ -394,9 +543,6 @@ TEST_F(ProgramRun, AFirstStartWithoutCalibrationCodeEndsInOrderAndReleasesItsLoc
 TEST_F(ProgramRun, ScriptedRunWritesEveryStartupLineAndShutsDownInOrderOnSigterm)
 {
     test::installLanguageDatabase();
-    // The windows read the database while they are created; without its
-    // folder the program ends at start, as it must.
-    QDir().mkpath(test::homeDir() + "/data");
     RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "View0", "1", RegBinaryText);
     QProcess* program = start(test::homeDir());
     ASSERT_TRUE(program->waitForStarted());

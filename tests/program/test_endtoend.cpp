@@ -62,6 +62,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -297,6 +298,21 @@ TEST_F(RunningProgram, AServedScreenIsMeasuredAndStoredWithItsPictureInMetricUni
     ASSERT_FALSE(row.imgId.isEmpty());
     // Frames of another camera are taken as they come.
     EXPECT_TRUE(samePixels(storedPicture(row.imgId), rendered.image));
+}
+
+TEST_F(RunningProgram, AProgramFolderWithoutItsEmptyFoldersMakesThemAndStoresAResult)
+{
+    const test::RenderedScreen rendered = test::renderScreen(screenSpec());
+    prepareProgramFolder(4, screenSpec().ppi);
+    // Archive and copy tools drop empty folders.
+    for (const QString& folder : paths::ownedFolders())
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+    start(servedFolder(rendered.image), QStringLiteral("Bench Microscope"));
+    const StoredRow row = measureAndStore();
+    EXPECT_EQ(row.count, 1);
+    ASSERT_FALSE(row.imgId.isEmpty());
+    EXPECT_FALSE(storedPicture(row.imgId).isNull());
+    EXPECT_TRUE(QFileInfo::exists(paths::logDir() + "/ERRLOG.txt"));
 }
 
 TEST_F(RunningProgram, AFrameOfTheQm150CameraIsStoredCorrected)

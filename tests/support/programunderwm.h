@@ -6,14 +6,14 @@
 // modality or maximised frames; this is where tests see them.
 //
 // The program runs from the build with its own program folder (a copy of
-// the build's program folder without the program files), registry folder,
+// what the build lays into its program folder, without the program files and
+// without what a run of the program left there), registry folder,
 // runtime folder and current folder: those of the running test case.
 
 #include "tests/support/privatexserver.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -45,23 +45,7 @@ public:
 
     // The test case's program folder as the build lays it out, without the
     // program files (they run from the build).
-    static void copyProgramFolder()
-    {
-        const QDir from(builtProgramDir());
-        QDirIterator files(from.path(), QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString path = files.next();
-            const QFileInfo info(path);
-            if (info.isExecutable() || info.suffix() == QLatin1String("so"))
-                continue;
-            const QString target = homeDir() + "/" + from.relativeFilePath(path);
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            QFile::remove(target);
-            QFile::copy(path, target);
-        }
-        for (const char* folder : {"data", "Img", "Log"})
-            QDir(homeDir()).mkpath(QString::fromLatin1(folder));
-    }
+    static void copyProgramFolder() { copyBuiltProgramFolder(homeDir()); }
 
     // Starts the program and waits until its camera runs (the start-up log's
     // last step before the message loop). `environment` adds to the test's.

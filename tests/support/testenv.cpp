@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -63,6 +64,45 @@ QString scratchDir(const QString& name)
 
 QString sourceDir() { return qEnvironmentVariable("CORVALAFLEXO_TEST_SOURCE_DIR"); }
 QString builtProgramDir() { return qEnvironmentVariable("CORVALAFLEXO_PROGRAM_DIR"); }
+
+QList<ProgramFolderItem> builtProgramFolderItems()
+{
+    const QMap<QString, ProgramFolderItem::Kind> kinds{{"program", ProgramFolderItem::Kind::Program},
+                                                       {"file", ProgramFolderItem::Kind::File},
+                                                       {"folder", ProgramFolderItem::Kind::Folder}};
+    QList<ProgramFolderItem> items;
+    const QString list = QString::fromUtf8(readFile(qEnvironmentVariable("CORVALAFLEXO_PROGRAM_FILES")));
+    for (const QString& line : list.split('\n', Qt::SkipEmptyParts)) {
+        const qsizetype blank = line.indexOf(' ');
+        const QString kind = line.left(blank);
+        if (blank > 0 && kinds.contains(kind))
+            items.append({kinds.value(kind), line.mid(blank + 1)});
+    }
+    return items;
+}
+
+void copyBuiltProgramFolder(const QString& to, const QString& from)
+{
+    const QList<ProgramFolderItem> items = builtProgramFolderItems();
+    if (items.isEmpty())
+        ADD_FAILURE() << "no list of the build's program folder beside " << builtProgramDir().toStdString();
+    for (const ProgramFolderItem& item : items) {
+        const QString target = to + "/" + item.path;
+        switch (item.kind) {
+        case ProgramFolderItem::Kind::Program:
+            break;
+        case ProgramFolderItem::Kind::Folder:
+            QDir().mkpath(target);
+            break;
+        case ProgramFolderItem::Kind::File:
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            QFile::remove(target);
+            if (!QFile::copy(from + "/" + item.path, target))
+                ADD_FAILURE() << "the build laid out no " << item.path.toStdString();
+            break;
+        }
+    }
+}
 
 QString writeFile(const QString& path, const QByteArray& contents)
 {

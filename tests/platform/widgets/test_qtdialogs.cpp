@@ -73,3 +73,25 @@ TEST(QtDialogs, WithNoWindowAtAllABoxStillShowsAndAnswers)
     EXPECT_EQ(seen.parent, nullptr);
     EXPECT_TRUE(seen.active);
 }
+
+// Last in the file: the rule stays for the rest of the process.
+TEST(QtDialogs, OnceModalWindowsAreCancelledEachAnswersAsItsEscapeKeyWithoutWaiting)
+{
+    QtDialogs service;
+    QDialog open;
+    QTimer::singleShot(0, [] { cancelModalWindowsFromNowOn(); });
+    QTimer::singleShot(5000, &open, &QDialog::accept);  // a failure ends too
+    EXPECT_EQ(open.exec(), QDialog::Rejected);
+
+    // Every one shown later ends at once.
+    EXPECT_EQ(service.message(DialogIcon::Question, "Corvala Vovur", "Keep?", ButtonsYesNo, DialogButton::Yes),
+              DialogButton::No);
+    EXPECT_EQ(service.message(DialogIcon::Error, "Corvala Vovur", "ERROR", ButtonsOk, DialogButton::Ok),
+              DialogButton::Ok);
+    EXPECT_EQ(service.message(DialogIcon::Question, "Corvala Vovur", "Save?", ButtonsYesNoCancel, DialogButton::Yes),
+              DialogButton::Cancel);
+    QWidget form;
+    form.setWindowModality(Qt::ApplicationModal);
+    form.show();
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.isVisible(); }, 2000));
+}
