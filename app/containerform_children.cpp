@@ -56,6 +56,12 @@ bool CanMaximise(const QMdiSubWindow* sub)
     return !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowMaximizeButtonHint);
 }
 
+QRect NormalPlaceOf(const QMdiSubWindow* sub)
+{
+    const auto* frame = qobject_cast<const TMdiChildFrame*>(sub);
+    return frame ? frame->NormalGeometry() : sub->geometry();
+}
+
 bool traceRequested()
 {
     static const bool requested = qEnvironmentVariableIsSet("CORVALAFLEXO_TRACE_WINDOWS");
@@ -132,8 +138,7 @@ void TFrmContainer::FollowChildEvent(QMdiSubWindow* sub, QEvent* event)
     case QEvent::ShowToParent: {
         // Shown by its own code or its window-state component: it lies
         // where that put it.
-        const auto* frame = qobject_cast<TMdiChildFrame*>(sub);
-        childRules.Show(*id, MdiStoredPlacement{frame ? frame->NormalGeometry() : sub->geometry(), false});
+        childRules.Show(*id, MdiStoredPlacement{NormalPlaceOf(sub), false});
         Arrange();
         break;
     }
@@ -218,22 +223,26 @@ void TFrmContainer::CarryOutArrangement()
     const ArrangingChildren arranging;
     QList<QMdiSubWindow*> subs;
     for (auto it = childIds.constBegin(); it != childIds.constEnd(); ++it) {
-        subs << const_cast<QMdiSubWindow*>(it.key());
-        // Whatever hid a child is a hide: only a show brings it back.
-        if (it.key()->isHidden() && childRules.Child(*it).visible)
+        QMdiSubWindow* sub = const_cast<QMdiSubWindow*>(it.key());
+        subs << sub;
+        // Every hide and show comes from the windows (a command, a close
+        // box, a window's own code); one the rules have not heard of yet (a
+        // window still showing, its message box open) counts as done.
+        if (sub->isHidden() && childRules.Child(*it).visible)
             childRules.Hide(*it);
+        else if (!sub->isHidden() && !childRules.Child(*it).visible)
+            childRules.Show(*it, MdiStoredPlacement{NormalPlaceOf(sub), false});
     }
-    // Those that leave go first, and the maximised state leaves its holder
-    // before another takes it.
+    // The maximised state leaves its holder before another takes it.
     for (QMdiSubWindow* sub : subs) {
         const MdiChildState& state = childRules.Child(childIds.value(sub));
-        if (!state.visible && !sub->isHidden())
-            sub->hide();
         // A hidden child keeps no maximised state: the area would not show
-        // it again.
-        if (!state.visible && (sub->windowState() & kSizeStates))
+        // it again. Leaving the state shows the frame, which stays hidden.
+        if (!state.visible && (sub->windowState() & kSizeStates)) {
             sub->setWindowState(sub->windowState() & ~kSizeStates);
-        else if (state.visible && !state.maximised && sub->isMaximized())
+            if (!sub->isHidden())
+                sub->hide();
+        } else if (state.visible && !state.maximised && sub->isMaximized())
             sub->showNormal();
     }
     for (MdiChildRules::Id id : childRules.VisibleStack()) {
@@ -267,8 +276,7 @@ void TFrmContainer::TraceArrangement() const
     for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::StackingOrder)) {
         if (sub->isHidden() || !childId(sub))
             continue;
-        const QRect normal = qobject_cast<TMdiChildFrame*>(sub) ? static_cast<TMdiChildFrame*>(sub)->NormalGeometry()
-                                                                 : sub->geometry();
+        const QRect normal = NormalPlaceOf(sub);
         line += QStringLiteral(" %1:%2:%3,%4,%5x%6")
                     .arg(sub->widget() ? sub->widget()->objectName() : QString(),
                          sub->isMaximized() ? QStringLiteral("max") : QStringLiteral("normal"))
@@ -303,7 +311,7 @@ void TFrmContainer::ShowChild(QMdiSubWindow* sub)
     sub->show();
     if (!childRules.Child(*id).visible && !childRules.Ended()) {
         TellRulesOfFlags();
-        childRules.Show(*id, MdiStoredPlacement{sub->geometry(), false});
+        childRules.Show(*id, MdiStoredPlacement{NormalPlaceOf(sub), false});
         Arrange();
     }
 }

@@ -348,13 +348,16 @@ TEST_F(ProgramUnderWindowManager, AHiddenTableStaysHiddenWhileOtherWindowsComeAn
     storeMeasuringWindowMaximised();
     env.insert("CORVALAFLEXO_TRACE_WINDOWS", "1");
     startProgram();
-    run.keysTo(frame, "alt+w t", 1500);  // Window > Table: it comes maximised
+    run.keysTo(frame, "alt+w", 500);
+    run.keys("t", 1500);  // Window > Table: it comes maximised
     Arrangement now = arrangement();
     ASSERT_TRUE(now.child("FrmGrid"));
     EXPECT_TRUE(now.child("FrmGrid")->maximised);
     EXPECT_FALSE(now.child("frmMain")->maximised);
-    run.keysTo(frame, "alt+w t", 1500);  // hidden again
-    run.keysTo(frame, "alt+w a", 1500);  // Advanced Settings, normal above
+    run.keysTo(frame, "alt+w", 500);
+    run.keys("t", 1500);  // hidden again
+    run.keysTo(frame, "alt+w", 500);
+    run.keys("a", 1500);  // Advanced Settings, normal above
     now = arrangement();
     EXPECT_FALSE(now.child("FrmGrid")) << "the hidden table came back";
     ASSERT_TRUE(now.child("FrmActSettings"));
@@ -362,7 +365,8 @@ TEST_F(ProgramUnderWindowManager, AHiddenTableStaysHiddenWhileOtherWindowsComeAn
     EXPECT_EQ(now.front(), "FrmActSettings");
     ASSERT_TRUE(now.child("frmMain"));
     EXPECT_TRUE(now.child("frmMain")->maximised);
-    run.keysTo(frame, "alt+w a", 1500);
+    run.keysTo(frame, "alt+w", 500);
+    run.keys("a", 1500);
     now = arrangement();
     EXPECT_FALSE(now.child("FrmGrid")) << "the hidden table came back";
     EXPECT_EQ(now.front(), "frmMain");
