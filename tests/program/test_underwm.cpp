@@ -183,7 +183,14 @@ protected:
             RegWriteValue(HKEY_CURRENT_USER, placement, QString::fromLatin1(name), value, RegInteger);
     }
 
-    Arrangement arrangement() { return Arrangement::last(run.errorOutput()); }
+    // The last arrangement the program traced, once its lines are read.
+    Arrangement arrangement()
+    {
+        run.program.setReadChannel(QProcess::StandardError);
+        while (run.program.waitForReadyRead(300)) {
+        }
+        return Arrangement::last(run.errorOutput());
+    }
 
     void startProgram()
     {
@@ -418,14 +425,16 @@ TEST_F(ProgramUnderWindowManager, TheTargetWindowShowsWholeAndMaximisedTakesEach
     run.tool("xdotool", {"mousemove", "--sync", QString::number(title.x()), QString::number(title.y())});
     run.tool("xdotool", {"click", "--repeat", "2", "--delay", "80", "1"});
     QThread::msleep(1500);
-    ASSERT_TRUE(arrangement().child("FrmTarget"));
-    ASSERT_TRUE(arrangement().child("FrmTarget")->maximised);
+    now = arrangement();
+    ASSERT_TRUE(now.child("FrmTarget"));
+    ASSERT_TRUE(now.child("FrmTarget")->maximised);
     for (int patch = 0; patch < 3; ++patch) {
         run.keysTo(frame, "F5", 2500);
         run.keysTo(frame, "F3", 6000);
         run.keysTo(frame, "F7", 2500);
-        ASSERT_TRUE(arrangement().child("FrmTarget"));
-        EXPECT_TRUE(arrangement().child("FrmTarget")->maximised) << "patch " << patch;
+        now = arrangement();
+        ASSERT_TRUE(now.child("FrmTarget"));
+        EXPECT_TRUE(now.child("FrmTarget")->maximised) << "patch " << patch;
     }
     EXPECT_EQ(run.stop(), 0);
     SeededDatabase stored;
