@@ -461,19 +461,6 @@ QList<QMdiSubWindow*> TFrmContainer::visibleChildren() const
     return shown;
 }
 
-void TFrmContainer::TileChildren(TileMode mode)
-{
-    const QList<QMdiSubWindow*> children = visibleChildren();
-    const std::vector<QRect> places = TileRects(area->viewport()->rect(), int(children.size()), mode);
-    HoldingRules([&] {
-        for (int i = 0; i < children.size(); ++i) {
-            children[i]->showNormal();
-            children[i]->setGeometry(places[size_t(i)]);
-        }
-    });
-    TakePlacesFromWindows();
-}
-
 void TFrmContainer::ToggleWindow(QWidget* form, QAction* item, bool show)
 {
     item->setChecked(show);

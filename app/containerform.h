@@ -47,8 +47,6 @@ public:
     // shown anew: the work a window does as it shows does not run again).
     static void ShowForm(QWidget* form);
     static void HideForm(QWidget* form);
-    // Brings a visible child forward; a hidden one stays hidden.
-    static void BringForward(QWidget* form);
     // True while the frame arranges its children or the area carries out a
     // state change: a child shown then is not shown anew, and the work a
     // window does as it shows must not run again.

@@ -339,6 +339,19 @@ void TFrmContainer::HoldingRules(const std::function<void()>& change)
     change();
 }
 
+void TFrmContainer::TileChildren(TileMode mode)
+{
+    const QList<QMdiSubWindow*> children = visibleChildren();
+    const std::vector<QRect> places = TileRects(area->viewport()->rect(), int(children.size()), mode);
+    HoldingRules([&] {
+        for (int i = 0; i < children.size(); ++i) {
+            children[i]->showNormal();
+            children[i]->setGeometry(places[size_t(i)]);
+        }
+    });
+    TakePlacesFromWindows();
+}
+
 void TFrmContainer::TakePlacesFromWindows()
 {
     for (auto it = childIds.constBegin(); it != childIds.constEnd(); ++it) {
@@ -368,18 +381,6 @@ void TFrmContainer::ShowForm(QWidget* form)
     form->show();
     sub->show();
     sub->raise();
-}
-
-void TFrmContainer::BringForward(QWidget* form)
-{
-    QMdiSubWindow* sub = subWindowOf(form);
-    if (!sub) {
-        if (form && form->isVisible())
-            form->raise();
-        return;
-    }
-    if (FrmContainer && FrmContainer->childId(sub))
-        FrmContainer->BringChildForward(sub);
 }
 
 void TFrmContainer::HideForm(QWidget* form)
