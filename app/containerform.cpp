@@ -162,6 +162,7 @@ TFrmContainer::TFrmContainer(ProgramWindows& windows, QWidget* parent)
     layout->addWidget(MainMenu);
     area = new QMdiArea(this);
     area->setObjectName(QStringLiteral("MdiArea"));
+    ConnectChildRules();
 
     CreateMenus();
     CreateToolPanel();
@@ -422,7 +423,7 @@ QMdiSubWindow* TFrmContainer::AddMdiChild(QWidget* form)
     sub->setWindowIcon(ProgramIcon());
     // Closing a child hides it: every window lives for the whole run.
     sub->hide();
-    sub->installEventFilter(this);
+    WatchChild(sub);
     return sub;
 }
 
@@ -458,16 +459,6 @@ QList<QMdiSubWindow*> TFrmContainer::visibleChildren() const
         if (!sub->isHidden() && !sub->isMinimized())
             shown << sub;
     return shown;
-}
-
-void TFrmContainer::TileChildren(TileMode mode)
-{
-    const QList<QMdiSubWindow*> children = visibleChildren();
-    const std::vector<QRect> places = TileRects(area->viewport()->rect(), int(children.size()), mode);
-    for (int i = 0; i < children.size(); ++i) {
-        children[i]->showNormal();
-        children[i]->setGeometry(places[size_t(i)]);
-    }
 }
 
 void TFrmContainer::ToggleWindow(QWidget* form, QAction* item, bool show)
@@ -636,7 +627,8 @@ void TFrmContainer::ActualSettings1Click()
 
 void TFrmContainer::Cascade1Click()
 {
-    area->cascadeSubWindows();
+    HoldingRules([this] { area->cascadeSubWindows(); });
+    TakePlacesFromWindows();
 }
 
 void TFrmContainer::Tile1Click()
@@ -781,6 +773,8 @@ void TFrmContainer::FormClose()
 {
     const corvala::StartupLog& log = corvala::startupLog();
     log.add(QStringLiteral("----TFrmContainer.FormClose-----"));
+    // The windows close from here on: what they store is what the user left.
+    childRules.ProgramEnd();
     WriteShutdownViews(FormShowing(formOf(programWindows.FrmGrid)),
                        FormShowing(formOf(programWindows.FrmActSettings)), log);
     log.add(QStringLiteral("FrmGrid.Visible OK"));

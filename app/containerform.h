@@ -4,7 +4,10 @@
 // window or show one of the other windows, which live for the whole run.
 
 #include "app/formbase.h"
+#include "app/mdichildrules.h"
 #include "app/mditiling.h"
+
+#include <QHash>
 
 
 #include <array>
@@ -40,8 +43,14 @@ public:
     QMdiSubWindow* AddMdiChild(QWidget* form);
     // Before the windows are freed: their going away is no user's hiding.
     void StopWatchingChildren();
+    // Shows a hidden child, or brings a visible one forward (then it is not
+    // shown anew: the work a window does as it shows does not run again).
     static void ShowForm(QWidget* form);
     static void HideForm(QWidget* form);
+    // True while the frame arranges its children or the area carries out a
+    // state change: a child shown then is not shown anew, and the work a
+    // window does as it shows must not run again.
+    static bool ArrangingChildrenNow();
     static bool FormShowing(QWidget* form);
     // Greys the Close command of a form, so it closes only with the program.
     void DisableCloseButton(QWidget* form);
@@ -62,6 +71,13 @@ public:
     static void SetPrintCommand(std::function<void()> command);
     // The target command (`SwitchTargetMode`), which the target check provides.
     static void SetTargetCommand(std::function<void()> command);
+
+    // The language pass has changed the texts: the children get back the
+    // arrangement they had.
+    void ChildrenAfterLanguageReload();
+    // A change the rules do not follow (the language pass puts the measuring
+    // window normal for a while and back).
+    void HoldingRules(const std::function<void()>& change);
 
     // Language (loaded at start and from the Options menu).
     void InitLanguage();
@@ -123,6 +139,8 @@ public:
     TVeskRegWdwState* VeskRegWdwState1 = nullptr;
 
     QMdiArea* mdiArea() const { return area; }
+    // The rules the MDI children follow, as they stand.
+    const MdiChildRules& ChildRules() const { return childRules; }
     ProgramWindows& windows() const { return programWindows; }
     // Finds a menu item or menu by its object name (tests, the language pass).
     QAction* findAction(const QString& name) const;
@@ -150,7 +168,30 @@ private:
     void ToggleWindow(QWidget* form, QAction* item, bool show);
     QList<QMdiSubWindow*> visibleChildren() const;
     void KeepWindowChecksInStep();
-    void ActivateNextVisibleChild(QMdiSubWindow* hidden);
+
+    // The MDI children (containerform_children.cpp): each command goes to
+    // the rules, then the windows are made to look as the rules say.
+    void ConnectChildRules();
+    MdiChildRules::Id WatchChild(QMdiSubWindow* sub);
+    std::optional<MdiChildRules::Id> childId(const QMdiSubWindow* sub) const;
+    // Tiling and cascading place the windows themselves: the rules take
+    // their places from them.
+    void TakePlacesFromWindows();
+    void ShowChild(QMdiSubWindow* sub);
+    void BringChildForward(QMdiSubWindow* sub);
+    void FollowChildEvent(QMdiSubWindow* sub, QEvent* event);
+    void FollowActivation(QMdiSubWindow* sub);
+    void TellRulesOfFlags();
+    // Carries the rules' state out now and once more when the toolkit's
+    // queued steps have run.
+    void Arrange();
+    void QueueSettle();
+    void CarryOutArrangement();
+    void TraceArrangement() const;
+
+    MdiChildRules childRules;
+    QHash<const QMdiSubWindow*, MdiChildRules::Id> childIds;
+    bool settlePending = false;
 
     ProgramWindows& programWindows;
     QMdiArea* area = nullptr;

@@ -1,23 +1,27 @@
-// The frame's watch over its MDI children: a child hidden by a command, by
-// its close box or by its own code hands the activation on and keeps the
-// Window menu's check marks true.
+// The frame's MDI children. Whatever shows, hides, maximises, restores or
+// activates a child (a command, its close box, its title bar, its own code,
+// its window-state component) becomes a command to the rules (mdichildrules.h),
+// and the frame then makes the windows look as the rules say.
 //
-// Showing, hiding and activating a child makes the MDI area hide, show and
-// re-maximise others in turn (a maximised child hands its state to the one
-// activated next), and each of those steps comes back here as an event. So
-// one arrangement runs at a time: what happens while it runs is its own
-// doing, and the arrangement settles the active child once at its end.
+// Carrying out the rules makes the MDI area show, hide and re-maximise
+// windows in turn, and each step comes back here as an event: while the
+// frame arranges, those events are its own doing and are no commands.
+
 #include "app/containerform.h"
 
 #include "app/programwindows.h"
 
 #include <QAction>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
+
+#include <cstdio>
 
 namespace {
-// Set while the frame shows, hides or activates a child.
+// Set while the frame carries out the rules.
 bool gArrangingChildren = false;
 
 class ArrangingChildren {
@@ -30,7 +34,6 @@ public:
     }
     ArrangingChildren(const ArrangingChildren&) = delete;
     ArrangingChildren& operator=(const ArrangingChildren&) = delete;
-    bool Outermost() const { return outermost; }
 
 private:
     bool outermost;
@@ -41,28 +44,148 @@ QMdiSubWindow* subWindowOf(QWidget* form)
     return form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
 }
 
-bool ChildShowing(const QMdiSubWindow* sub)
+constexpr Qt::WindowStates kSizeStates = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+
+// A frame without customised hints has every button, the maximise box too;
+// a maximised frame trades its buttons for the menu bar's.
+bool CanMaximise(const QMdiSubWindow* sub)
 {
-    return sub && !sub->isHidden();
+    if (sub->isMaximized())
+        return true;
+    const Qt::WindowFlags flags = sub->windowFlags();
+    return !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowMaximizeButtonHint);
+}
+
+QRect NormalPlaceOf(const QMdiSubWindow* sub)
+{
+    const auto* frame = qobject_cast<const TMdiChildFrame*>(sub);
+    return frame ? frame->NormalGeometry() : sub->geometry();
+}
+
+bool traceRequested()
+{
+    static const bool requested = qEnvironmentVariableIsSet("CORVALAFLEXO_TRACE_WINDOWS");
+    return requested;
 }
 }  // namespace
 
+void TFrmContainer::ConnectChildRules()
+{
+    // The rules decide who is maximised: activating a child never maximises
+    // it on the area's own account.
+    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    connect(area, &QMdiArea::subWindowActivated, this, &TFrmContainer::FollowActivation);
+}
+
+MdiChildRules::Id TFrmContainer::WatchChild(QMdiSubWindow* sub)
+{
+    const MdiChildRules::Id id =
+        childRules.Add(sub->widget() ? sub->widget()->objectName() : sub->objectName(), sub->size(),
+                       CanMaximise(sub));
+    childIds.insert(sub, id);
+    if (auto* frame = qobject_cast<TMdiChildFrame*>(sub))
+        connect(frame, &TMdiChildFrame::normalGeometrySet, this, [this, id](const QRect& rect) {
+            if (!gArrangingChildren)
+                childRules.Place(id, rect);
+        });
+    sub->installEventFilter(this);
+    return id;
+}
+
+std::optional<MdiChildRules::Id> TFrmContainer::childId(const QMdiSubWindow* sub) const
+{
+    const auto found = childIds.constFind(sub);
+    if (found == childIds.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
 bool TFrmContainer::eventFilter(QObject* watched, QEvent* event)
 {
-    // Sent once a child was hidden or shown on its own (by a command, its
-    // close box or its own code), never when the frame itself hides.
-    if (event->type() == QEvent::HideToParent || event->type() == QEvent::ShowToParent) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(watched)) {
-            KeepWindowChecksInStep();
-            if (event->type() == QEvent::HideToParent && !gArrangingChildren)
-                ActivateNextVisibleChild(sub);
+    auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+    if (!sub)
+        return TForm::eventFilter(watched, event);
+    if (event->type() == QEvent::WindowStateChange && childId(sub)) {
+        // The area carries a state change out by hiding the frame and
+        // showing it again: that is no hide and no show of the user's.
+        {
+            const ArrangingChildren changing;
+            static_cast<QObject*>(sub)->event(event);
         }
+        FollowChildEvent(sub, event);
+        return true;
     }
+    FollowChildEvent(sub, event);
     return TForm::eventFilter(watched, event);
+}
+
+bool TFrmContainer::ArrangingChildrenNow()
+{
+    return gArrangingChildren;
+}
+
+void TFrmContainer::FollowChildEvent(QMdiSubWindow* sub, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShowToParent && type != QEvent::HideToParent && type != QEvent::WindowStateChange
+        && type != QEvent::Move && type != QEvent::Resize)
+        return;
+    const std::optional<MdiChildRules::Id> id = childId(sub);
+    if (!id || gArrangingChildren || childRules.Ended())
+        return;
+    TellRulesOfFlags();
+    switch (type) {
+    case QEvent::ShowToParent: {
+        // Shown by its own code or its window-state component: it lies
+        // where that put it.
+        childRules.Show(*id, MdiStoredPlacement{NormalPlaceOf(sub), false});
+        Arrange();
+        break;
+    }
+    case QEvent::HideToParent:
+        childRules.Hide(*id);
+        Arrange();
+        break;
+    case QEvent::WindowStateChange:
+        // The title bar, the system menu, a stored state put back.
+        if (sub->isMaximized() == childRules.Child(*id).maximised)
+            break;
+        if (sub->isMaximized())
+            childRules.Maximise(*id);
+        else
+            childRules.Restore(*id);
+        Arrange();
+        break;
+    default:
+        if (!sub->isHidden() && !(sub->windowState() & kSizeStates))
+            childRules.Moved(*id, sub->geometry());
+        break;
+    }
+}
+
+void TFrmContainer::FollowActivation(QMdiSubWindow* sub)
+{
+    const std::optional<MdiChildRules::Id> id = childId(sub);
+    if (!id || gArrangingChildren || childRules.Ended())
+        return;
+    // A click takes the child to the front as it is; the area's own
+    // activations (after a hide, on focus) follow the rules instead, once
+    // the hide or show that caused them has told the rules.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        childRules.Activate(*id);
+    QueueSettle();
+}
+
+void TFrmContainer::TellRulesOfFlags()
+{
+    childRules.SetAreaSize(area->isVisible() ? area->viewport()->size() : QSize());
+    for (auto it = childIds.constBegin(); it != childIds.constEnd(); ++it)
+        childRules.SetCanMaximise(*it, CanMaximise(it.key()));
 }
 
 void TFrmContainer::StopWatchingChildren()
 {
+    childRules.ProgramEnd();
     for (QMdiSubWindow* sub : area->subWindowList())
         sub->removeEventFilter(this);
 }
@@ -75,29 +198,170 @@ void TFrmContainer::KeepWindowChecksInStep()
         ActualSettings1->setChecked(FormShowing(programWindows.FrmActSettings->form()));
 }
 
-void TFrmContainer::ActivateNextVisibleChild(QMdiSubWindow* hidden)
+void TFrmContainer::Arrange()
 {
+    CarryOutArrangement();
+    QueueSettle();
+}
+
+void TFrmContainer::QueueSettle()
+{
+    if (settlePending)
+        return;
+    settlePending = true;
+    QTimer::singleShot(0, this, [this] {
+        settlePending = false;
+        CarryOutArrangement();
+        TraceArrangement();
+    });
+}
+
+void TFrmContainer::CarryOutArrangement()
+{
+    if (gArrangingChildren || childRules.Ended())
+        return;
     const ArrangingChildren arranging;
-    if (!arranging.Outermost())
+    QList<QMdiSubWindow*> subs;
+    for (auto it = childIds.constBegin(); it != childIds.constEnd(); ++it) {
+        QMdiSubWindow* sub = const_cast<QMdiSubWindow*>(it.key());
+        subs << sub;
+        // Every hide and show comes from the windows (a command, a close
+        // box, a window's own code); one the rules have not heard of yet (a
+        // window still showing, its message box open) counts as done.
+        if (sub->isHidden() && childRules.Child(*it).visible)
+            childRules.Hide(*it);
+        else if (!sub->isHidden() && !childRules.Child(*it).visible)
+            childRules.Show(*it, MdiStoredPlacement{NormalPlaceOf(sub), false});
+    }
+    // The maximised state leaves its holder before another takes it.
+    for (QMdiSubWindow* sub : subs) {
+        const MdiChildState& state = childRules.Child(childIds.value(sub));
+        // A hidden child keeps no maximised state: the area would not show
+        // it again. Leaving the state shows the frame, which stays hidden.
+        if (!state.visible && (sub->windowState() & kSizeStates)) {
+            sub->setWindowState(sub->windowState() & ~kSizeStates);
+            if (!sub->isHidden())
+                sub->hide();
+        } else if (state.visible && !state.maximised && sub->isMaximized())
+            sub->showNormal();
+    }
+    for (MdiChildRules::Id id : childRules.VisibleStack()) {
+        QMdiSubWindow* sub = const_cast<QMdiSubWindow*>(childIds.key(id));
+        const MdiChildState& state = childRules.Child(id);
+        if (state.maximised && !sub->isMaximized())
+            sub->showMaximized();
+        if (auto* frame = qobject_cast<TMdiChildFrame*>(sub)) {
+            if (frame->NormalGeometry() != state.normal || (!(sub->windowState() & kSizeStates) && sub->geometry() != state.normal))
+                frame->SetNormalGeometry(state.normal);
+        } else if (!(sub->windowState() & kSizeStates)) {
+            sub->setGeometry(state.normal);
+        }
+        sub->raise();
+    }
+    if (const std::optional<MdiChildRules::Id> front = childRules.Front()) {
+        QMdiSubWindow* sub = const_cast<QMdiSubWindow*>(childIds.key(*front));
+        if (area->activeSubWindow() != sub)
+            area->setActiveSubWindow(sub);
+    }
+    KeepWindowChecksInStep();
+}
+
+// With CORVALAFLEXO_TRACE_WINDOWS set, the children as they lie on the screen
+// after each arrangement, for scripts that drive the program.
+void TFrmContainer::TraceArrangement() const
+{
+    if (!traceRequested())
         return;
-    QMdiSubWindow* active = area->activeSubWindow();
-    if (active && active != hidden && ChildShowing(active))
-        return;
-    // The child on top of the others takes over, and with it the active view
-    // that help and printing follow; a maximised child hands its state on.
-    const bool handMaximised = hidden && hidden->isMaximized();
-    const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        QMdiSubWindow* next = *it;
-        if (next == hidden || !ChildShowing(next))
+    QString line = QStringLiteral("[windows]");
+    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::StackingOrder)) {
+        if (sub->isHidden() || !childId(sub))
             continue;
-        area->setActiveSubWindow(next);
-        if (handMaximised && !next->isMaximized())
-            next->showMaximized();
-        if (auto* form = qobject_cast<TForm*>(next->widget()))
-            form->FormActivate();
+        const QRect normal = NormalPlaceOf(sub);
+        line += QStringLiteral(" %1:%2:%3,%4,%5x%6")
+                    .arg(sub->widget() ? sub->widget()->objectName() : QString(),
+                         sub->isMaximized() ? QStringLiteral("max") : QStringLiteral("normal"))
+                    .arg(normal.x())
+                    .arg(normal.y())
+                    .arg(normal.width())
+                    .arg(normal.height());
+    }
+    const QMdiSubWindow* active = area->activeSubWindow();
+    const QPoint origin = area->viewport()->mapToGlobal(QPoint(0, 0));
+    line += QStringLiteral(" active:%1 area:%2x%3 origin:%4,%5")
+                .arg(active && active->widget() ? active->widget()->objectName() : QString())
+                .arg(area->viewport()->width())
+                .arg(area->viewport()->height())
+                .arg(origin.x())
+                .arg(origin.y());
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+void TFrmContainer::ShowChild(QMdiSubWindow* sub)
+{
+    const std::optional<MdiChildRules::Id> id = childId(sub);
+    if (!id || childRules.Child(*id).visible) {
+        BringChildForward(sub);
         return;
     }
+    // The event of the child showing tells the rules; a form hidden inside
+    // a visible frame shows no frame, so the rules are told here.
+    if (QWidget* form = sub->widget(); form && form->isHidden())
+        form->show();
+    sub->show();
+    if (!childRules.Child(*id).visible && !childRules.Ended()) {
+        TellRulesOfFlags();
+        childRules.Show(*id, MdiStoredPlacement{NormalPlaceOf(sub), false});
+        Arrange();
+    }
+}
+
+void TFrmContainer::BringChildForward(QMdiSubWindow* sub)
+{
+    const std::optional<MdiChildRules::Id> id = childId(sub);
+    if (!id || childRules.Ended())
+        return;
+    TellRulesOfFlags();
+    childRules.BringForward(*id);
+    Arrange();
+}
+
+void TFrmContainer::ChildrenAfterLanguageReload()
+{
+    TellRulesOfFlags();
+    childRules.LanguageReload();
+    Arrange();
+}
+
+void TFrmContainer::HoldingRules(const std::function<void()>& change)
+{
+    const ArrangingChildren arranging;
+    change();
+}
+
+void TFrmContainer::TileChildren(TileMode mode)
+{
+    const QList<QMdiSubWindow*> children = visibleChildren();
+    const std::vector<QRect> places = TileRects(area->viewport()->rect(), int(children.size()), mode);
+    HoldingRules([&] {
+        for (int i = 0; i < children.size(); ++i) {
+            children[i]->showNormal();
+            children[i]->setGeometry(places[size_t(i)]);
+        }
+    });
+    TakePlacesFromWindows();
+}
+
+void TFrmContainer::TakePlacesFromWindows()
+{
+    for (auto it = childIds.constBegin(); it != childIds.constEnd(); ++it) {
+        const QMdiSubWindow* sub = it.key();
+        if (sub->isHidden() || (sub->windowState() & kSizeStates))
+            continue;
+        childRules.Restore(*it);
+        childRules.Moved(*it, sub->geometry());
+    }
+    Arrange();
 }
 
 void TFrmContainer::ShowForm(QWidget* form)
@@ -110,43 +374,22 @@ void TFrmContainer::ShowForm(QWidget* form)
         form->raise();
         return;
     }
-    const ArrangingChildren arranging;
+    if (FrmContainer && FrmContainer->childId(sub)) {
+        FrmContainer->ShowChild(sub);
+        return;
+    }
     form->show();
-    QMdiArea* mdi = sub->mdiArea();
-    // A child shown while another is maximised takes the maximised state in
-    // its place, as activating it in the area does.
-    QMdiSubWindow* maximised = nullptr;
-    if (mdi)
-        for (QMdiSubWindow* other : mdi->subWindowList())
-            if (other != sub && ChildShowing(other) && other->isMaximized())
-                maximised = other;
-    if (maximised && !sub->isMaximized())
-        sub->showMaximized();
-    else
-        sub->show();
+    sub->show();
     sub->raise();
-    if (mdi && mdi->activeSubWindow() != sub)
-        mdi->setActiveSubWindow(sub);
-    if (maximised && maximised->isMaximized())
-        maximised->showNormal();
-    if (auto* child = qobject_cast<TForm*>(form); child && mdi && mdi->activeSubWindow() == sub)
-        child->FormActivate();
 }
 
 void TFrmContainer::HideForm(QWidget* form)
 {
     if (!form)
         return;
-    QMdiSubWindow* sub = subWindowOf(form);
-    if (!sub) {
-        form->hide();
-        return;
-    }
-    {
-        const ArrangingChildren arranging;
+    // The event of the child hiding tells the rules.
+    if (QMdiSubWindow* sub = subWindowOf(form))
         sub->hide();
-    }
-    // Not inside an arrangement: hand the activation on once the child is gone.
-    if (!gArrangingChildren && FrmContainer && sub->mdiArea() == FrmContainer->mdiArea())
-        FrmContainer->ActivateNextVisibleChild(sub);
+    else
+        form->hide();
 }

@@ -214,16 +214,17 @@ void TFrmContainer::LoadLanguage(int language, int previousLanguage)
         w.frmMain->SetCaptureControlEnabled(false);
         startLog().add(QStringLiteral("--gCap changed"));
         measuringWasMaximized = true;
-        setMaximized(measuring, false);
+        HoldingRules([measuring] { setMaximized(measuring, false); });
     }
     // Whatever way the load ends, the measuring window gets back its state and
     // its capture control.
     auto restoreMeasuring = [&] {
-        if (!measuringWasMaximized)
-            return;
-        setMaximized(measuring, true);
-        measuring->repaint();
-        w.frmMain->SetCaptureControlEnabled(true);
+        if (measuringWasMaximized) {
+            HoldingRules([measuring] { setMaximized(measuring, true); });
+            measuring->repaint();
+            w.frmMain->SetCaptureControlEnabled(true);
+        }
+        ChildrenAfterLanguageReload();
     };
     repaint();
 

@@ -219,6 +219,7 @@ void TMdiChildFrame::SetNormalGeometry(const QRect& rect)
         normalPending = true;  // taken when the child is normal again
     else
         setGeometry(rect);
+    emit normalGeometrySet(rect);
 }
 
 void TMdiChildFrame::rememberNormalGeometry()

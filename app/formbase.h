@@ -126,6 +126,10 @@ public:
     QRect NormalGeometry() const { return normalGeometry.isValid() ? normalGeometry : geometry(); }
     void SetNormalGeometry(const QRect& rect);
 
+signals:
+    // A placement was put back by the program (a stored one, restored).
+    void normalGeometrySet(const QRect& rect);
+
 protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -155,7 +155,11 @@ void TVeskCustomWdwState::ApplyState(int state)
         return;
     switch (state) {
     case wsNormal:
-        form->SetWindowState(wsNormal);
+        // An MDI child shown while another is maximised takes that state
+        // from it, as its frame's rules say; a stored normal state does not
+        // undo that.
+        if (!form->MdiFrame())
+            form->SetWindowState(wsNormal);
         break;
     case wsMinimized:
         // The delay lets the window appear first; the UI thread goes on.

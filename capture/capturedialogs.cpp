@@ -5,7 +5,9 @@
 
 #include "capture/propertypages.h"
 #include "capture/videocapture.h"
+#include "platform/widgets/qtdialogs.h"
 
+#include <QMdiSubWindow>
 #include <QPointer>
 
 const char* const VideoCaptureDialogNames[VideoCaptureDialogKinds] = {
@@ -20,6 +22,16 @@ constexpr std::uint16_t KindBit(int kind) { return std::uint16_t(1u << kind); }
 
 // Where the property frame opens: at (30, 30) in the owner's window.
 constexpr QPoint propertyFrameOffset{30, 30};
+
+// The owner's window: inside an MDI child that child's form (the measuring
+// window), not the frame around all of them.
+const QWidget* OwnerWindow(const QWidget* control)
+{
+    for (const QWidget* widget = control; widget; widget = widget->parentWidget())
+        if (const auto* child = qobject_cast<const QMdiSubWindow*>(widget->parentWidget()))
+            return child->widget() ? child->widget() : child;
+    return control->window();
+}
 
 }  // namespace
 
@@ -53,7 +65,8 @@ void TVideoCapture::ShowPropertyFrame()
     // The preview goes on while the pages are open. The owner may go away
     // while they are (the program closing), and takes them along.
     QPointer<TCapturePropertyPages> pages = new TCapturePropertyPages(std::move(device), window());
-    pages->move(window()->mapToGlobal(propertyFrameOffset));
+    pages->move(OwnerWindow(this)->mapToGlobal(propertyFrameOffset));
+    corvala::KeepOnScreen(*pages);
     pages->exec();
     delete pages;
 }

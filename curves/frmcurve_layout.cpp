@@ -100,8 +100,12 @@ void TFrmCurve::CreateComponents()
     SeriesNull->setPointerVisible(false);
     SeriesNull->replace({QPointF(0, 0), QPointF(100, 0)});
     work->addWidget(Chart);
-    work->setStretchFactor(2, 1);
+    // Room the window gains (maximised) goes to the curve list too, so long
+    // names show whole, and the name column takes the list's width.
+    work->setStretchFactor(0, 1);
+    work->setStretchFactor(2, 2);
     work->setSizes({190, 226, 384});
+    sgCurve->table()->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(work, 1);
 
     StatusBar = new QStatusBar(this);

@@ -55,7 +55,10 @@ void TFrmTarget::ConnectDisplay()
 void TFrmTarget::showEvent(QShowEvent* event)
 {
     TForm::showEvent(event);
-    if (!event->spontaneous())
+    // Maximising, restoring or bringing the window forward shows its frame
+    // again inside the frame window: the check goes on where it was (the
+    // selected patch, the registry read, the expiry message once).
+    if (!event->spontaneous() && !TFrmContainer::ArrangingChildrenNow())
         FormShow();
 }
 

@@ -14,7 +14,9 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -26,6 +28,60 @@ constexpr int kMaxZoom = 800;
 const QColor kPanelColour(201, 201, 201);
 
 enum class Glyph { Previous, Next, ZoomOut, ZoomIn, Print, Close };
+
+// The printing topic of the help.
+constexpr int kPrintingHelpContext = 1060;
+
+// The tool buttons as keyboard users reach them: Tab moves between them,
+// Return, Enter or Space clicks the one with the focus, and a dotted frame
+// on the panel shows which one has it.
+class KeyboardButtons : public QObject {
+public:
+    KeyboardButtons(QWidget* panel, const QList<TkxButton*>& buttons) : QObject(panel), panel(panel), buttons(buttons)
+    {
+        panel->installEventFilter(this);
+        for (TkxButton* button : buttons) {
+            button->setFocusPolicy(Qt::StrongFocus);
+            button->installEventFilter(this);
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == panel && event->type() == QEvent::Paint) {
+            drawFocusFrame();
+            return false;
+        }
+        auto* button = qobject_cast<TkxButton*>(watched);
+        if (!button)
+            return false;
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            panel->update();
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && button->isEnabled()) {
+                emit button->clicked();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    void drawFocusFrame()
+    {
+        for (TkxButton* button : buttons) {
+            if (!button->hasFocus())
+                continue;
+            QPainter painter(panel);
+            painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+            painter.drawRect(button->geometry().adjusted(-2, -2, 1, 1));
+        }
+    }
+
+    QWidget* panel;
+    QList<TkxButton*> buttons;
+};
 
 void DrawGlyph(QPainter& painter, Glyph glyph)
 {
@@ -186,6 +242,15 @@ TFrmPreview::TFrmPreview(QWidget* owner, ReportPrinter* printer) : TForm(owner),
     tools->addWidget(lZoom);
     tools->addWidget(lOZoom);
     tools->addStretch();
+    tools->setSpacing(6);
+    new KeyboardButtons(PanelMenu, {btnPrevious, btnNext, btnZoomout, btnZoomIn, btnPrint, btnClose});
+    setTabOrder(btnPrevious, btnNext);
+    setTabOrder(btnNext, btnZoomout);
+    setTabOrder(btnZoomout, btnZoomIn);
+    setTabOrder(btnZoomIn, btnPrint);
+    setTabOrder(btnPrint, btnClose);
+    HelpContext = kPrintingHelpContext;
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
 
     rPreview = new corvala::report::ReportPreviewControl(this);
     auto* layout = new QVBoxLayout(this);

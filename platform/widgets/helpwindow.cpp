@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QTextFrame>
 #include <QUrl>
@@ -25,6 +26,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), view(new 
     // addresses (http and https only) in the browser, nothing else.
     view->setOpenLinks(false);
     connect(view, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
+    escape->setContext(Qt::WindowShortcut);
     resize(760, 600);
 }
 
@@ -86,8 +89,12 @@ bool HelpService::showContext(int context)
     if (file.isEmpty() || !QFileInfo::exists(file))
         return false;
     const bool created = !openWindow;
-    if (created)
+    if (created) {
         openWindow = new HelpWindow;
+        // A new window is attached to its opener even when the one closed
+        // before was asked from the same window.
+        openedOver.clear();
+    }
     // Asked from another window than the last time: the help moves over to
     // it, so a modal window does not block it and it is not hidden behind.
     QWidget* opener = DialogOpener(openWindow);

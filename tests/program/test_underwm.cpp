@@ -3,7 +3,11 @@
 // Window menu; the curve editor's dialogs open above the editor, which is
 // kept on top, and take the keys typed; a report preview opened from the
 // modal jobs window is above it, pages and closes while the jobs window
-// stays open. A scripted run takes the curve-select dialog's curve.
+// stays open. A scripted run takes the curve-select dialog's curve. The MDI
+// children, as the program traces them after each arrangement: a hidden
+// table stays hidden, an image window shown from a maximised table comes
+// above it, the target window shows whole inside the frame and, maximised,
+// takes each F5 F3 F7 patch into its own row.
 
 #include "app/qavdata_registry.h"
 #include "tests/support/picturekit.h"
@@ -85,11 +89,62 @@ private:
 // Where the tool buttons are, in the windows' own coordinates.
 const QPoint kFrameCurveButton(23, 41);
 const QPoint kFrameJobsButton(107, 41);
+const QPoint kFrameTargetButton(191, 41);
 const QPoint kFramePrintButton(233, 41);
 const QPoint kEditorOpen(24, 22), kEditorNew(66, 22), kEditorImport(192, 22), kEditorCopy(234, 22),
     kEditorPrint(402, 22), kEditorFirstCurve(88, 76);
 const QPoint kJobsPrint(360, 41);
 const QPoint kPreviewNext(54, 21), kPreviewClose(182, 21);
+
+// The MDI children as the program's last trace line gives them: the
+// visible ones from the back to the front, each maximised or not with its
+// normal place, the active one and the area's size and screen position.
+struct Arrangement {
+    struct Child {
+        QString name;
+        bool maximised = false;
+        QRect normal;
+    };
+    QList<Child> stack;
+    QString active;
+    QSize area;
+    QPoint origin;
+
+    static Arrangement last(const QString& errorOutput)
+    {
+        Arrangement found;
+        const QStringList lines = errorOutput.split('\n');
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+            if (!line->startsWith(QLatin1String("[windows]")))
+                continue;
+            for (const QString& part : line->split(' ', Qt::SkipEmptyParts).mid(1)) {
+                const QStringList fields = part.split(':');
+                if (fields[0] == QLatin1String("active"))
+                    found.active = fields.value(1);
+                else if (fields[0] == QLatin1String("area"))
+                    found.area = QSize(fields[1].section('x', 0, 0).toInt(), fields[1].section('x', 1, 1).toInt());
+                else if (fields[0] == QLatin1String("origin"))
+                    found.origin = QPoint(fields[1].section(',', 0, 0).toInt(), fields[1].section(',', 1, 1).toInt());
+                else if (fields.size() == 3) {
+                    const QStringList place = fields[2].split(',');
+                    found.stack << Child{fields[0], fields[1] == QLatin1String("max"),
+                                         QRect(place[0].toInt(), place[1].toInt(), place[2].section('x', 0, 0).toInt(),
+                                               place[2].section('x', 1, 1).toInt())};
+                }
+            }
+            break;
+        }
+        return found;
+    }
+    const Child* child(const QString& name) const
+    {
+        for (const Child& c : stack)
+            if (c.name == name)
+                return &c;
+        return nullptr;
+    }
+    QString front() const { return stack.isEmpty() ? QString() : stack.last().name; }
+};
 
 class ProgramUnderWindowManager : public ::testing::Test {
 protected:
@@ -117,6 +172,24 @@ protected:
         if (HasFailure())
             std::cerr << run.errorOutput().toStdString();
         run.kill();
+    }
+
+    // The measuring window was maximised when the program last ended.
+    static void storeMeasuringWindowMaximised()
+    {
+        const QString placement = QStringLiteral("\\Software\\Brennholt\\%1\\Window\\frmMain").arg(kRegProgramName);
+        const std::pair<const char*, int> values[] = {{"Left", 10}, {"Top", 10}, {"Width", 700}, {"Height", 600}, {"State", 2}};
+        for (const auto& [name, value] : values)
+            RegWriteValue(HKEY_CURRENT_USER, placement, QString::fromLatin1(name), value, RegInteger);
+    }
+
+    // The last arrangement the program traced, once its lines are read.
+    Arrangement arrangement()
+    {
+        run.program.setReadChannel(QProcess::StandardError);
+        while (run.program.waitForReadyRead(300)) {
+        }
+        return Arrangement::last(run.errorOutput());
     }
 
     void startProgram()
@@ -166,11 +239,7 @@ QStringList curveNames()
 
 TEST_F(ProgramUnderWindowManager, F6WithTheMeasuringWindowMaximisedStoresTheRowAndTheProgramRunsOn)
 {
-    // The measuring window was maximised when the program last ended.
-    const QString placement = QStringLiteral("\\Software\\Brennholt\\%1\\Window\\frmMain").arg(kRegProgramName);
-    const std::pair<const char*, int> values[] = {{"Left", 10}, {"Top", 10}, {"Width", 700}, {"Height", 600}, {"State", 2}};
-    for (const auto& [name, value] : values)
-        RegWriteValue(HKEY_CURRENT_USER, placement, QString::fromLatin1(name), value, RegInteger);
+    storeMeasuringWindowMaximised();
     startProgram();
     run.keysTo(frame, "F5", 2500);
     run.keysTo(frame, "F3", 8000);
@@ -279,4 +348,100 @@ TEST_F(ProgramUnderWindowManager, AScriptTakesTheOfferedCurveAndPrintsItsReport)
     EXPECT_EQ(run.stop(), 0);
     EXPECT_TRUE(run.errorOutput().contains("[form] Please select a curve ...")) << run.errorOutput().toStdString();
     EXPECT_GT(QFileInfo(pdf).size(), 0);
+}
+
+TEST_F(ProgramUnderWindowManager, AHiddenTableStaysHiddenWhileOtherWindowsComeAndGoOverTheMaximisedMeasuringWindow)
+{
+    storeMeasuringWindowMaximised();
+    env.insert("CORVALAFLEXO_TRACE_WINDOWS", "1");
+    startProgram();
+    run.keysTo(frame, "alt+w", 500);
+    run.keys("t", 1500);  // Window > Table: it comes maximised
+    Arrangement now = arrangement();
+    ASSERT_TRUE(now.child("FrmGrid"));
+    EXPECT_TRUE(now.child("FrmGrid")->maximised);
+    EXPECT_FALSE(now.child("frmMain")->maximised);
+    run.keysTo(frame, "alt+w", 500);
+    run.keys("t", 1500);  // hidden again
+    run.keysTo(frame, "alt+w", 500);
+    run.keys("a", 1500);  // Advanced Settings, normal above
+    now = arrangement();
+    EXPECT_FALSE(now.child("FrmGrid")) << "the hidden table came back";
+    ASSERT_TRUE(now.child("FrmActSettings"));
+    EXPECT_FALSE(now.child("FrmActSettings")->maximised);
+    EXPECT_EQ(now.front(), "FrmActSettings");
+    ASSERT_TRUE(now.child("frmMain"));
+    EXPECT_TRUE(now.child("frmMain")->maximised);
+    run.keysTo(frame, "alt+w", 500);
+    run.keys("a", 1500);
+    now = arrangement();
+    EXPECT_FALSE(now.child("FrmGrid")) << "the hidden table came back";
+    EXPECT_EQ(now.front(), "frmMain");
+    EXPECT_EQ(now.active, "frmMain");
+    ASSERT_TRUE(now.child("frmMain"));
+    EXPECT_TRUE(now.child("frmMain")->maximised);
+    EXPECT_EQ(run.stop(), 0);
+    // The table stored the place it has when normal, not a smallest size.
+    const QString table = QStringLiteral("\\Software\\Brennholt\\%1\\Window\\FrmGrid").arg(kRegProgramName);
+    QVariant width;
+    RegReadValue(HKEY_CURRENT_USER, table, QStringLiteral("Width"), width);
+    EXPECT_GT(width.toInt(), 400);
+}
+
+TEST_F(ProgramUnderWindowManager, AnImageShownFromAMaximisedTableComesAboveIt)
+{
+    storeMeasuringWindowMaximised();
+    env.insert("CORVALAFLEXO_TRACE_WINDOWS", "1");
+    startProgram();
+    run.keysTo(frame, "F5", 2500);
+    run.keysTo(frame, "F3", 8000);
+    run.keysTo(frame, "F6", 2500);  // the table comes maximised with the row
+    Arrangement now = arrangement();
+    ASSERT_TRUE(now.child("FrmGrid"));
+    ASSERT_TRUE(now.child("FrmGrid")->maximised);
+    run.keys("Return", 2500);  // the row's picture
+    now = arrangement();
+    EXPECT_EQ(now.front(), "FrmImg");
+    EXPECT_EQ(now.active, "FrmImg");
+    ASSERT_TRUE(now.child("FrmGrid"));
+    EXPECT_TRUE(now.child("FrmGrid")->maximised);
+    EXPECT_EQ(run.stop(), 0);
+}
+
+TEST_F(ProgramUnderWindowManager, TheTargetWindowShowsWholeAndMaximisedTakesEachPatchIntoItsOwnRow)
+{
+    env.insert("CORVALAFLEXO_TRACE_WINDOWS", "1");
+    env.insert("CORVALAFLEXO_NONINTERACTIVE", "1");
+    startProgram();
+    run.click(frame, kFrameTargetButton, 2500);  // target mode, a new check
+    Arrangement now = arrangement();
+    const Arrangement::Child* target = now.child("FrmTarget");
+    ASSERT_TRUE(target) << run.errorOutput().toStdString();
+    EXPECT_TRUE(QRect(QPoint(0, 0), now.area).contains(target->normal))
+        << target->normal.x() << "," << target->normal.y() << " " << target->normal.width() << "x"
+        << target->normal.height() << " in " << now.area.width() << "x" << now.area.height();
+    // A double click on its title maximises it.
+    const QPoint title = now.origin + target->normal.topLeft() + QPoint(target->normal.width() / 2, 10);
+    run.tool("xdotool", {"mousemove", "--sync", QString::number(title.x()), QString::number(title.y())});
+    run.tool("xdotool", {"click", "--repeat", "2", "--delay", "80", "1"});
+    QThread::msleep(1500);
+    now = arrangement();
+    ASSERT_TRUE(now.child("FrmTarget"));
+    ASSERT_TRUE(now.child("FrmTarget")->maximised);
+    for (int patch = 0; patch < 3; ++patch) {
+        run.keysTo(frame, "F5", 2500);
+        run.keysTo(frame, "F3", 6000);
+        run.keysTo(frame, "F7", 2500);
+        now = arrangement();
+        ASSERT_TRUE(now.child("FrmTarget"));
+        EXPECT_TRUE(now.child("FrmTarget")->maximised) << "patch " << patch;
+    }
+    EXPECT_EQ(run.stop(), 0);
+    SeededDatabase stored;
+    QSqlQuery rows(QSqlDatabase::database(QStringLiteral("underwm")));
+    rows.exec(QStringLiteral("SELECT nr FROM Targetdata WHERE val IS NOT NULL AND measid = (SELECT MAX(measid) FROM Targetdata) ORDER BY nr"));
+    QList<int> patches;
+    while (rows.next())
+        patches << rows.value(0).toInt();
+    EXPECT_EQ(patches, QList<int>({1, 2, 3}));
 }

@@ -1,0 +1,106 @@
+#pragma once
+// The rules the frame's MDI children follow, held apart from any widget: which
+// child is visible, which one is maximised, where each lies when normal, which
+// is in front and active. Every command a user or the program gives (show,
+// hide, bring forward, activate, maximise, restore, a language reload, the
+// program's end) changes this state only; the frame then makes its windows
+// look as the state says.
+//
+// The rules, as users know them from MDI programs:
+// - a hidden child becomes visible only by a command that shows it;
+// - bringing a visible child forward is not showing it anew;
+// - at most one child is maximised; a child brought forward or shown while
+//   another is maximised takes the maximised state from it, except a child
+//   that cannot be maximised, which lies normal above it;
+// - a child's normal placement changes only when it is shown (its stored
+//   placement, held inside the area) or moved by the user while normal: never
+//   by another child's maximising, nor by its own;
+// - a child shown for the first time lies whole inside the area at its
+//   designed size.
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+struct MdiChildState {
+    QString name;
+    // The frame's size as the window was designed.
+    QSize designedSize;
+    bool canMaximise = true;
+    bool visible = false;
+    bool maximised = false;
+    bool shownBefore = false;
+    // Where the child lies when it is normal; invalid before its first show.
+    QRect normal;
+    // How often the child became visible: the work a window does as it shows
+    // runs that often.
+    int timesShown = 0;
+};
+
+// A placement kept from an earlier run or an earlier show.
+struct MdiStoredPlacement {
+    QRect normal;
+    bool maximised = false;
+};
+
+class MdiChildRules {
+public:
+    using Id = int;
+
+    Id Add(const QString& name, QSize designedSize, bool canMaximise);
+    void SetCanMaximise(Id child, bool can);
+    void SetAreaSize(QSize size);
+    QSize AreaSize() const { return area; }
+
+    // ---- Commands.
+    // Shows a hidden child (at `stored` when given) or brings a visible one
+    // forward.
+    void Show(Id child, std::optional<MdiStoredPlacement> stored = std::nullopt);
+    void Hide(Id child);
+    // The program brings a child to the front: a hidden child stays hidden.
+    void BringForward(Id child);
+    // The user clicked a child: it comes to the front as it is, maximised or
+    // normal, so the click lands where the user aimed.
+    void Activate(Id child);
+    void Maximise(Id child);
+    void Restore(Id child);
+    // The user moved or sized a normal child.
+    void Moved(Id child, const QRect& normal);
+    // The program put the child's stored placement back (it takes it when
+    // it is normal), held inside the area.
+    void Place(Id child, const QRect& normal);
+    // The language changed: every child keeps its state.
+    void LanguageReload();
+    // The program ends: what is stored now is what the user left; the closing
+    // windows change nothing any more.
+    void ProgramEnd();
+
+    // ---- The state.
+    int Count() const { return int(children.size()); }
+    const MdiChildState& Child(Id child) const { return children[size_t(child)]; }
+    // Visible children from the back to the front.
+    std::vector<Id> VisibleStack() const;
+    std::optional<Id> Front() const;
+    std::optional<Id> Maximised() const;
+    bool Ended() const { return ended; }
+    // What the child stores as its placement: its normal rectangle, and
+    // whether it is maximised.
+    MdiStoredPlacement Placement(Id child) const;
+
+private:
+    bool valid(Id child) const { return child >= 0 && child < Count() && !ended; }
+    MdiChildState& at(Id child) { return children[size_t(child)]; }
+    void toFront(Id child);
+    void takeMaximisedState(Id child);
+    void handMaximisedStateOn();
+    QRect insideArea(QRect rect) const;
+
+    std::vector<MdiChildState> children;
+    // Every child, from the back to the front.
+    std::vector<Id> stack;
+    QSize area;
+    bool ended = false;
+};
