@@ -422,17 +422,17 @@ void drawLineSign(QPainter& p, ButtonSign sign, QPointF origin, qreal u)
                 for (qreal y : {0.1, 0.6})
                     p.drawEllipse(r(x, y, 0.3, 0.3));
         } else if (sign == ButtonSign::SingleDot) {
-            p.drawEllipse(r(0.3, 0.3, 0.4, 0.4));
+            // One dot and a "1": unlike the capture frame's dot in corners.
+            p.drawEllipse(r(-0.05, 0.2, 0.6, 0.6));
             p.setBrush(Qt::NoBrush);
-            QPen dashed = p.pen();
-            dashed.setStyle(Qt::DashLine);
-            p.setPen(dashed);
-            p.drawRect(r(0.0, 0.0, 1.0, 1.0));
+            p.drawLine(pt(0.8, 0.1), pt(0.8, 0.9));
+            p.drawLine(pt(0.8, 0.1), pt(0.65, 0.25));
         } else if (sign == ButtonSign::SemiAutomatic) {
             p.drawEllipse(r(0.0, 0.0, 0.45, 0.45));
-            // The mouse pointer, its tip at the dot's edge.
-            p.drawPolygon(QPolygonF{pt(0.45, 0.45), pt(0.45, 1.0), pt(0.6, 0.85), pt(0.72, 1.05), pt(0.82, 1.0),
-                                    pt(0.7, 0.8), pt(0.9, 0.8)});
+            // An arrow from the corner pointing at the dot: the user's pick.
+            p.drawLine(pt(1.0, 1.0), pt(0.5, 0.5));
+            p.drawLine(pt(0.5, 0.5), pt(0.85, 0.5));
+            p.drawLine(pt(0.5, 0.5), pt(0.5, 0.85));
         } else {
             const qreal dots[][3] = {{0.0, 0.05, 0.3}, {0.5, 0.0, 0.15}, {0.75, 0.3, 0.25}, {0.2, 0.5, 0.18},
                                      {0.55, 0.7, 0.3}, {0.0, 0.85, 0.12}};

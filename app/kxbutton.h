@@ -117,7 +117,7 @@ enum class ButtonSign {
     BaseAngle,      // an angle sign
     MultipleDots,   // four dots in a square
     SemiAutomatic,  // a pointer at a dot
-    SingleDot,      // one dot in a selection frame
+    SingleDot,      // one dot and a one
     CircleSquare,   // a circle in a square
     Mottle,         // dots of uneven size scattered
     Plain  // no sign: for buttons whose caption names them
