@@ -9,6 +9,7 @@
 #include <QShortcutEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kMaxCaption = 255;
@@ -118,19 +119,33 @@ void TkxButton::SetCaption(const QString& text)
     const QKeySequence accelerator = QKeySequence::mnemonic(caption);
     if (!accelerator.isEmpty())
         shortcutId = grabShortcut(accelerator);
+    FitCaptionBar();
     update();
 }
 
-QFont TkxButton::CaptionFont() const
+void TkxButton::SetCaptionBar(int height)
 {
-    constexpr qreal kSmallestPoints = 6.0;
-    QFont shown = font();
+    captionBarHeight = height;
+    FitCaptionBar();
+}
+
+void TkxButton::FitCaptionBar()
+{
+    if (captionBarHeight <= 0)
+        return;
     static const QRegularExpression accelerator(QStringLiteral("&(?!&)"));
-    QString text = caption;
-    text.remove(accelerator);
-    while (QFontMetrics(shown).horizontalAdvance(text) > width() - 2 && shown.pointSizeF() > kSmallestPoints)
-        shown.setPointSizeF(std::max(kSmallestPoints, shown.pointSizeF() - 0.5));
-    return shown;
+    QString shown = caption;
+    shown.remove(accelerator);
+    const QFontMetrics metrics(CaptionFont());
+    const QSize text(shown.isEmpty() ? 0 : metrics.horizontalAdvance(shown), shown.isEmpty() ? 0 : metrics.height());
+    const int width = CaptionBarWidth(text, captionBarHeight);
+    if (!up.isNull() && up.width() == width && up.height() == captionBarHeight)
+        return;
+    const TkxButtonPictures pictures = DrawButtonPictures(ButtonSign::Plain, captionBarHeight, width);
+    down = pictures.down;
+    over = pictures.over;
+    disabled = pictures.disabled;
+    SetBitmapUp(pictures.up);
 }
 
 QImage TkxButton::WithoutTransparentColor(const QImage& picture) const
@@ -153,6 +168,8 @@ void TkxButton::paintEvent(QPaintEvent*)
         painter.drawImage(0, 0, Transparent ? WithoutTransparentColor(picture) : picture);
     if (!caption.isEmpty()) {
         painter.setFont(CaptionFont());
+        if (captionBarHeight > 0)
+            painter.setPen(state == bsDisabled ? QColor(240, 240, 240) : QColor(Qt::white));
         const QRect area = state == bsDown ? rect().translated(1, 1) : rect();
         painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, caption);
     }
@@ -259,6 +276,8 @@ void TkxButton::changeEvent(QEvent* event)
         state = !isEnabled() ? bsDisabled : down_ ? bsDown : bsUp;
         update();
     }
+    if (event->type() == QEvent::FontChange)
+        FitCaptionBar();
     QWidget::changeEvent(event);
 }
 
@@ -292,6 +311,10 @@ QString signText(ButtonSign sign)
     case ButtonSign::Edit: return QStringLiteral("\u270E");
     case ButtonSign::Toggle: return QStringLiteral("\u21C4");
     case ButtonSign::ShowImage: return QStringLiteral("\u25A3");
+    case ButtonSign::Preview: return QStringLiteral("\u25B6");
+    case ButtonSign::Alternative: return QStringLiteral("\u21BB");
+    case ButtonSign::Load: return QStringLiteral("\u2191");
+    case ButtonSign::BaseAngle: return QStringLiteral("\u2220");
     default:
         return {};  // drawn as lines, see drawLineSign
     }
@@ -362,6 +385,63 @@ void drawLineSign(QPainter& p, ButtonSign sign, QPointF origin, qreal u)
         p.setBrush(Qt::NoBrush);
         break;
     }
+    case ButtonSign::Operator:
+        p.drawEllipse(r(0.3, 0.0, 0.4, 0.4));
+        p.drawArc(r(0.05, 0.5, 0.9, 0.9), 0, 180 * 16);
+        p.drawLine(pt(0.05, 0.95), pt(0.95, 0.95));
+        break;
+    case ButtonSign::AddToTable:
+        p.drawRect(r(0.0, 0.1, 1.0, 0.8));
+        p.drawLine(pt(0.0, 0.37), pt(1.0, 0.37));
+        p.drawLine(pt(0.0, 0.63), pt(1.0, 0.63));
+        p.drawLine(pt(0.4, 0.1), pt(0.4, 0.9));
+        break;
+    case ButtonSign::ScreenRuling:
+        for (qreal x : {0.0, 0.35, 0.7})
+            p.drawLine(pt(x, 1.0), pt(x + 0.3, 0.0));
+        break;
+    case ButtonSign::ZoomIn:
+    case ButtonSign::ZoomOut:
+        p.drawEllipse(r(0.0, 0.0, 0.7, 0.7));
+        p.drawLine(pt(0.6, 0.6), pt(1.0, 1.0));
+        p.drawLine(pt(0.17, 0.35), pt(0.53, 0.35));
+        if (sign == ButtonSign::ZoomIn)
+            p.drawLine(pt(0.35, 0.17), pt(0.35, 0.53));
+        break;
+    case ButtonSign::CircleSquare:
+        p.drawRect(r(0.0, 0.0, 1.0, 1.0));
+        p.drawEllipse(r(0.12, 0.12, 0.76, 0.76));
+        break;
+    case ButtonSign::MultipleDots:
+    case ButtonSign::SingleDot:
+    case ButtonSign::SemiAutomatic:
+    case ButtonSign::Mottle: {
+        p.setBrush(p.pen().color());
+        if (sign == ButtonSign::MultipleDots) {
+            for (qreal x : {0.1, 0.6})
+                for (qreal y : {0.1, 0.6})
+                    p.drawEllipse(r(x, y, 0.3, 0.3));
+        } else if (sign == ButtonSign::SingleDot) {
+            // One dot and a "1": unlike the capture frame's dot in corners.
+            p.drawEllipse(r(-0.05, 0.2, 0.6, 0.6));
+            p.setBrush(Qt::NoBrush);
+            p.drawLine(pt(0.8, 0.1), pt(0.8, 0.9));
+            p.drawLine(pt(0.8, 0.1), pt(0.65, 0.25));
+        } else if (sign == ButtonSign::SemiAutomatic) {
+            p.drawEllipse(r(0.0, 0.0, 0.45, 0.45));
+            // An arrow from the corner pointing at the dot: the user's pick.
+            p.drawLine(pt(1.0, 1.0), pt(0.5, 0.5));
+            p.drawLine(pt(0.5, 0.5), pt(0.85, 0.5));
+            p.drawLine(pt(0.5, 0.5), pt(0.5, 0.85));
+        } else {
+            const qreal dots[][3] = {{0.0, 0.05, 0.3}, {0.5, 0.0, 0.15}, {0.75, 0.3, 0.25}, {0.2, 0.5, 0.18},
+                                     {0.55, 0.7, 0.3}, {0.0, 0.85, 0.12}};
+            for (const auto& dot : dots)
+                p.drawEllipse(r(dot[0], dot[1], dot[2], dot[2]));
+        }
+        p.setBrush(Qt::NoBrush);
+        break;
+    }
     default:
         break;
     }
@@ -370,11 +450,21 @@ void drawLineSign(QPainter& p, ButtonSign sign, QPointF origin, qreal u)
 // The key colour around the disc, which the button takes as transparent.
 const QColor kKeyColour(255, 0, 255);
 
-// One state: the disc without smoothing at its rim, so its outline stays
-// exactly the key colour outside and opaque inside.
-QImage drawState(ButtonSign sign, int size, QColor face, QColor ink, int shift)
+// The margin a caption keeps from the rim of its shape.
+constexpr int kCaptionMargin = 3;
+
+// The shape's outline: a disc `size` across, or a bar of that height with
+// round ends, one pixel in from the picture's edges.
+QRect shapeOutline(int width, int size)
 {
-    QImage image(size, size, QImage::Format_RGB32);
+    return QRect(1, 1, width - 3, size - 3);
+}
+
+// One state: the disc (or bar) without smoothing at its rim, so its outline
+// stays exactly the key colour outside and opaque inside.
+QImage drawState(ButtonSign sign, int size, int width, QColor face, QColor ink, int shift)
+{
+    QImage image(width, size, QImage::Format_RGB32);
     image.fill(kKeyColour);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -383,7 +473,13 @@ QImage drawState(ButtonSign sign, int size, QColor face, QColor ink, int shift)
     shade.setColorAt(0, face.lighter(125));
     shade.setColorAt(1, face.darker(115));
     p.setBrush(shade);
-    p.drawEllipse(QRect(1, 1, size - 3, size - 3));
+    const QRect outline = shapeOutline(width, size);
+    if (width == size) {
+        p.drawEllipse(outline);
+    } else {
+        const qreal radius = outline.height() / 2.0;
+        p.drawRoundedRect(outline, radius, radius);
+    }
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -405,19 +501,36 @@ QImage drawState(ButtonSign sign, int size, QColor face, QColor ink, int shift)
 
 }  // namespace
 
-TkxButtonPictures DrawButtonPictures(ButtonSign sign, int size)
+TkxButtonPictures DrawButtonPictures(ButtonSign sign, int size, int width)
 {
+    width = sign == ButtonSign::Plain ? std::max(width, size) : size;
     const QColor face(62, 112, 170);
     TkxButtonPictures pictures;
-    pictures.up = drawState(sign, size, face, Qt::white, 0);
-    pictures.over = drawState(sign, size, face.lighter(125), Qt::white, 0);
-    pictures.down = drawState(sign, size, face.darker(130), QColor(230, 230, 230), 1);
-    pictures.disabled = drawState(sign, size, QColor(170, 170, 170), QColor(225, 225, 225), 0);
+    pictures.up = drawState(sign, size, width, face, Qt::white, 0);
+    pictures.over = drawState(sign, size, width, face.lighter(125), Qt::white, 0);
+    pictures.down = drawState(sign, size, width, face.darker(130), QColor(230, 230, 230), 1);
+    pictures.disabled = drawState(sign, size, width, QColor(170, 170, 170), QColor(225, 225, 225), 0);
     return pictures;
+}
+
+int CaptionBarWidth(QSize text, int height)
+{
+    // The text's corners lie within the round ends: half the text's height
+    // from the middle line, the ends leave `reach` on each side of the
+    // straight part.
+    const qreal radius = shapeOutline(height, height).height() / 2.0 - kCaptionMargin;
+    const qreal halfHeight = text.height() / 2.0;
+    const qreal reach = halfHeight < radius ? std::sqrt(radius * radius - halfHeight * halfHeight) : 0.0;
+    const int straight = int(std::ceil(text.width() - 2 * reach));
+    return height + std::max(0, straight);
 }
 
 void SetButtonPictures(TkxButton* button, ButtonSign sign, int size)
 {
+    if (sign == ButtonSign::Plain) {
+        button->SetCaptionBar(size);
+        return;
+    }
     const TkxButtonPictures pictures = DrawButtonPictures(sign, size);
     button->SetBitmapUp(pictures.up);
     button->SetBitmapDown(pictures.down);

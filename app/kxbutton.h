@@ -44,10 +44,15 @@ public:
     QString Caption() const { return caption; }
     // An "&" marks the accelerator character, which clicks the button.
     void SetCaption(const QString& text);
-    // The font the caption is drawn in: the button's own, made smaller (down
-    // to 6 points) while the caption would not fit the button's width, so a
-    // longer translation is never cut.
-    QFont CaptionFont() const;
+    // The font the caption is drawn in: the button's own (by default its
+    // window's), never made smaller; a caption bar widens for it instead.
+    QFont CaptionFont() const { return font(); }
+    // Makes this a caption button of the given height: its pictures are the
+    // program's plain ones, a disc that widens to a rounded bar wherever its
+    // caption needs the room, redrawn on every caption or font change, and
+    // the caption is written in white on them.
+    void SetCaptionBar(int height);
+    int CaptionBarHeight() const { return captionBarHeight; }
     void SetHint(const QString& text) { setToolTip(text); }
 
     ButtonState State() const { return state; }
@@ -75,6 +80,7 @@ private:
     void MouseLeft();
     void UpdateMouseInside(const QPoint& point);
     QImage WithoutTransparentColor(const QImage& picture) const;
+    void FitCaptionBar();
 
     QImage up, down, over, disabled;
     std::vector<bool> opaque;  // the hit mask; empty: no picture yet
@@ -87,6 +93,7 @@ private:
     bool mouseInControl = false;
     QString caption;
     int shortcutId = 0;
+    int captionBarHeight = 0;  // 0: the pictures come from outside
 };
 
 // The program's own button pictures, drawn here: a round button with a sign
@@ -99,6 +106,20 @@ enum class ButtonSign {
     LeftEdge,       // an arrow to an edge line on the left
     RightEdge,      // the same, mirrored
     CaptureFrame,   // a viewfinder's corners round a dot
+    Operator,       // a person's head and shoulders
+    Preview,        // a play triangle: the live picture
+    Alternative,    // a circling arrow: analyse once more, the other way
+    AddToTable,     // a small table
+    ScreenRuling,   // parallel slanted lines
+    Load,           // an arrow up
+    ZoomIn,         // a magnifier with a plus
+    ZoomOut,        // a magnifier with a minus
+    BaseAngle,      // an angle sign
+    MultipleDots,   // four dots in a square
+    SemiAutomatic,  // a pointer at a dot
+    SingleDot,      // one dot and a one
+    CircleSquare,   // a circle in a square
+    Mottle,         // dots of uneven size scattered
     Plain  // no sign: for buttons whose caption names them
 };
 
@@ -106,6 +127,13 @@ struct TkxButtonPictures {
     QImage up, down, over, disabled;
 };
 
-TkxButtonPictures DrawButtonPictures(ButtonSign sign, int size = 40);
-// Gives a button the pictures of a sign.
+// The pictures are `size` high and round; a plain picture may be wider, a
+// rounded bar with the same ends.
+TkxButtonPictures DrawButtonPictures(ButtonSign sign, int size = 40, int width = 0);
+// Gives a button the pictures of a sign; a plain one makes it a caption
+// button (see TkxButton::SetCaptionBar).
 void SetButtonPictures(TkxButton* button, ButtonSign sign, int size = 40);
+// The width of a caption bar `height` high whose shape holds a centred text
+// of the given size with a small margin all round: the height itself (a
+// disc) while the text fits the disc.
+int CaptionBarWidth(QSize text, int height);

@@ -40,6 +40,8 @@ TFrmTree::TFrmTree(QWidget* parent) : TModalForm(parent)
     btnOK = new QPushButton(QStringLiteral("Insert"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     SetTag(btnOK, 45001);
+    // Return on a curve inserts it, as a double click does.
+    btnOK->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("Close"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     SetTag(btnCancel, 2);

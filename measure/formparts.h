@@ -4,10 +4,27 @@
 
 #include "app/kxbutton.h"
 
+#include <QLabel>
 #include <QRect>
 #include <QString>
 
 class QWidget;
+
+// A label for a name of any length: the whole name where it fits, else its
+// start and "…", and then the whole name as its hint. `text()` stays the
+// whole name.
+class TElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    bool Elided() const;
+    QString ShownText() const;
+    // The whole name while it is cut short, else the label's own hint.
+    QString HintText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+};
 
 // A button on a form: named, with its text id, the pictures of a sign drawn
 // at its width, its place, its hint and whether it toggles.

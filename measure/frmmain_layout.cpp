@@ -37,6 +37,8 @@ constexpr int kPictureHeight = 480;
 constexpr int kResultRow = 24;
 constexpr int kValueLeft = 144;
 constexpr int kValueWidth = 60;
+// Room between the ruling value and its "−" step button.
+constexpr int kValueToStepGap = 6;
 
 QFrame* panel(QWidget* parent, const char* name)
 {
@@ -168,11 +170,12 @@ void TfrmMain::CreatePanels()
 
 void TfrmMain::CreateOperatorAndJob()
 {
-    btnUser = bitmapButton(PanelLeftTop, "btnUser", 24002, QString(), ButtonSign::Customer, QRect(6, 6, 36, 36));
+    btnUser = bitmapButton(PanelLeftTop, "btnUser", 24002, QString(), ButtonSign::Operator, QRect(6, 6, 36, 36));
     lUser = label(PanelLeftTop, "lUser", QString(), QRect(46, 14, 90, 20));
     lUser->setToolTip(QStringLiteral("User"));
     btnJob = bitmapButton(PanelLeftTop, "btnJob", 8001, QString(), ButtonSign::Order, QRect(6, 50, 36, 36));
-    lOrder = label(PanelLeftTop, "lOrder", QStringLiteral("Standard"), QRect(46, 58, 90, 20));
+    lOrder = Named(new TElidedLabel(QStringLiteral("Standard"), PanelLeftTop), "lOrder");
+    lOrder->setGeometry(46, 58, 90, 20);
     lOrder->setToolTip(QStringLiteral("Job"));
 }
 
@@ -186,11 +189,11 @@ void TfrmMain::CreateCommandButtons()
         ButtonSign sign;
     };
     const Command commands[] = {
-        {&btnPreview, "btnPreview", 24009, "Preview (F2)", ButtonSign::ShowImage},
+        {&btnPreview, "btnPreview", 24009, "Preview (F2)", ButtonSign::Preview},
         {&btnAnalyse, "btnAnalyse", 24010, "Analyse (F3)", ButtonSign::Analyse},
-        {&btnAlternative, "btnAlternative", 24011, "Alternative (F4)", ButtonSign::Toggle},
+        {&btnAlternative, "btnAlternative", 24011, "Alternative (F4)", ButtonSign::Alternative},
         {&btnCapture, "btnCapture", 24012, "Capture (F5)", ButtonSign::CaptureFrame},
-        {&btnToTable, "btnToTable", 24013, "Add Value To Table (F6)", ButtonSign::Save},
+        {&btnToTable, "btnToTable", 24013, "Add Value To Table (F6)", ButtonSign::AddToTable},
         {&btnToCurve, "btnToCurve", 24014, "Add Value To Curve (F7)", ButtonSign::Curve}};
     int i = 0;
     for (const Command& c : commands) {
@@ -249,7 +252,7 @@ void placeValueColumn(TfrmMain* w)
     w->btnMottle->move(left + kValueWidth + 10, w->btnMottle->y());
 
     w->FixScreen->setFont(QFont());  // measured in the panel's font
-    const int rulingRow = left + kValueWidth + kStepGap + 2 * (w->btnLeft->width() + kStepGap)
+    const int rulingRow = left + kValueWidth + kValueToStepGap + 2 * (w->btnLeft->width() + kStepGap)
                           + w->FixScreen->sizeHint().width() + 4;
     const int mottleRow = w->btnMottle->x() + w->btnMottle->width() + 4;
     setRightPanelWidth(w, std::max({kRightWidth, rulingRow, mottleRow}));
@@ -287,7 +290,7 @@ void TfrmMain::FitCaptionedControls()
     FixScreen->resize(FixScreen->sizeHint());
     FixScreen->move(PanelRight->width() - 4 - FixScreen->width(), FixScreen->y());
     const int right = FixScreen->x() + FixScreen->width();
-    const int room = right - (lOlines->x() + lOlines->width() + kGap + 2 * (btnLeft->width() + kGap));
+    const int room = right - (lOlines->x() + lOlines->width() + kValueToStepGap + 2 * (btnLeft->width() + kGap));
     FixScreen->setFont(QFont());  // the panel's font again
     QFont font = FixScreen->font();
     while (FixScreen->sizeHint().width() > room && font.pointSizeF() > kSmallestPoints) {
@@ -391,7 +394,7 @@ void TfrmMain::CreateExpertPanel()
     lOVoid = resultLabel(PanelExpert, "lOVoid", 28);
     lMottle = label(PanelExpert, "lMottle", QStringLiteral("Mottle"), QRect(10, 52, 128, 20), 24024);
     lOMottle = resultLabel(PanelExpert, "lOMottle", 52);
-    btnMottle = bitmapButton(PanelExpert, "btnMottle", 24045, QStringLiteral("Calculate Mottle"), ButtonSign::Analyse,
+    btnMottle = bitmapButton(PanelExpert, "btnMottle", 24045, QStringLiteral("Calculate Mottle"), ButtonSign::Mottle,
                              QRect(kValueLeft + kValueWidth + 10, 44, 32, 32), true);
     ContourImage = picture(PanelExpert, "ContourImage", 24043, QStringLiteral("Contour"), QStringLiteral("\u25CB"),
                            QRect(10, 76, 22, 22));
@@ -412,18 +415,18 @@ void TfrmMain::CreatePictureTools()
         ButtonSign sign;
     };
     const Tool tools[] = {
-        {&LoadImage1, "LoadImage1", 24025, "Load Image", ButtonSign::Search},
+        {&LoadImage1, "LoadImage1", 24025, "Load Image", ButtonSign::Load},
         {&SaveImage1, "SaveImage1", 24026, "Save Image", ButtonSign::Save},
-        {&ZoomIn, "ZoomIn", 24027, "Zoom Image 2x2", ButtonSign::New},
-        {&ZoomOut, "ZoomOut", 24028, "Unzoom Image", ButtonSign::Delete},
+        {&ZoomIn, "ZoomIn", 24027, "Zoom Image 2x2", ButtonSign::ZoomIn},
+        {&ZoomOut, "ZoomOut", 24028, "Unzoom Image", ButtonSign::ZoomOut},
         {&DrawStdBtn, "DrawStdBtn", 24029, "Measure Distances and Angles", ButtonSign::MeasureAngle},
-        {&AngleBaseBtn, "AngleBaseBtn", 24030, "Set Base Angle", ButtonSign::Edit},
+        {&AngleBaseBtn, "AngleBaseBtn", 24030, "Set Base Angle", ButtonSign::BaseAngle},
         {&DrawDotBtn, "DrawDotBtn", 24031, "Draw diameter of a dot", ButtonSign::DotDiameter},
-        {&DrawLinesBtn, "DrawLinesBtn", 24032, "Draw screen ruling", ButtonSign::Curve},
-        {&MulDotBtn, "MulDotBtn", 24033, "Select multiple dots with fix screen ruling", ButtonSign::Compare},
-        {&ManualCalcBtn, "ManualCalcBtn", 24034, "Semi-automatic calculation", ButtonSign::Analyse},
-        {&SingleManBtn, "SingleManBtn", 24035, "Single Dot Size", ButtonSign::Target},
-        {&DotRatio, "DotRatio", 24036, "Circle/Square relationship", ButtonSign::Toggle},
+        {&DrawLinesBtn, "DrawLinesBtn", 24032, "Draw screen ruling", ButtonSign::ScreenRuling},
+        {&MulDotBtn, "MulDotBtn", 24033, "Select multiple dots with fix screen ruling", ButtonSign::MultipleDots},
+        {&ManualCalcBtn, "ManualCalcBtn", 24034, "Semi-automatic calculation", ButtonSign::SemiAutomatic},
+        {&SingleManBtn, "SingleManBtn", 24035, "Single Dot Size", ButtonSign::SingleDot},
+        {&DotRatio, "DotRatio", 24036, "Circle/Square relationship", ButtonSign::CircleSquare},
         {&barcodelineleftbtn, "barcodelineleftbtn", 24037, "Draw left edge of Line", ButtonSign::LeftEdge},
         {&barcodelinerightbtn, "barcodelinerightbtn", 24038, "Draw right edge of Line", ButtonSign::RightEdge}};
     int x = 6;

@@ -59,6 +59,7 @@ void TfrmMain::ApplyUnits()
     lDotSizeUnit->setText(QStringLiteral("(") + length + gsSquared + QStringLiteral(")"));
     lDotDiamUnit->setText(QStringLiteral("(") + length + QStringLiteral(")"));
     lWidthUnit->setText(QStringLiteral("(") + length + QStringLiteral(")"));
+    FitCaptionedControls();  // the captions and units changed their widths
     // The distance and line width are kept in metric units.
     if (!lODistance->text().isEmpty())
         lODistance->setText(DotToDecimalSep(gMetric ? QString::number(gLastDistance, 'f', 1)

@@ -95,6 +95,8 @@ void TfrmPTSettings::CreateComponents()
     sgPlateType->setRowCount(kCustomTypeCount);
     sgPlateType->setDefaultRowHeight(kGridRowHeight);
     sgPlateType->setEditable(true);
+    // Tab moves on to the window's next control, not from row to row.
+    sgPlateType->table()->setTabKeyNavigation(false);
     sgPlateType->setGeometry(kMargin, kMargin + 22, kGridWidth, kCustomTypeCount * kGridRowHeight + 4);
     sgPlateType->setColumnWidth(0, kGridWidth - 4);
 

@@ -65,7 +65,6 @@ TkxButton* TRecordsForm::AddToolButton(QHBoxLayout* row, const char* name, int t
 {
     auto* button = Named(new TkxButton(PanelMenu), name, tag);
     SetButtonPictures(button, sign, kButtonSize);
-    button->setFixedSize(kButtonSize, kButtonSize);
     button->SetHint(QString::fromLatin1(hint));
     button->Toggle = toggle;
     connect(button, &TkxButton::clicked, this, std::move(onClick));

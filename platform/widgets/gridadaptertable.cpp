@@ -21,6 +21,20 @@ QModelIndex GridTable::moveCursor(CursorAction action, Qt::KeyboardModifiers mod
     return mayMoveTo(next) ? next : currentIndex();
 }
 
+// Without tab navigation Tab leaves the grid, from an open editor too: the
+// edit ends and the window's next (or, with Shift, previous) control takes
+// the focus.
+void GridTable::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool tab = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    if (!tab || tabKeyNavigation()) {
+        QTableWidget::closeEditor(editor, hint);
+        return;
+    }
+    QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+}
+
 void GridTable::mousePressEvent(QMouseEvent* event)
 {
     if (!mayMoveTo(indexAt(event->position().toPoint()))) {

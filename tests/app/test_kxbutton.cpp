@@ -202,3 +202,51 @@ TEST(ButtonPictures, EverySignIsDrawnAndNoTwoSignsLookAlike)
         drawn << up;
     }
 }
+
+// A caption button keeps its window's font and grows from a disc to a
+// rounded bar as far as its caption needs, back again for a short one, and
+// again when its font grows; the caption's box stays inside the shape.
+TEST(CaptionBar, WidensForItsCaptionInsteadOfWritingItSmaller)
+{
+    QWidget window;
+    QFont font = window.font();
+    font.setPointSize(9);
+    window.setFont(font);
+    auto* button = new TkxButton(&window);
+    SetButtonPictures(button, ButtonSign::Plain, 40);
+    auto fits = [&] {
+        const QFontMetrics metrics(button->CaptionFont());
+        const QSize text(metrics.horizontalAdvance(button->Caption().remove('&')), metrics.height());
+        const QRect box(QPoint((button->width() - text.width()) / 2, (button->height() - text.height()) / 2), text);
+        return button->HitTest(box.topLeft()) && button->HitTest(box.topRight()) && button->HitTest(box.bottomLeft())
+               && button->HitTest(box.bottomRight());
+    };
+    struct Case {
+        const char* caption;
+        bool disc;
+    };
+    for (const Case& c : {Case{"?", true}, Case{"Справка", false}, Case{"ヘルプ", false}, Case{"Imprimer", false},
+                          Case{"OK", true}}) {
+        button->SetCaption(QString::fromUtf8(c.caption));
+        EXPECT_EQ(button->CaptionFont().pointSizeF(), 9.0) << c.caption;
+        EXPECT_EQ(button->height(), 40) << c.caption;
+        EXPECT_EQ(button->width() == 40, c.disc) << c.caption << " " << button->width();
+        EXPECT_TRUE(fits()) << c.caption;
+        EXPECT_EQ(button->BitmapUp().size(), button->size());
+        EXPECT_FALSE(button->HitTest(QPoint(0, 0))) << c.caption << ": the corners stay round";
+    }
+    const int before = button->width();
+    font.setPointSize(14);
+    window.setFont(font);
+    EXPECT_GT(button->width(), before);
+    EXPECT_TRUE(fits());
+}
+
+TEST(CaptionBar, IsADiscUntilTheTextNeedsMoreAndThenGrowsWithIt)
+{
+    EXPECT_EQ(CaptionBarWidth(QSize(0, 0), 40), 40);
+    EXPECT_EQ(CaptionBarWidth(QSize(20, 14), 40), 40);
+    const int wide = CaptionBarWidth(QSize(60, 14), 40);
+    EXPECT_GT(wide, 40);
+    EXPECT_EQ(CaptionBarWidth(QSize(70, 14), 40), wide + 10);
+}

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -80,6 +81,21 @@ TEST_F(CurveCompareTest, InsertsFromTheTreeWithTheStandardEntryFirst)
     EXPECT_EQ(compare.CompareSeries(4)->marksFontColor(), QColor(Qt::white));
     EXPECT_EQ(compare.CompareSeries(1)->marksFontColor(), QColor(Qt::black));
     EXPECT_EQ(compare.sgCurve->cellColor(0, 1), QColor(0, 255, 255));
+}
+
+// Return on a curve inserts it as Insert does; on a job node it inserts nothing.
+TEST_F(CurveCompareTest, ReturnInTheTreeInsertsTheSelectedCurve)
+{
+    tree.show();  // the default button presses only when shown
+    tree.treeView->setCurrentItem(tree.treeView->topLevelItem(1));
+    QTest::keyClick(tree.treeView, Qt::Key_Return);
+    EXPECT_EQ(compare.CompareCount(), 0);
+    tree.treeView->setCurrentItem(curveNode(1, 0, 0));
+    QTest::keyClick(tree.treeView, Qt::Key_Return);
+    EXPECT_EQ(compare.CompareCount(), 1);
+    tree.treeView->setCurrentItem(curveNode(0, 0, 0));
+    QTest::keyClick(tree.treeView, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(compare.CompareCount(), 2);
 }
 
 TEST_F(CurveCompareTest, ClickOnASeriesTogglesItsMarksAndReopeningKeepsTheComparison)

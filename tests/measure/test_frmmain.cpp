@@ -15,6 +15,7 @@
 #include "app/qavdata_registry.h"
 #include "app/qavdatadm.h"
 #include "app/startup.h"
+#include "measure/formparts.h"
 #include "measure/frmmain.h"
 #include "measure/frmpasscheck.h"
 #include "measure/platetype.h"
@@ -37,6 +38,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QSlider>
 #include <QSqlQuery>
@@ -521,6 +523,52 @@ TEST_F(MeasuringWindowTest, EveryPictureToolShowsASignOfItsOwn)
             EXPECT_NE(tool->BitmapUp(), tools[j]->BitmapUp())
                 << tool->objectName().toStdString() << " " << tools[j]->objectName().toStdString();
     }
+}
+
+// Across all the window's panels a sign stands for one command only: the
+// analysis keys, the picture tools and the expert panel's buttons alike.
+TEST_F(MeasuringWindowTest, NoSignStandsForTwoCommandsAnywhereInTheWindow)
+{
+    ASSERT_TRUE(start());
+    const auto signOf = [](const TkxButton* button) {
+        for (int sign = 0; sign <= int(ButtonSign::Plain); ++sign)
+            if (DrawButtonPictures(ButtonSign(sign), button->height()).up == button->BitmapUp())
+                return sign;
+        return -1;
+    };
+    QMap<int, QString> commandOfSign;
+    int signs = 0;
+    for (const TkxButton* button : window->findChildren<TkxButton*>()) {
+        const int sign = signOf(button);
+        ASSERT_NE(sign, -1) << button->objectName().toStdString();
+        if (sign == int(ButtonSign::Plain))
+            continue;
+        ++signs;
+        EXPECT_FALSE(commandOfSign.contains(sign))
+            << button->objectName().toStdString() << " and " << commandOfSign.value(sign).toStdString();
+        commandOfSign.insert(sign, button->objectName());
+    }
+    EXPECT_GE(signs, 25);
+    EXPECT_EQ(commandOfSign.value(int(ButtonSign::Analyse)), "btnAnalyse");
+    EXPECT_EQ(commandOfSign.value(int(ButtonSign::Save)), "SaveImage1");
+}
+
+// A job name longer than its panel shows its start and "…" and the whole
+// name as its hint; the window still reads the whole name.
+TEST_F(MeasuringWindowTest, ALongJobNameIsElidedWithTheWholeNameAsItsHint)
+{
+    auto* job = dynamic_cast<TElidedLabel*>(window->lOrder);
+    ASSERT_NE(job, nullptr);
+    job->setText("Standard");
+    EXPECT_FALSE(job->Elided());
+    EXPECT_EQ(job->HintText(), "Job");
+    const QString name = "Folding carton Müller & Söhne, spring catalogue 2027, cyan plate";
+    job->setText(name);
+    EXPECT_TRUE(job->Elided());
+    EXPECT_TRUE(job->ShownText().endsWith(QChar(0x2026))) << job->ShownText().toStdString();
+    EXPECT_LE(job->fontMetrics().horizontalAdvance(job->ShownText()), job->contentsRect().width());
+    EXPECT_EQ(job->HintText(), name);
+    EXPECT_EQ(window->JobText(), name);
 }
 
 TEST(PumpWait, HoldsBackAWindowCloseAndWaitsItsTime)

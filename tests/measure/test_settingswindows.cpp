@@ -588,6 +588,36 @@ TEST_F(SettingsWindowsTest, AnEmptyFirstRowMayBeSelected)
     EXPECT_EQ(dialog->GridNames(), QStringList({"Custom 1", "Beta", "", "", ""}));
 }
 
+// Tab leaves the grid for the next control, from the grid and from an open
+// editor (whose text is kept); Shift+Tab comes back.
+TEST_F(SettingsWindowsTest, TabMovesFromTheGridToTheNextControl)
+{
+    start();
+    showDialog();
+    QTableWidget* table = dialog->sgPlateType->table();
+    clickGridRow(0);
+    ASSERT_TRUE(table->hasFocus());
+    QTest::keyClick(table, Qt::Key_Tab);
+    EXPECT_FALSE(table->hasFocus());
+    EXPECT_EQ(dialog->SelectedRow(), 0);
+    QWidget* next = QApplication::focusWidget();
+    ASSERT_NE(next, nullptr);
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(table->hasFocus());
+
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(table->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Gamma");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_EQ(table->indexWidget(table->currentIndex()), nullptr);  // the edit ended
+    EXPECT_FALSE(table->hasFocus());
+    EXPECT_FALSE(table->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(dialog->SelectedRow(), 0);
+    EXPECT_EQ(dialog->GridNames().value(0), "Gamma");
+}
+
 TEST_F(SettingsWindowsTest, ClosingAsksAboutUnsavedChangesAndAppliesTheCurrentTypeAgain)
 {
     start();

@@ -17,6 +17,7 @@
 #include "curves/frmtarget.h"
 #include "curves/targetrows.h"
 #include "lang/langdb.h"
+#include "measure/frmmain.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "platform/programpaths.h"
@@ -227,12 +228,36 @@ TEST_F(ProgramLanguages, NoButtonCheckBoxTabLabelGridHeaderOrListItemCutsItsText
     }
 }
 
+// The measuring window in either unit and every language: a unit change lays
+// the value column out as a language change does, so no caption is cut, and
+// the ruling value keeps apart from its "−" step button.
+TEST_F(ProgramLanguages, TheMeasuringWindowKeepsItsCaptionsWholeInEitherUnit)
+{
+    auto* main = dynamic_cast<TfrmMain*>(Windows().frmMain);
+    ASSERT_NE(main, nullptr);
+    const bool metric = gMetric;
+    for (const ShippedLanguage& language : presentLanguages()) {
+        load(language);
+        for (bool unit : {false, true, false}) {
+            gMetric = unit;
+            main->ApplyUnits();
+            const QString shown = language.helpName + (unit ? QStringLiteral(" metric") : QStringLiteral(" inch"));
+            QStringList cut = cutTexts(main);
+            if (!cut.isEmpty())
+                ADD_FAILURE() << shown.toStdString() << "\n" << cut.join(QLatin1Char('\n')).toStdString();
+            EXPECT_GE(main->btnLeft->x() - (main->lOlines->x() + main->lOlines->width()), 4) << shown.toStdString();
+        }
+    }
+    gMetric = metric;
+    main->ApplyUnits();
+}
+
 // A picture button shows its sign, or its caption on a plain picture, as the
 // frame's buttons do: a caption written over a sign cannot be read.
 TEST_F(ProgramLanguages, NoPictureButtonWritesItsCaptionOverASign)
 {
     auto plain = [](const QImage& picture) {
-        const TkxButtonPictures pictures = DrawButtonPictures(ButtonSign::Plain, picture.width());
+        const TkxButtonPictures pictures = DrawButtonPictures(ButtonSign::Plain, picture.height(), picture.width());
         return picture == pictures.up || picture == pictures.over || picture == pictures.down
                || picture == pictures.disabled;
     };

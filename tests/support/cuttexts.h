@@ -155,6 +155,23 @@ inline QStringList cutItems(QObject* form, QComboBox* combo)
     return cut;
 }
 
+// A picture button's caption drawn whole: in a font no smaller than its
+// window's, and its centred box (the text's width, the font's height) within
+// the opaque shape of the button's picture.
+inline bool captionWithinShape(QObject* form, const TkxButton* button)
+{
+    const QFont font = button->CaptionFont();
+    if (auto* window = qobject_cast<QWidget*>(form); window && font.pointSizeF() < window->font().pointSizeF())
+        return false;
+    const QFontMetrics metrics(font);
+    const QSize text(metrics.horizontalAdvance(shownText(button->Caption())), metrics.height());
+    const QRect box(QPoint((button->width() - text.width()) / 2, (button->height() - text.height()) / 2), text);
+    for (QPoint corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+        if (!button->rect().contains(corner) || !button->HitTest(corner))
+            return false;
+    return true;
+}
+
 // The controls whose text the window cuts, as "form/control: text".
 inline QStringList cutTexts(QObject* form)
 {
@@ -186,7 +203,7 @@ inline QStringList cutTexts(QObject* form)
                 > button->width())
                 cut << pathOf(form, component) + ": " + button->text();
         } else if (auto* kx = qobject_cast<TkxButton*>(component)) {
-            if (QFontMetrics(kx->CaptionFont()).horizontalAdvance(shownText(kx->Caption())) > kx->width())
+            if (!kx->Caption().isEmpty() && !captionWithinShape(form, kx))
                 cut << pathOf(form, component) + ": " + kx->Caption();
         } else if (auto* tabs = qobject_cast<QTabWidget*>(component)) {
             const int needed = tabs->tabBar()->sizeHint().width();
