@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -53,6 +54,15 @@ public:
     {
         connect(&poll, &QTimer::timeout, this, [this] { step(); });
         poll.start(5);
+        // A dialog closed and opened again between two polls is still a new
+        // question: its show event says so, whatever the poll saw.
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            answered = false;
+        return false;
     }
     int left() const { return int(acts.size()); }
 
