@@ -3,9 +3,11 @@
 // Window menu; the curve editor's dialogs open above the editor, which is
 // kept on top, and take the keys typed; a report preview opened from the
 // modal jobs window is above it, pages and closes while the jobs window
-// stays open. A scripted run takes the curve-select dialog's curve.
+// stays open. A scripted run takes the curve-select dialog's curve. A program
+// ended in target mode starts again with the operator's plate type.
 
 #include "app/qavdata_registry.h"
+#include "platform/inifile.h"
 #include "tests/support/picturekit.h"
 #include "tests/support/programunderwm.h"
 #include "tests/support/testenv.h"
@@ -85,6 +87,7 @@ private:
 // Where the tool buttons are, in the windows' own coordinates.
 const QPoint kFrameCurveButton(23, 41);
 const QPoint kFrameJobsButton(107, 41);
+const QPoint kFrameTargetButton(191, 41);
 const QPoint kFramePrintButton(233, 41);
 const QPoint kEditorOpen(24, 22), kEditorNew(66, 22), kEditorImport(192, 22), kEditorCopy(234, 22),
     kEditorPrint(402, 22), kEditorFirstCurve(88, 76);
@@ -279,4 +282,24 @@ TEST_F(ProgramUnderWindowManager, AScriptTakesTheOfferedCurveAndPrintsItsReport)
     EXPECT_EQ(run.stop(), 0);
     EXPECT_TRUE(run.errorOutput().contains("[form] Please select a curve ...")) << run.errorOutput().toStdString();
     EXPECT_GT(QFileInfo(pdf).size(), 0);
+}
+
+TEST_F(ProgramUnderWindowManager, EndedInTargetModeTheNextStartHasTheOperatorsPlateType)
+{
+    const QString flexIni = QDir::current().filePath("Flex.ini");
+    const auto method = [&flexIni] { return IniFile(flexIni).readInteger("Flex", "Method", -1); };
+    env.insert("CORVALAFLEXO_NONINTERACTIVE", "1");  // the chooser starts a new check
+    startProgram();
+    run.click(frame, kFrameTargetButton, 2500);
+    ASSERT_EQ(method(), 0) << "target mode, which measures with its own plate type, did not begin";
+    run.keysTo(frame, "F5", 2500);
+    run.keysTo(frame, "F3", 8000);
+    run.keysTo(frame, "F7", 2500);  // a patch taken
+    ASSERT_TRUE(run.running());
+    EXPECT_EQ(run.stop(), 0);  // SIGTERM, as a session that ends
+    EXPECT_EQ(method(), 4) << "Coated Paper";
+
+    startProgram();
+    EXPECT_EQ(method(), 4);
+    EXPECT_EQ(run.stop(), 0);
 }
