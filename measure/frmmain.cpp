@@ -180,9 +180,11 @@ bool TfrmMain::InitMainWindow()
     // No calibration code: nothing can be measured, the program ends.
     if (Ppi == 0)
         return false;
-    // The plate type applied at start brought its own colour; the operator's
-    // stored one comes back over it.
-    plateTypes.TakeColor(flex.Color);
+    // The plate type applied at start brought its own colour; the one the
+    // operator left comes back over it (before any shutdown stored one, the
+    // plate type's stays).
+    if (flex.ColorStored)
+        plateTypes.TakeColor(flex.Color);
     gDontAsk = registry.DontAsk;
     LoadActSettings();
     // Read again: a first start's device and target data dialog (shown by
