@@ -26,10 +26,19 @@ QString appendStatement(QString line, const QString& statement)
     return line + oneLine(statement);
 }
 
+// While this route shows its box, the line it logged stands for the box.
+int errorBoxesBeingLogged = 0;
+struct ErrorBoxLogged {
+    ErrorBoxLogged() { ++errorBoxesBeingLogged; }
+    ~ErrorBoxLogged() { --errorBoxesBeingLogged; }
+    ErrorBoxLogged(const ErrorBoxLogged&) = delete;
+    ErrorBoxLogged& operator=(const ErrorBoxLogged&) = delete;
+};
+
 void showAndLog(const QString& dialogText, const QString& logText)
 {
-    if (Errlog)
-        Errlog->Add(logText);
+    AddToErrorLog(logText);
+    const ErrorBoxLogged logged;
     corvala::dialogs().error(dialogText);
 }
 }  // namespace
@@ -130,4 +139,30 @@ bool TDbOperation::execPrepared(int step, QSqlQuery& query, bool logStatement)
                          << query.lastError().text();
     failAt(step, logStatement ? DbStatementText(query) : QString());
     return false;
+}
+
+ErrorBoxesToErrorLog::ErrorBoxesToErrorLog(corvala::Dialogs& shownBy) : inner(shownBy), scope(*this) {}
+
+corvala::DialogButton ErrorBoxesToErrorLog::message(corvala::DialogIcon icon, const QString& caption,
+                                                    const QString& text, unsigned buttons,
+                                                    corvala::DialogButton defaultButton)
+{
+    if (icon == corvala::DialogIcon::Error && errorBoxesBeingLogged == 0)
+        AddToErrorLog(oneLine(text));
+    return inner.message(icon, caption, text, buttons, defaultButton);
+}
+
+std::optional<std::uint32_t> ErrorBoxesToErrorLog::chooseColor(const QString& caption, std::uint32_t initial)
+{
+    return inner.chooseColor(caption, initial);
+}
+
+QString ErrorBoxesToErrorLog::openFileName(const QString& caption, const QString& folder, const QString& filter)
+{
+    return inner.openFileName(caption, folder, filter);
+}
+
+QString ErrorBoxesToErrorLog::saveFileName(const QString& caption, const QString& folder, const QString& filter)
+{
+    return inner.saveFileName(caption, folder, filter);
 }

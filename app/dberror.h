@@ -12,6 +12,8 @@
 //   if (!op.exec(1, q, "delete from curved where curveid=?", {id})) return;
 //   if (!op.exec(2, q, "delete from curve where id=?", {id})) return;
 
+#include "platform/dialogs.h"
+
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -67,4 +69,22 @@ private:
     bool ending = false;
     int currentStep = 1;
     bool hasFailed = false;
+};
+
+// For as long as it lives, every error box also leaves its text in the error
+// log (the start-up's boxes, which come before the log opens, too); the boxes
+// of the database route above log their own line instead.
+class ErrorBoxesToErrorLog : public corvala::Dialogs {
+public:
+    explicit ErrorBoxesToErrorLog(corvala::Dialogs& shownBy);
+
+    corvala::DialogButton message(corvala::DialogIcon icon, const QString& caption, const QString& text,
+                                  unsigned buttons, corvala::DialogButton defaultButton) override;
+    std::optional<std::uint32_t> chooseColor(const QString& caption, std::uint32_t initial) override;
+    QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& folder, const QString& filter) override;
+
+private:
+    corvala::Dialogs& inner;
+    corvala::ScopedDialogs scope;
 };

@@ -26,7 +26,7 @@ QDateTime ExpiryOfStoredDate(const QString& text, const QDateTime& now)
 
 QString StoredExpiryText(const QDate& date)
 {
-    return date.toString(QStringLiteral("dd.MM.yyyy"));
+    return DMYText(date);
 }
 
 DeviceTargetData ReadDeviceTargetData()

@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <utility>
+
 TLog* Errlog = nullptr;
 
 namespace {
@@ -171,4 +173,29 @@ void TLog::Renumber(QStringList& lines)
         // again replaces the number instead of piling up digits.
         line = tab < 0 ? number + QLatin1Char('\t') + line : number + line.mid(tab);
     }
+}
+
+namespace {
+QStringList& waitingErrorLines()
+{
+    static QStringList lines;
+    return lines;
+}
+}  // namespace
+
+void AddToErrorLog(const QString& text)
+{
+    if (Errlog)
+        Errlog->Add(text);
+    else
+        waitingErrorLines() << text;
+}
+
+void AddWaitingErrorLines()
+{
+    if (!Errlog)
+        return;
+    const QStringList lines = std::exchange(waitingErrorLines(), {});
+    for (const QString& line : lines)
+        Errlog->Add(line);
 }

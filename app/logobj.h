@@ -51,3 +51,10 @@ private:
 // The program's one error log ("ERRLOG", 10000 lines), created and loaded by
 // the measuring window's start-up and freed at its shutdown; null otherwise.
 extern TLog* Errlog;
+
+// Adds a line to the error log. Before the log is open (the start-up reads
+// the language, the target reference and the settings first) the line waits
+// and reaches the log when it opens, so no error of the start-up is lost.
+void AddToErrorLog(const QString& text);
+// The error log has just been loaded: the lines that waited for it are added.
+void AddWaitingErrorLines();

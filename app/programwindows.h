@@ -296,6 +296,9 @@ public:
     virtual void SaveTargetValue(const QString& patch) = 0;
     // Target mode ends (the frame's `SetTargetMode` (False)).
     virtual void LeaveTargetMode() = 0;
+    // The job caption the measuring window shows again when target mode
+    // ends (a language change while the mode is on).
+    virtual void KeepJobCaption(const QString& /*caption*/) {}
 };
 
 // Measuring window VII (result hand-off): what the measuring window does on

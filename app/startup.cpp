@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/containerform.h"
+#include "app/dberror.h"
 #include "app/frmsplash.h"
 #include "app/languageloader.h"
 #include "app/logobj.h"
@@ -318,6 +319,8 @@ bool RunWindowStartup(StartupLog& log, const StartupServices& services)
     ProgramWindowFactory& factory = *services.factory;
     ProgramWindows& w = Windows();
     reportFormsCreated = false;
+    // Every error box of the start-up also leaves its line in the error log.
+    ErrorBoxesToErrorLog errorBoxesLogged(dialogs());
 
     ClearTranslatedForms();
     reportRegistryDamageToErrorLog();

@@ -84,6 +84,11 @@ QString LongTimeText(const QTime& time)
     return time.toString(QStringLiteral("HH:mm:ss"));
 }
 
+QString DMYText(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
 QDateTime DMYToDate(const QString& text)
 {
     if (text.size() != 10)

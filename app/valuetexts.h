@@ -38,6 +38,9 @@ QString ColorCodeText(const QString& code);
 // A time of day in the long time format that results and target patches
 // carry and that is read back as a time: "hh:mm:ss", 24 hours, no zone.
 QString LongTimeText(const QTime& time);
+// A date in the one form every stored row carries (results, target checks
+// and their patches, series, the target's expiry): "dd.mm.yyyy".
+QString DMYText(const QDate& date);
 // The date of a text "dd.mm.yyyy" (a part that is no number counts as 0).
 // Any other length, or a part that is 0, gives the current date and time; an
 // impossible date (month 13) throws std::invalid_argument.

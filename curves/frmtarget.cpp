@@ -1,5 +1,6 @@
 #include "curves/frmtarget.h"
 
+#include "app/devicetargetdata.h"
 #include "app/globals.h"
 #include "app/kxbutton.h"
 #include "app/veskwdwstate.h"
@@ -126,6 +127,12 @@ void TFrmTarget::LeaveTargetMode()
         peers.leaveTargetMode();
 }
 
+void TFrmTarget::KeepJobCaption(const QString& caption)
+{
+    if (peers.keepJobCaption)
+        peers.keepJobCaption(caption);
+}
+
 void TFrmTarget::UpdateTargetRow(int row)
 {
     TargetRow shown = RowAt(row);
@@ -184,10 +191,23 @@ void TFrmTarget::NewCheck()
     // The report prints the serial stored with the check shown, never the
     // one of the check shown before.
     lTargetDB->setText(check.targetSerial);
+    checkDeviceSerial = check.deviceSerial;
+    ShowCheckSerials();
     if (store.InsertCheck(check))
         store.CreateCheckRows(id, ShownRows());
     ImgActOk->hide();
     ImgActErr->hide();
+}
+
+// The window and its report show the serials stored with the check shown,
+// whatever the settings say now; a check stored without them shows the
+// current ones.
+void TFrmTarget::ShowCheckSerials()
+{
+    const DeviceTargetData current = ReadDeviceTargetData();
+    const QString target = lTargetDB->text();
+    lTargetSerial->setText(target.isEmpty() ? current.targetSerial : target);
+    lDeviceSerial->setText(checkDeviceSerial.isEmpty() ? current.deviceSerial : checkDeviceSerial);
 }
 
 void TFrmTarget::OpenChosenCheck(const QString& caption)
@@ -200,6 +220,7 @@ void TFrmTarget::OpenChosenCheck(const QString& caption)
 void TFrmTarget::LoadCheck(const QString& caption)
 {
     lTargetDB->clear();
+    checkDeviceSerial.clear();
     const bool wasBusy = gBusy;
     gBusy = true;
     const QString id = QString::number(::GetCheckId(caption.isEmpty() ? lDate->text() : caption));
@@ -209,7 +230,9 @@ void TFrmTarget::LoadCheck(const QString& caption)
         lVersion->setText(check->version);
         lDevice->setText(check->device);
         lTargetDB->setText(check->targetSerial);
+        checkDeviceSerial = check->deviceSerial;
     }
+    ShowCheckSerials();
     QCoreApplication::processEvents();
     TargetRows rows;
     if (store.CheckExists(id).value_or(false))

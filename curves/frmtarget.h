@@ -54,9 +54,10 @@ struct TargetPeers {
     std::function<bool(const QString& imgId)> saveResultImage;
     // The file of a picture id; empty for anything that is no picture id.
     std::function<QString(const QString& imgId)> pictureFile;
-    // The frame's target mode and leaving it.
+    // The frame's target mode, leaving it, and the job caption it gives back.
     std::function<bool()> targetMode;
     std::function<void()> leaveTargetMode;
+    std::function<void(const QString&)> keepJobCaption;
     // The measuring window's value names and units as the image window takes them.
     std::function<QHash<QString, QString>()> valueNames;
     // The measuring window applies plate type 0 without storing it.
@@ -92,12 +93,14 @@ public:
     void RepaintPatches() override;
     void SaveTargetValue(const QString& patch) override;
     void LeaveTargetMode() override;
+    void KeepJobCaption(const QString& caption) override;
 
     // ---- Checks.
     void ResetGrid();
     void NewCheck();
     void OpenChosenCheck(const QString& caption);
     void LoadCheck(const QString& caption = {});
+    void ShowCheckSerials();
     void ShowLastCheck();
     void DeleteCheck();
     void SaveTargetValue(int patch);
@@ -215,5 +218,8 @@ private:
     TargetStore store;
     TFrmSelectTarget* selectTarget = nullptr;
     bool newCheckActive = false;
+    // The device serial stored with the check shown (`lTargetDB` holds its
+    // target serial).
+    QString checkDeviceSerial;
     QImage patchPicture;
 };

@@ -86,8 +86,7 @@ void TFrmTarget::KeepCaptionsWhole()
 void TFrmTarget::FormShow()
 {
     const DeviceTargetData stored = ReadDeviceTargetData();
-    lTargetSerial->setText(stored.targetSerial);
-    lDeviceSerial->setText(stored.deviceSerial);
+    ShowCheckSerials();
     lTargetDate->setText(QLocale().toString(stored.expiry.date(), QLocale::ShortFormat));
     KeepCaptionsWhole();
     TimerUpdate->start();

@@ -2,6 +2,7 @@
 
 #include "app/dberror.h"
 #include "app/qavdatadm.h"
+#include "app/valuetexts.h"
 #include "curves/storedvalues.h"
 
 #include <QSqlQuery>
@@ -45,7 +46,7 @@ QSqlDatabase SeriesStore::db() const
 
 QString SeriesStore::StoredDate(const QDate& day)
 {
-    return day.toString(QStringLiteral("dd.MM.yyyy"));
+    return DMYText(day);
 }
 
 QString SeriesStore::StoredTime(const QTime& time)

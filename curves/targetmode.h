@@ -52,6 +52,10 @@ public:
     void SwitchTargetMode();
     void SetTargetMode(bool on);
 
+    // The job caption that comes back when the mode ends (a language change
+    // while it is on gives the caption of the new language).
+    void KeepJobCaption(const QString& caption) { gsSavedJobCaption = caption; }
+
     bool On() const { return gTargetMode; }
     int SavedPlateType() const { return ::gSavedPlateType; }
     int TargetCmdPlateType() const { return ::gTargetCmdPlateType; }

@@ -4,6 +4,7 @@
 #include "app/containerform.h"
 #include "app/dberror.h"
 #include "app/frmconfirm.h"
+#include "app/globals.h"
 #include "app/kxbutton.h"
 #include "app/langtext.h"
 #include "app/logobj.h"
@@ -12,6 +13,7 @@
 #include "app/qavdata_registry.h"
 #include "app/qavdatadm.h"
 #include "app/startup.h"
+#include "app/valuetexts.h"
 #include "app/veskwdwstate.h"
 #include "capture/capturetypes.h"
 #include "capture/frmdriver.h"
@@ -68,7 +70,7 @@ QString lookupIniOf(const QString& homeDir)
 }  // namespace
 
 TfrmMain::TfrmMain(QWidget* parent)
-    : TForm(parent), plateTypes(*this, QString(), QString())
+    : TForm(parent), plateTypes(*this, QString(), QString()), rulingMetric(gMetric)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Measurement"));
@@ -178,6 +180,11 @@ bool TfrmMain::InitMainWindow()
     // No calibration code: nothing can be measured, the program ends.
     if (Ppi == 0)
         return false;
+    // The plate type applied at start brought its own colour; the one the
+    // operator left comes back over it (before any shutdown stored one, the
+    // plate type's stays).
+    if (flex.ColorStored)
+        plateTypes.TakeColor(flex.Color);
     gDontAsk = registry.DontAsk;
     LoadActSettings();
     // Read again: a first start's device and target data dialog (shown by
@@ -209,6 +216,7 @@ bool TfrmMain::InitGlobals()
         Errlog = new TLog(QStringLiteral("ERRLOG"));
         Errlog->SetMaxLines(10000);
         Errlog->Load();
+        AddWaitingErrorLines();
     }
 
     for (QWidget* panel : std::initializer_list<QWidget*>{PanelMain, PanelLeft, PanelRight, PanelTop, PanelLeftTop,
@@ -250,7 +258,7 @@ void TfrmMain::InitMeasData()
     SetExpertMode(RegSettingText(QStringLiteral("Expert")) == QLatin1String("1"));
     UpgradeDataTable();
     if (w.FrmGrid) {
-        const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+        const QString today = DMYText(QDate::currentDate());
         w.FrmGrid->LoadRows(QStringLiteral("SELECT * FROM data WHERE actdate>='") + today + QStringLiteral("' AND ")
                             + QStringLiteral("actdate<='") + today + QStringLiteral("'"));
     }
@@ -416,7 +424,20 @@ void TfrmMain::SetCaptureControlEnabled(bool enabled)
 
 void TfrmMain::ShowNoJob(const QString& text)
 {
+    // In target mode the job label keeps showing the target; the caption
+    // waits for the mode's end.
+    if (TargetHandOff* target = TargetInMode()) {
+        target->KeepJobCaption(text);
+        return;
+    }
     lOrder->setText(text);
+}
+
+TargetHandOff* TfrmMain::TargetInMode() const
+{
+    auto* target = dynamic_cast<TargetHandOff*>(Windows().FrmTarget);
+    const auto* patches = dynamic_cast<const TargetPatchGrid*>(Windows().FrmTarget);
+    return target && patches && patches->TargetMode() ? target : nullptr;
 }
 
 QString TfrmMain::OperatorName() const

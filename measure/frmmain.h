@@ -17,6 +17,7 @@
 #include "measure/picturetools.h"
 #include "capture/capturewindow.h"
 #include "measure/platetypeswitch.h"
+#include "measure/rulingstep.h"
 
 #include <QImage>
 
@@ -86,6 +87,11 @@ public:
     void SelectPlateType(int comboIndex, bool programCamera);
     void ApplyPlateType(int row, bool programCamera);
     void ApplyCustomPlateType(int customIndex, bool programCamera);
+    // A language change applies the stored plate type again, keeping the
+    // operator's colour and, in target mode, the target caption.
+    void ReapplyPlateType(int method);
+    // The target window while target mode is on; null otherwise.
+    TargetHandOff* TargetInMode() const;
     void ShowPlateTypeRow(int row) override;
     void SetCustomPlateItem(int number, const QString& name);
     void RefreshCustomPlateNames();
@@ -136,9 +142,10 @@ public:
     void SetCurveMode(bool on) override;
     void SetCaptureControlEnabled(bool enabled) override;
     void CloseImgWindows() override;
-    void ApplyPlateType(int method) override { ApplyPlateType(method, false); }
+    void ApplyPlateType(int method) override { ReapplyPlateType(method); }
     void RefreshAutoChannel() override;
     void ApplyUnits() override;
+    void ConvertRulingTexts();
     void ShowNoJob(const QString& text) override;
     QString OperatorName() const override;
     void SetOperatorName(const QString& name) override;
@@ -475,6 +482,10 @@ private:
     double shownDotPixels = 0;
 
     PlateTypeSwitch plateTypes;
+    // The unit the ruling texts (`gsLines`, `lOlines`) are written in, and
+    // their conversions when the unit changes.
+    bool rulingMetric = true;
+    RulingUnitSwitch fixedRulingUnits, shownRulingUnits;
     // Where the picture dialogs open: the folder of the last picture, the
     // name of the last one saved.
     QString lastPictureFolder;

@@ -17,6 +17,11 @@
 #include <QSlider>
 #include <QTimer>
 
+namespace {
+// The job caption while target mode is on.
+constexpr int kTargetCaptionText = 85;
+}  // namespace
+
 void TfrmMain::SelectPlateType(int comboIndex, bool programCamera)
 {
     plateTypes.SelectPlateType(comboIndex, programCamera);
@@ -25,6 +30,15 @@ void TfrmMain::SelectPlateType(int comboIndex, bool programCamera)
 void TfrmMain::ApplyPlateType(int row, bool programCamera)
 {
     plateTypes.ApplyPlateType(row, programCamera);
+}
+
+void TfrmMain::ReapplyPlateType(int method)
+{
+    const int operatorColor = gActPlateType.Color;
+    ApplyPlateType(method, false);
+    plateTypes.TakeColor(operatorColor);
+    if (TargetInMode())
+        lOrder->setText(gsLangText[kTargetCaptionText]);
 }
 
 void TfrmMain::ApplyCustomPlateType(int customIndex, bool programCamera)

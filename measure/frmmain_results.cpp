@@ -51,6 +51,20 @@ QString TfrmMain::DeviceName() const { return gsDeviceName; }
 QString TfrmMain::DeviceSerial() const { return gsDeviceSerial; }
 QString TfrmMain::ImageFolder() const { return gsImgDir; }
 
+// The fixed or typed ruling is read in the units shown: it follows a unit
+// change like every other value, or the next analysis would take lines per
+// cm for lines per inch.
+void TfrmMain::ConvertRulingTexts()
+{
+    if (rulingMetric == gMetric)
+        return;
+    rulingMetric = gMetric;
+    const QString shown = lOlines->text();
+    const bool same = shown == gsLines;
+    gsLines = fixedRulingUnits.Convert(gsLines, gMetric);
+    lOlines->setText(same ? gsLines : shownRulingUnits.Convert(shown, gMetric));
+}
+
 void TfrmMain::ApplyUnits()
 {
     const QString length = gMetric ? gsMicron : LangTextOr(290, "mil");
@@ -67,6 +81,7 @@ void TfrmMain::ApplyUnits()
     if (!lOWidth->text().isEmpty())
         lOWidth->setText(DotToDecimalSep(gMetric ? QString::number(gLastLineWidth, 'f', 1)
                                                  : QString::number(gLastLineWidth / 25.4, 'f', 3)));
+    ConvertRulingTexts();
     switch (shownMeasurement) {
     case ShownMeasurement::Screen:
         ShowResults();

@@ -63,9 +63,15 @@ void freeImageWindow(ImageWindow*& window)
 void TfrmMain::Uninit()
 {
     const corvala::StartupLog& log = corvala::startupLog();
+    ShutdownSteps steps(log);
+    // Target mode keeps its own plate type in Flex.ini; leaving it first
+    // stores the operator's again, however the program ends.
+    steps.Run(QStringLiteral("Leave target mode"), QString(), [this] {
+        if (TargetHandOff* target = TargetInMode())
+            target->LeaveTargetMode();
+    });
     // The exposure control must not tick into what is being freed.
     Brightnesstimer->stop();
-    ShutdownSteps steps(log);
     steps.Run(QStringLiteral("InitMeas"), QStringLiteral("InitMeas OK"), [this] { InitMeas(); });
     steps.Run(QStringLiteral("CloseImgWindows"), QStringLiteral("CloseImgWindows OK"), [this] { CloseImgWindows(); });
     steps.Run(QStringLiteral("FrmImgWindow"), QStringLiteral("FrmImgWindow OK"), [] {

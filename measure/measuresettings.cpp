@@ -18,6 +18,7 @@ FlexWindowSettings ReadFlexWindowSettings(const corvala::IniFile& ini)
 {
     FlexWindowSettings s;
     s.Color = ini.readInteger(kFlex, QStringLiteral("Color"), 4);
+    s.ColorStored = !ini.readString(kFlex, QStringLiteral("Color"), QString()).trimmed().isEmpty();
     s.DeviceIndex = ini.readInteger(kFlex, QStringLiteral("Drvindex"), 10000);
     s.BrightBase = ini.readInteger(kFlex, QStringLiteral("BRBASE"), 10);
     s.IsVfW = isOne(ini, "Is_VfW");

@@ -11,6 +11,7 @@ class IniFile;
 // [Flex], read by InitMainWindow.
 struct FlexWindowSettings {
     int Color = 4;           // `Color` -> gActPlateType.Color
+    bool ColorStored = false;  // `Color` holds a value (stored at every shutdown)
     int DeviceIndex = 10000; // `Drvindex`
     int BrightBase = 10;     // `BRBASE`
     bool IsVfW = false;      // `Is_VfW` = 1

@@ -75,6 +75,15 @@ void PlateTypeSwitch::ApplyCustomPlateType(int customIndex, bool programCamera)
     view.LoadActSettings();
 }
 
+void PlateTypeSwitch::TakeColor(int color)
+{
+    gActPlateType.Color = color >= 0 && color <= kAutoColor ? color : kAutoColor;
+    if (gActPlateType.Color < kAutoColor)
+        gActPlateType.Channel = gActPlateType.Color;
+    view.ShowColor(gActPlateType.Color);
+    view.LoadActSettings();
+}
+
 void PlateTypeSwitch::takeRowSettings(const TPlatetype& row)
 {
     TakeCriteriaMask(gActPlateType, row.Algorithmus);

@@ -39,6 +39,10 @@ public:
     void SelectPlateType(int comboIndex, bool programCamera);
     void ApplyPlateType(int row, bool programCamera);
     void ApplyCustomPlateType(int customIndex, bool programCamera);
+    // The operator's analysis colour over the one the plate type brought
+    // (Flex.ini `Color` at start, the colour shown before a language change);
+    // a value outside 0..4 counts as Auto.
+    void TakeColor(int color);
 
 private:
     void takeRowSettings(const corvala::TPlatetype& row);

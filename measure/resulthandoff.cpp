@@ -3,7 +3,6 @@
 #include "app/programwindows.h"
 #include "app/valuetexts.h"
 
-#include <QLocale>
 
 namespace {
 constexpr int kStoredText = 270;
@@ -95,7 +94,7 @@ bool ResultHandOff::StoreTargetValue()
     target->SetPatchCell(kPatchDotSize, r, stored(w.DotSizeText(), kDotSizeMode));
     target->SetPatchCell(kPatchDotDiameter, r, stored(w.DotDiameterText(), kDiameterMode));
     const QDateTime measured = w.MeasTime();
-    target->SetPatchCell(kPatchDate, r, QLocale().toString(measured.date(), QLocale::ShortFormat));
+    target->SetPatchCell(kPatchDate, r, DMYText(measured.date()));
     target->SetPatchCell(kPatchTime, r, LongTimeText(measured.time()));
     if (const QString patch = target->PatchCell(0, r); !patch.isEmpty())
         target->SaveTargetValue(patch);

@@ -4,6 +4,7 @@
 #include "platform/numbers.h"
 
 #include <algorithm>
+#include <utility>
 
 using corvala::roundHalfEven;
 
@@ -74,4 +75,20 @@ std::optional<QString> SteppedFreeRuling(const QString& lines, const QString& ca
         v = stepWithin(v, direction, 1.0, metric, [](double stepped) { return double(roundHalfEven(stepped)); });
     }
     return QString::number(roundHalfEven(v));
+}
+
+QString RulingUnitSwitch::Convert(const QString& text, bool toMetric)
+{
+    if (!TypedRuling(text))
+        return text;
+    if (!after.isEmpty() && text == after && toMetric != afterMetric) {
+        std::swap(before, after);
+        afterMetric = toMetric;
+        return after;
+    }
+    before = text;
+    after = toMetric ? InchToMetric(text, std::uint8_t(UnitMode::Ruling), false)
+                     : MetricToInch(text, std::uint8_t(UnitMode::Ruling));
+    afterMetric = toMetric;
+    return after;
 }

@@ -31,3 +31,16 @@ double PeriodOfRuling(double ruling, bool metric, int ppi);
 // from `lines` (42 when it is empty) or, with direction 0, the typed caption.
 // Nothing when direction 0 comes with a caption that is no positive ruling.
 std::optional<QString> SteppedFreeRuling(const QString& lines, const QString& caption, int direction, bool metric);
+
+// A ruling text carried across unit changes: lines per cm become lines per
+// inch (x 2.54) and back, "%1.2f"; a text that is no ruling stays as it is.
+// Switching back returns the very text the ruling had, so switching to and
+// fro never moves it.
+class RulingUnitSwitch {
+public:
+    QString Convert(const QString& text, bool toMetric);
+
+private:
+    QString before, after;
+    bool afterMetric = true;
+};

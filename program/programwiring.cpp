@@ -360,6 +360,7 @@ TargetPeers TargetPeersOfWindows()
     peers.pictureFile = CurveMeasPeersOfWindows().pictureFile;
     peers.targetMode = [] { return ProgramTargetMode().On(); };
     peers.leaveTargetMode = [] { ProgramTargetMode().SetTargetMode(false); };
+    peers.keepJobCaption = [](const QString& caption) { ProgramTargetMode().KeepJobCaption(caption); };
     peers.valueNames = ValueNamesOfMeasuringWindow;
     peers.selectNoPlateType = [] {
         if (auto* main = dynamic_cast<TfrmMain*>(Windows().frmMain))

@@ -24,6 +24,9 @@ TFrmEdit::TFrmEdit(QWidget* parent) : TModalForm(parent)
     MemoEdit = new QPlainTextEdit(this);
     MemoEdit->setObjectName(QStringLiteral("MemoEdit"));
     MemoEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab moves on, as in every other dialog, instead of hiding itself in
+    // an entry that then matches no search.
+    MemoEdit->setTabChangesFocus(true);
     layout->addWidget(MemoEdit, 1);
 
     AddOkCancelRow(layout, btnOK, btnCancel);

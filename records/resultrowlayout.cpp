@@ -6,7 +6,6 @@
 #include "platform/numbers.h"
 
 #include <QDir>
-#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
@@ -14,11 +13,6 @@ namespace {
 constexpr int kNoJobText = 552;
 constexpr int kFirstPlateTypeText = 220;
 constexpr int kBuiltInPlateTypes = 8;
-
-QString DataDateText(const QDate& date)
-{
-    return date.toString(QStringLiteral("dd.MM.yyyy"));
-}
 
 QString DataTimeText(const QTime& time)
 {
@@ -49,12 +43,6 @@ QString StoredMetric(const ShownResult& result, const QString& text, UnitMode mo
     return result.metric ? text : InchToMetric(text, std::uint8_t(mode), false);
 }
 
-// The metric value of a shown length, area or ruling, for the grid.
-QString GridMetric(const ShownResult& result, const QString& text, UnitMode mode)
-{
-    return result.metric ? text : InchToMetric(text, std::uint8_t(mode), true);
-}
-
 // A number read from the table, in the locale's form; nothing when it is none.
 std::optional<double> StoredNumber(const QVariant& field)
 {
@@ -79,6 +67,21 @@ QString HoursAndMinutes(const QString& time)
 }
 
 }  // namespace
+
+QVariantList StoredFields(const DataInsert& insert, qint64 id)
+{
+    static const QStringList names = {
+        "Id", "Job", "Curve", "Nr", "Dotarea", "Lines", "Dotsize", "Dotdiameter", "Edge", "Dotvoid", "Mottle",
+        "Linewidth", "Reserve1", "Reserve2", "Reserve3", "PlateType", "ActDate", "ActTime", "Operator", "Comment",
+        "Device", "Serial", "ActVersion", "SettingsId", "JobId", "CurveId", "MeasId", "ImgId", "Measdate",
+        "Meastime", "Ppi", "PlateTypeId"};
+    QVariantList fields(DataField::Count);
+    fields[DataField::Id] = id;
+    for (qsizetype i = 0; i < insert.columns.size(); ++i)
+        if (const qsizetype at = names.indexOf(insert.columns[i]); at >= 0)
+            fields[at] = insert.values.value(i);
+    return fields;
+}
 
 QStringList ResultGridHeaders()
 {
@@ -144,7 +147,7 @@ DataInsert BuildDataInsert(const ShownResult& r, const QString& imgId)
     add("Ppi", r.ppi);
     add("PlateTypeId", r.measPlateType < kBuiltInPlateTypes ? r.measPlateType : -1);
     addText("PlateType", r.plateType);
-    addText("ActDate", DataDateText(r.measTime.date()));
+    addText("ActDate", DMYText(r.measTime.date()));
     addText("ActTime", DataTimeText(r.measTime.time()));
     addText("Device", r.deviceName);
     addText("Serial", r.deviceSerial);
@@ -217,43 +220,12 @@ QStringList LoadedRowCells(const QVariantList& f, bool metric)
 
 QStringList AddedRowCells(const ShownResult& r, qint64 id, const QString& imgId)
 {
-    using namespace ResultColumn;
-    QStringList c(Count);
-    c[Id] = QString::number(id);
-    if (!imgId.isEmpty())
-        c[Picture] = kPictureMarkerText;
-    c[Job] = r.job;
-    if (r.curveMode && r.nr != 0) {
-        c[Series] = r.seriesCaption;
-        c[Curve] = r.curveName;
-        c[Nr] = QString::number(r.nr);
-        c[CurveId] = r.curveId;
-        c[MeasId] = r.measId;
-    }
-    c[DotArea] = r.dotArea;
-    c[Lines] = r.lines;
-    c[DotSize] = r.dotSize;
-    c[DotDiameter] = r.dotDiameter;
-    c[Edge] = r.edge;
-    c[DotVoid] = r.dotVoid;
-    c[Mottle] = r.mottle;
-    c[LineWidth] = r.lineWidth;
-    c[PlateType] = r.plateType;
-    c[Date] = QLocale().toString(r.measTime.date(), QLocale::ShortFormat);
-    c[Time] = LongTimeText(r.measTime.time());
-    c[Operator] = r.operatorName;
-    c[Device] = r.deviceName;
-    c[Serial] = r.deviceSerial;
-    c[Version] = r.version;
-    c[SettingsId] = r.settingsId;
-    c[JobId] = QString::number(r.jobId);
-    c[ImgId] = imgId;
-    c[LinesMetric] = GridMetric(r, r.lines, UnitMode::Ruling);
-    c[DotSizeMetric] = GridMetric(r, r.dotSize, UnitMode::DotSize);
-    c[DotDiameterMetric] = GridMetric(r, r.dotDiameter, UnitMode::Length);
-    c[LineWidthMetric] = GridMetric(r, r.lineWidth, UnitMode::Length);
-    c[PlateTypeIndex] = QString::number(r.plateTypeIndex);
-    c[Color] = ColorCodeText(r.settingsId);
+    // A row looks the same however it came into the table: the result just
+    // stored is shown as a search loads it (stored date, one decimal, the
+    // series caption built from the stored date).
+    QStringList c = LoadedRowCells(StoredFields(BuildDataInsert(r, imgId), id), r.metric);
+    // The plate-type index the window works with, custom types included.
+    c[ResultColumn::PlateTypeIndex] = QString::number(r.plateTypeIndex);
     return c;
 }
 

@@ -67,6 +67,8 @@ struct DataInsert {
     QString statement() const;
 };
 DataInsert BuildDataInsert(const ShownResult& result, const QString& imgId);
+// The fields of table `data`, by position, that an insert writes into row `id`.
+QVariantList StoredFields(const DataInsert& insert, qint64 id);
 
 // The grid cells of a row loaded from table `data` (fields by position); in
 // inch display the lengths and areas are converted for show.

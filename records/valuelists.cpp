@@ -31,9 +31,13 @@ QStringList readTexts(TDbOperation& operation, int step, QSqlDatabase database, 
 QStringList ListEntriesOfMemo(const QStringList& lines)
 {
     QStringList entries;
-    for (const QString& line : lines)
+    for (QString line : lines) {
+        // A pasted tab or other control character is invisible in every
+        // list and would keep the entry from matching what is typed.
+        line.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
         if (!line.trimmed().isEmpty())
             entries << line;
+    }
     return entries;
 }
 

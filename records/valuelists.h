@@ -14,8 +14,9 @@ extern int gCurrentListNr;
 
 inline constexpr int kOperatorList = 2005;
 
-// The entries a memo's lines make: lines that are blank after trimming go,
-// the others stay as typed, in memo order.
+// The entries a memo's lines make, in memo order: control characters (a
+// tab, a carriage return) are taken out, lines that are then blank after
+// trimming go, the others stay as typed.
 QStringList ListEntriesOfMemo(const QStringList& lines);
 
 // Who reads a list: the step its failure reports, and for the jobs window's

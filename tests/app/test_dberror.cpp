@@ -96,11 +96,24 @@ TEST(DatabaseErrors, OperationsThatEndTheProgramAskTheApplicationToQuit)
     EXPECT_EQ(f.texts(), QStringList{"3 Language Data 1"});
 }
 
-TEST(DatabaseErrors, WithoutAnErrorLogOnlyTheDialogAppears)
+TEST(DatabaseErrors, ErrorsOfTheStartUpReachTheErrorLogOnceItOpens)
 {
     RecordingDialogs recorder;
     ScopedDialogs scope(recorder);
     Errlog = nullptr;
-    ReportDbError(30, "Fill order", 1);
-    EXPECT_EQ(recorder.texts(), QStringList{"ERROR: Fill order 30:1"});
+    {
+        ErrorBoxesToErrorLog startUp(dialogs());
+        ReportDbError(56, "Target values", 1);
+        dialogs().error("Cannot load logo.bmp!\nSecond line");
+        dialogs().information("Not an error");
+    }
+    // After the start-up only the database route logs.
+    dialogs().error("Later box");
+    EXPECT_EQ(recorder.texts(), (QStringList{"ERROR: Target values 56:1", "Cannot load logo.bmp!\nSecond line",
+                                             "Not an error", "Later box"}));
+    LogFixture f;
+    AddWaitingErrorLines();
+    EXPECT_EQ(f.texts(), (QStringList{"56 Target values 1", "Cannot load logo.bmp! Second line"}));
+    AddWaitingErrorLines();
+    EXPECT_EQ(f.texts().size(), 2);
 }

@@ -6,6 +6,7 @@
 // The cases name only the fields they need in designated initializers.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
+#include "app/qavdata_registry.h"
 #include "curves/frmselecttarget.h"
 #include "curves/frmtarget.h"
 #include "platform/widgets/gridadapter.h"
@@ -114,6 +115,32 @@ TEST_F(FrmTargetTest, OpeningAStoredCheckNeverWritesItsStatus)
     window->SetPatchCell(int(TargetColumn::Val), 2, "50");
     window->UpdateTargetRow(2);
     EXPECT_EQ(status(4), "O");
+}
+
+// The window, and so its report and the patch pictures, shows the serials
+// stored with the check shown, not those the settings hold now; a check
+// stored without one shows the current one.
+TEST_F(FrmTargetTest, TheSerialsShownAreThoseStoredWithTheCheck)
+{
+    const auto settingsStore = [](const QString& device, const QString& target) {
+        RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "Deviceserial", device, RegText);
+        RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "Targetserial", target, RegText);
+    };
+    settingsStore("D-old", "T-old");
+    TargetStore store;
+    ASSERT_TRUE(store.InsertCheck({.id = "4", .date = "05.07.2005", .time = "14:00", .operatorName = "Bo",
+                                   .deviceSerial = "D-4", .targetSerial = "T-4"}));
+    window->OpenChosenCheck("4 - 05.07.2005 14:00");
+    window->show();
+    EXPECT_EQ(window->lDeviceSerial->text(), "D-4");
+    EXPECT_EQ(window->lTargetSerial->text(), "T-4");
+
+    settingsStore("D-new", "T-new");  // the settings dialog's OK
+    window->NewCheck();  // "+": the target serial the peer gives, no device serial stored
+    EXPECT_EQ(window->lTargetSerial->text(), "T-7");
+    EXPECT_EQ(window->lDeviceSerial->text(), "D-new");
+    window->OpenChosenCheck("4 - 05.07.2005 14:00");
+    EXPECT_EQ(window->lDeviceSerial->text(), "D-4");
 }
 
 TEST_F(FrmTargetTest, LooksAsLaidOut)

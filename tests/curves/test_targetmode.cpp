@@ -100,3 +100,14 @@ TEST(TargetModeTest, AnEmptySavedCaptionIsNotWrittenBack)
     EXPECT_EQ(frame.caption, "Target");
     EXPECT_FALSE(frame.calls.contains("caption "));
 }
+
+TEST(TargetModeTest, ACaptionKeptDuringTheModeIsTheOneThatComesBack)
+{
+    Frame frame;
+    TargetMode mode(frame.hooks());
+    mode.SetTargetMode(true);
+    mode.KeepJobCaption("Standard (new language)");  // a language change while the mode is on
+    EXPECT_EQ(frame.caption, "Target");
+    mode.SetTargetMode(false);
+    EXPECT_EQ(frame.caption, "Standard (new language)");
+}

@@ -203,13 +203,14 @@ TEST_F(MeasuringWindowTest, FilledStartReadsEveryKeyAndRegistryValueBack)
     EXPECT_EQ(gsDeviceSerial, "1234");
     EXPECT_EQ(window->OperatorName(), "Anna");
 
-    // The plate type of Method; its row's colour replaces [Flex] Color.
+    // The plate type of Method; the colour the operator left ([Flex] Color)
+    // stays over its row's.
     EXPECT_EQ(gPlateTypeIdx, 4);
     EXPECT_EQ(window->cbPlateType->currentIndex(), 5);
     EXPECT_EQ(window->cbPlateType->currentText(), "Coated Paper");
     EXPECT_EQ(gPlateTypeComboIdx, 5);
-    EXPECT_EQ(gActPlateType.Color, 4);
-    EXPECT_EQ(window->cbColor->currentText(), "Auto");
+    EXPECT_EQ(gActPlateType.Color, 2);
+    EXPECT_EQ(window->cbColor->currentText(), "Cyan (Red)");
     EXPECT_EQ(window->PlateTypeItems().mid(9), QStringList({kPlateTypeSeparator, "CUSTOM1", "CUSTOM2", "CUSTOM3",
                                                            "CUSTOM4", "CUSTOM5"}));
     // Expert mode, the results grid and today's rows.

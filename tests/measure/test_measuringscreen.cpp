@@ -12,6 +12,7 @@
 #include "app/logobj.h"
 #include "app/measuringglobals.h"
 #include "app/programwindows.h"
+#include "app/valuetexts.h"
 #include "measure/frameanalyses.h"
 #include "measure/frmmain.h"
 #include "measure/picturecanvas.h"
@@ -94,6 +95,19 @@ TEST(RulingStep, WithoutAResultTheCaptionStepsInWholeLinesOrTakesTheTypedRuling)
                                     c.metric),
                   c.shown);
     }
+}
+
+TEST(RulingStep, ARulingFollowsTheUnitAndComesBackToTheTextItHad)
+{
+    RulingUnitSwitch units;
+    EXPECT_EQ(units.Convert("98.43", false), "250.01");
+    EXPECT_EQ(units.Convert("250.01", true), "98.43");
+    // Typed in inch, the round trip would move it by a hundredth.
+    EXPECT_EQ(units.Convert("250", true), "98.43");
+    EXPECT_EQ(units.Convert("98.43", false), "250");
+    EXPECT_EQ(units.Convert("98.43", true), "38.75") << "a second switch the same way converts again";
+    for (const char* noRuling : {"", "-", "abc"})
+        EXPECT_EQ(units.Convert(QString::fromLatin1(noRuling), false), QString::fromLatin1(noRuling));
 }
 
 // ---- The window ---------------------------------------------------------------------------------
@@ -239,6 +253,39 @@ TEST_F(MeasuringScreen, WithoutAResultTheStepsChangeOnlyTheFixedRulingsText)
     type("75", Qt::Key_Return);
     EXPECT_EQ(window->lOlines->text(), "75");
     EXPECT_EQ(gsLines, "75");
+}
+
+// With Fix ticked the ruling is read in the units shown: a unit change
+// converts it both ways, also while no result shows it (after a capture), so
+// the next analysis and the stored row keep the operator's ruling.
+TEST_F(MeasuringScreen, AFixedRulingIsConvertedWithTheUnits)
+{
+    const QImage frame = renderScreen(frameScreen(150, 0.3, 15)).image;
+    analyseScreen();
+    window->FixScreen->setChecked(true);
+    const QString fixed = gsLines.trimmed();
+    window->ClearResults();  // what a capture does
+    ASSERT_EQ(gsLines.trimmed(), fixed);
+
+    gMetric = false;
+    window->ApplyUnits();
+    EXPECT_EQ(gsLines, MetricToInch(fixed, 1));
+    window->ApplyUnits();  // a forced refresh in the same units changes nothing
+    EXPECT_EQ(gsLines, MetricToInch(fixed, 1));
+    analyse(frame);
+    EXPECT_NEAR(period(), kPpi / *ParseShownNumber(MetricToInch(fixed, 1)), 1e-9);
+    EXPECT_EQ(window->lOlines->text().trimmed(), MetricToInch(fixed, 1));
+
+    gMetric = true;
+    window->ApplyUnits();
+    EXPECT_EQ(window->lOlines->text().trimmed(), fixed);
+    EXPECT_EQ(gsLines.trimmed(), fixed);
+    window->ClearResults();
+    gMetric = false;
+    window->ApplyUnits();
+    gMetric = true;
+    window->ApplyUnits();
+    EXPECT_EQ(gsLines.trimmed(), fixed) << "switching to and fro never moves it";
 }
 
 TEST_F(MeasuringScreen, AStepButtonHeldDownRepeatsUntilItIsReleased)

@@ -3,6 +3,7 @@
 // database with every table of its connection, the plate type in Flex.ini),
 // and the silent end of a start without calibration.
 
+#include "analysis/analysisrecords.h"
 #include "app/containerform.h"
 #include "app/kxbutton.h"
 #include "app/qavdata_registry.h"
@@ -11,6 +12,7 @@
 #include "tests/support/windowstandins.h"
 #include "measure/frmmain.h"
 #include "measure/frmpasscheck.h"
+#include "measure/platetype.h"
 #include "platform/bmpfile.h"
 #include "platform/dialogs.h"
 #include "platform/inifile.h"
@@ -148,6 +150,28 @@ TEST_F(MeasuringStartup, ThePlainToolIsDownAtStartAndACameraFrameReplacesTheLoad
     EXPECT_TRUE(test::sameBytes(window->IBild, test::patternPicture({640, 480}, 3)));
     EXPECT_TRUE(FrmContainer->StatusText(3).isEmpty());
     EXPECT_TRUE(recorder.shown().size() == 1) << recorder.texts().join('|').toStdString();
+}
+
+// The colour the operator left (stored at shutdown) wins over the one the
+// plate type brings, at start and when a language change applies the plate
+// type again.
+TEST_F(MeasuringStartup, TheStoredColourComesBackAndSurvivesALanguageChange)
+{
+    ASSERT_NE(corvala::PlateTypeTable[4].Color, 2);
+    ASSERT_TRUE(run("[Flex]\nPixelperinch334=3000\nMethod=4\nColor=2\n"));
+    auto* window = dynamic_cast<TfrmMain*>(Windows().frmMain);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->cbPlateType->currentText(), "Coated Paper");
+    EXPECT_EQ(gActPlateType.Color, 2);
+    EXPECT_EQ(gActPlateType.Channel, 2);
+    EXPECT_EQ(window->cbColor->currentIndex(), 2);
+
+    window->cbColor->setCurrentIndex(0);
+    window->cbColorChange();
+    static_cast<MeasuringWindow*>(window)->ApplyPlateType(4);  // the language load's refresh
+    EXPECT_EQ(gActPlateType.Color, 0);
+    EXPECT_EQ(window->cbColor->currentIndex(), 0);
+    EXPECT_EQ(window->cbPlateType->currentText(), "Coated Paper");
 }
 
 TEST_F(MeasuringStartup, WithoutCalibrationAScriptedStartEndsSilently)

@@ -167,7 +167,7 @@ TEST(ResultHandOff, F7InTargetModeFillsThePatchInMetricValuesAndMovesOn)
         const Grid& g = w.target.grid;
         EXPECT_EQ(g.cell(2, 2), "31.5");
         EXPECT_EQ(g.cell(6, 2), QLocale().toString(100.0, 'f', 2));
-        EXPECT_EQ(g.cell(9, 2), QLocale().toString(QDate(2026, 3, 9), QLocale::ShortFormat));
+        EXPECT_EQ(g.cell(9, 2), "09.03.2026") << "the form of every stored date";
         // The long time format without a zone: read back as a time.
         EXPECT_EQ(g.cell(10, 2), "14:05:06");
         EXPECT_EQ(w.target.events, (QStringList{"update 2", "chart", "repaint", "save 5"}));

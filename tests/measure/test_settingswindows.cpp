@@ -334,13 +334,13 @@ TEST_F(SettingsWindowsTest, TheWindowsMirrorEachOtherWithoutEchoingStaleValues)
     ASSERT_EQ(gActPlateType.Fuzzy, 0);
 
     // A plate type applied by the program while this window is active (the
-    // language load does so) arrives whole; the controls' old values do not
-    // travel back.
+    // language load does so) arrives whole but for the operator's colour,
+    // which it keeps; the controls' old values do not travel back.
     main->ApplyPlateType(1);
-    EXPECT_EQ(GetSettingsId(gActPlateType), "4" + QString::number(gActPlateType.Channel) + "FF300");
+    EXPECT_EQ(GetSettingsId(gActPlateType), "22FF300");
     EXPECT_EQ(main->FuzzyAlg->value(), 3);
     EXPECT_EQ(advanced->FuzzyAlg->value(), 3);
-    EXPECT_EQ(advanced->FarbeGrp->ItemIndex(), 4);
+    EXPECT_EQ(advanced->FarbeGrp->ItemIndex(), 2);
     EXPECT_EQ(criteriaBits(advanced->PageSettings->Values().Criteria), 0xFF);
     EXPECT_FALSE(advanced->TessaryTHbx->isChecked());
 
@@ -354,8 +354,8 @@ TEST_F(SettingsWindowsTest, TheWindowsMirrorEachOtherWithoutEchoingStaleValues)
     EXPECT_EQ(criteriaBits(advanced->PageSettings->Values().Criteria), 0xCF);
     main->cbColor->setFocus();
     QTest::keyClick(main->cbColor, Qt::Key_Up);
-    EXPECT_EQ(gActPlateType.Color, 3);
-    EXPECT_EQ(advanced->FarbeGrp->ItemIndex(), 3);
+    EXPECT_EQ(gActPlateType.Color, 1);
+    EXPECT_EQ(advanced->FarbeGrp->ItemIndex(), 1);
     EXPECT_EQ(gActPlateType.Fuzzy, 6);
 }
 

@@ -15,7 +15,10 @@
 #include "app/qavdata_registry.h"
 #include "app/startup.h"
 #include "curves/frmtarget.h"
+#include "curves/targetmode.h"
 #include "curves/targetrows.h"
+#include "measure/frmmain.h"
+#include "measure/platetype.h"
 #include "lang/langdb.h"
 #include "measure/frmmain.h"
 #include "platform/dialogs.h"
@@ -318,4 +321,25 @@ TEST_F(ProgramLanguages, TheTargetWindowShowsItsGridAndPanelWholeInAnyLanguage)
         }
         EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "") << language.helpName;
     }
+}
+
+// A language change keeps what the operator chose: the analysis colour, and
+// in target mode the target's job caption, the "no job" caption of the new
+// language coming back when the mode ends.
+TEST_F(ProgramLanguages, ALanguageChangeKeepsTheColourAndTheTargetCaption)
+{
+    auto* main = dynamic_cast<TfrmMain*>(Windows().frmMain);
+    ASSERT_NE(main, nullptr);
+    main->cbColor->setCurrentIndex(2);
+    main->cbColorChange();
+    load(kShippedLanguages[1]);
+    EXPECT_EQ(gActPlateType.Color, 2);
+    EXPECT_EQ(main->cbColor->currentIndex(), 2);
+
+    ProgramTargetMode().SetTargetMode(true);
+    ASSERT_EQ(main->lOrder->text(), gsLangText[85]);
+    load(kShippedLanguages[0]);
+    EXPECT_EQ(main->lOrder->text(), gsLangText[85]) << "English";
+    ProgramTargetMode().SetTargetMode(false);
+    EXPECT_EQ(main->lOrder->text(), gsLangText[552]);
 }

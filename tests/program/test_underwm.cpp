@@ -7,9 +7,11 @@
 // children, as the program traces them after each arrangement: a hidden
 // table stays hidden, an image window shown from a maximised table comes
 // above it, the target window shows whole inside the frame and, maximised,
-// takes each F5 F3 F7 patch into its own row.
+// takes each F5 F3 F7 patch into its own row. A program ended in target
+// mode starts again with the operator's plate type.
 
 #include "app/qavdata_registry.h"
+#include "platform/inifile.h"
 #include "tests/support/picturekit.h"
 #include "tests/support/programunderwm.h"
 #include "tests/support/testenv.h"
@@ -444,4 +446,24 @@ TEST_F(ProgramUnderWindowManager, TheTargetWindowShowsWholeAndMaximisedTakesEach
     while (rows.next())
         patches << rows.value(0).toInt();
     EXPECT_EQ(patches, QList<int>({1, 2, 3}));
+}
+
+TEST_F(ProgramUnderWindowManager, EndedInTargetModeTheNextStartHasTheOperatorsPlateType)
+{
+    const QString flexIni = QDir::current().filePath("Flex.ini");
+    const auto method = [&flexIni] { return IniFile(flexIni).readInteger("Flex", "Method", -1); };
+    env.insert("CORVALAFLEXO_NONINTERACTIVE", "1");  // the chooser starts a new check
+    startProgram();
+    run.click(frame, kFrameTargetButton, 2500);
+    ASSERT_EQ(method(), 0) << "target mode, which measures with its own plate type, did not begin";
+    run.keysTo(frame, "F5", 2500);
+    run.keysTo(frame, "F3", 8000);
+    run.keysTo(frame, "F7", 2500);  // a patch taken
+    ASSERT_TRUE(run.running());
+    EXPECT_EQ(run.stop(), 0);  // SIGTERM, as a session that ends
+    EXPECT_EQ(method(), 4) << "Coated Paper";
+
+    startProgram();
+    EXPECT_EQ(method(), 4);
+    EXPECT_EQ(run.stop(), 0);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -68,6 +69,12 @@ TEST(ValueLists, MemoLinesBlankAfterTrimmingGoTheOthersStayAsTyped)
 {
     EXPECT_EQ(ListEntriesOfMemo({"", "  Press 1 ", "\t", "Press 2", "   "}), (QStringList{"  Press 1 ", "Press 2"}));
     EXPECT_TRUE(ListEntriesOfMemo({"", " "}).isEmpty());
+}
+
+TEST(ValueLists, ControlCharactersAreTakenOutOfTheEntries)
+{
+    EXPECT_EQ(ListEntriesOfMemo({"Bob O'Neil\t", "\tAnna\r", "Press\x1b 3", "\t\r"}),
+              (QStringList{"Bob O'Neil", "Anna", "Press 3"}));
 }
 
 TEST_F(ValueListEditor, ShowsTheListInPositionOrderAndSavesItRenumberedWithoutBlankLines)
@@ -200,4 +207,15 @@ TEST_F(ValueListEditor, ReopenedItGivesTheKeyboardToTheMemo)
         EXPECT_EQ(editor.ShowModal(), TModalForm::mrCancel);
     }
     EXPECT_EQ(ValueListStore().LoadList(kList), QStringList{"Press 1"});
+}
+
+TEST_F(ValueListEditor, TabMovesOnInsteadOfGoingIntoTheEntry)
+{
+    editor.show();
+    editor.MemoEdit->setPlainText("Bob O'Neil");
+    editor.MemoEdit->moveCursor(QTextCursor::End);
+    QTest::keyClick(editor.MemoEdit, Qt::Key_Tab);
+    EXPECT_EQ(editor.MemoEdit->toPlainText(), "Bob O'Neil");
+    QTest::mouseClick(editor.btnOK, Qt::LeftButton);
+    EXPECT_EQ(ValueListStore().LoadList(kList), QStringList{"Bob O'Neil"});
 }

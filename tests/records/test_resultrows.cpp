@@ -213,7 +213,9 @@ TEST_F(ResultRows, ShownResultIsStoredWithBoundValuesAndShownInTheGrid)
     EXPECT_EQ(added[18], "Auto - Magenta (Green)");
     EXPECT_EQ(added[21], "O'Neill");
     EXPECT_EQ(added[27], "3");
-    EXPECT_EQ(added[31], "100.00");
+    EXPECT_EQ(added[7], "100.0") << "the ruling with the one decimal of a loaded row";
+    EXPECT_EQ(added[19], "12.03.2009") << "the stored date, not the system's short date";
+    EXPECT_EQ(added[31], "100.0");
     EXPECT_EQ(added[36], "2");
     EXPECT_FALSE(grid->sgValue->isColumnHidden(2)) << "a row with a job shows the job columns";
     EXPECT_EQ(grid->sgValue->currentRow(), 1);
@@ -228,6 +230,7 @@ TEST_F(ResultRows, ShownResultIsStoredWithBoundValuesAndShownInTheGrid)
     EXPECT_EQ(loaded[17], "Film Neg");
     EXPECT_EQ(loaded[19], "12.03.2009");
     EXPECT_EQ(loaded[20], "14:05:09");
+    EXPECT_EQ(loaded, added) << "a row looks the same however it came into the table";
 
     // The stored name is found by the name as typed, escaped the stored way.
     grid->ClearRows();
@@ -294,7 +297,7 @@ TEST_F(ResultRows, InchDisplayIsStoredMetric)
     EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 50.55);
     EXPECT_EQ(grid->sgValue->cell(8, 1), "1.60");
     EXPECT_EQ(grid->sgValue->cell(32, 1), "1032");
-    EXPECT_EQ(grid->sgValue->cell(31, 1), "100.00");
+    EXPECT_EQ(grid->sgValue->cell(31, 1), "100.0");
 
     grid->LoadRows("SELECT * FROM data");
     EXPECT_EQ(grid->sgValue->cell(8, 1), "1.60");
@@ -441,12 +444,8 @@ TEST_F(ResultRows, ThousandRowsAddedComeBackIdenticalAfterLoading)
     grid->LoadRows("SELECT * FROM data ORDER BY Id");
     ASSERT_EQ(grid->sgValue->rowCount(), 1001);
     for (int r = 1; r <= 1000; ++r) {
-        QStringList loaded = gridRow(r);
-        QStringList expected = added[size_t(r - 1)];
-        // The date and time of an added row are in the system's formats.
-        for (int c : {19, 20})
-            loaded[c] = expected[c] = QString();
-        ASSERT_EQ(loaded.join('|').toStdString(), expected.join('|').toStdString()) << "row " << r;
+        const QStringList& expected = added[size_t(r - 1)];
+        ASSERT_EQ(gridRow(r).join('|').toStdString(), expected.join('|').toStdString()) << "row " << r;
     }
 }
 
