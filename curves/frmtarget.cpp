@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QTime>
 #include <QTimer>
 
@@ -166,7 +165,7 @@ void TFrmTarget::NewCheck()
     if (id.isEmpty())
         return;
     const QDateTime now = QDateTime::currentDateTime();
-    lDate->setText(id + QStringLiteral(" - ") + QLocale().toString(now.date(), QLocale::ShortFormat)
+    lDate->setText(id + QStringLiteral(" - ") + SeriesStore::StoredDate(now.date())
                    + QLatin1Char(' ') + SeriesStore::StoredTime(now.time()));
     ResetGrid();
     lOperator->setText(Peer(peers.operatorName));

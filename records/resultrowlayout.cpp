@@ -6,7 +6,6 @@
 #include "platform/numbers.h"
 
 #include <QDir>
-#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
@@ -239,7 +238,7 @@ QStringList AddedRowCells(const ShownResult& r, qint64 id, const QString& imgId)
     c[Mottle] = r.mottle;
     c[LineWidth] = r.lineWidth;
     c[PlateType] = r.plateType;
-    c[Date] = QLocale().toString(r.measTime.date(), QLocale::ShortFormat);
+    c[Date] = DataDateText(r.measTime.date());
     c[Time] = LongTimeText(r.measTime.time());
     c[Operator] = r.operatorName;
     c[Device] = r.deviceName;
