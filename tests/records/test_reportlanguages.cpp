@@ -2,8 +2,8 @@
 // caption runs into its value, no text leaves its frame, long names are cut
 // short with an ellipsis (a customer's number kept whole), the date of
 // printing takes the report's language, and a comment that fits stays on the
-// comparison chart's page. The pages are kept as pictures in the test's
-// scratch folder for a look.
+// comparison chart's page. With CORVALAFLEXO_REPORT_PAGES naming a folder
+// the pages are kept there as pictures for a look.
 
 #include "records/frmprintcompchart.h"
 #include "records/frmprintcurve.h"
@@ -97,6 +97,12 @@ QStringList LayoutFaults(const Page& page)
         if (text && !text->text().trimmed().isEmpty())
             inks.push_back(InkOf(*text, &faults));
     }
+    // Nothing prints past the page's margins (10 mm on every side).
+    const QRectF printable = QRectF(QPointF(0, 0), page.size).adjusted(mmToUnits(10), mmToUnits(10), -mmToUnits(10),
+                                                                       -mmToUnits(10));
+    for (const Ink& ink : inks)
+        if (!printable.adjusted(-1, -1, 1, 1).contains(ink.box))
+            faults << ink.name + QStringLiteral(" runs past the page's margin");
     for (std::size_t a = 0; a < inks.size(); ++a)
         for (std::size_t b = a + 1; b < inks.size(); ++b) {
             const QRectF both = inks[a].box.intersected(inks[b].box);
@@ -178,12 +184,13 @@ protected:
         form.Report->Clock = [] { return kPrinted; };
         form.Report->Prepare();
         auto printer = form.Report->Generate();
-        const QString folder = test::scratchDir(QStringLiteral("reportlanguages"));
+        const QString folder = qEnvironmentVariable("CORVALAFLEXO_REPORT_PAGES");
         for (const Page& page : printer->pages()) {
             const QString where = QStringLiteral("%1 %2 page %3").arg(language.helpName, name).arg(page.number);
             EXPECT_EQ(LayoutFaults(page).join(QStringLiteral("; ")).toStdString(), "") << where.toStdString();
-            RenderPageImage(page).save(
-                QStringLiteral("%1/%2_%3_p%4.png").arg(folder, language.helpName, name).arg(page.number));
+            if (!folder.isEmpty())
+                RenderPageImage(page).save(
+                    QStringLiteral("%1/%2_%3_p%4.png").arg(folder, language.helpName, name).arg(page.number));
         }
         const QStringList dates = TextsOf(*printer, QStringLiteral("rDateTime"));
         EXPECT_FALSE(dates.isEmpty()) << name;
@@ -314,6 +321,7 @@ TEST_F(ReportLanguages, CurveAndPictureReportsKeepCaptionsBeforeTheirValues)
     const auto chart = CurveChart();
     for (const test::ShippedLanguage& language : test::presentLanguages()) {
         load(language, {&curve, &picture});
+        curve.ApplyLanguageTexts();
         CurveReportSource source;
         source.grid = &points;
         source.chart = chart.get();
