@@ -3,7 +3,8 @@
 // short with an ellipsis (a customer's number kept whole), the date of
 // printing takes the report's language, and a comment that fits stays on the
 // comparison chart's page. With CORVALAFLEXO_REPORT_PAGES naming a folder
-// the pages are kept there as pictures for a look.
+// the pages are kept there as pictures, and printed there as PDF files too,
+// for a look.
 
 #include "records/frmprintcompchart.h"
 #include "records/frmprintcurve.h"
@@ -21,6 +22,7 @@
 #include "platform/widgets/charthelper.h"
 #include "platform/widgets/gridadapter.h"
 #include "platform/widgets/reportrenderer.h"
+#include "records/frmpreview.h"
 #include "records/frmprintselect.h"
 #include "records/jobstore.h"
 #include "tests/platform/widgets/reportsample.h"
@@ -31,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
@@ -143,6 +146,8 @@ class ReportLanguages : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        RegisterReportPreview();
+        gPrintFormsReady = true;
         FrmPrintSelect = new TFrmPrintSelect;
         FrmPrintSelect->CheckHeader->setChecked(true);
         FrmPrintSelect->CheckFooter->setChecked(true);
@@ -155,7 +160,9 @@ protected:
     {
         delete FrmPrintSelect;
         FrmPrintSelect = nullptr;
+        gPrintFormsReady = false;
         Windows().FrmOptions = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         gsLangText.clear();
         gLanguage = 1;
     }
@@ -191,6 +198,13 @@ protected:
             if (!folder.isEmpty())
                 RenderPageImage(page).save(
                     QStringLiteral("%1/%2_%3_p%4.png").arg(folder, language.helpName, name).arg(page.number));
+        }
+        if (!folder.isEmpty()) {
+            // The same report as a user prints it, into a PDF file.
+            qputenv("CORVALAFLEXO_PRINT_TO",
+                    QStringLiteral("%1/%2_%3.pdf").arg(folder, language.helpName, name).toUtf8());
+            form.RunReport();
+            qunsetenv("CORVALAFLEXO_PRINT_TO");
         }
         const QStringList dates = TextsOf(*printer, QStringLiteral("rDateTime"));
         EXPECT_FALSE(dates.isEmpty()) << name;
