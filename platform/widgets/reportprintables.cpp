@@ -76,9 +76,14 @@ const QImage& designDevice()
 
 }  // namespace
 
+QFontMetricsF DesignFontMetrics(const QFont& font)
+{
+    return QFontMetricsF(font, &designDevice());
+}
+
 double DesignTextWidth(const QFont& font, const QStringList& lines)
 {
-    const QFontMetricsF metrics(font, &designDevice());
+    const QFontMetricsF metrics = DesignFontMetrics(font);
     double width = 0;
     for (const QString& line : lines) {
         width = std::max(width, metrics.horizontalAdvance(line));

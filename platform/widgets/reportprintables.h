@@ -7,6 +7,7 @@
 #include "platform/widgets/reportpage.h"
 
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QObject>
 #include <QPointF>
@@ -21,6 +22,8 @@ namespace corvala::report {
 
 class ReportPrinter;
 
+// Font metrics in design units, as text is laid out on the page.
+QFontMetricsF DesignFontMetrics(const QFont& font);
 // The width a text's longest line takes when printed, in design units.
 double DesignTextWidth(const QFont& font, const QStringList& lines);
 // `text` followed by `keptEnd`, the text cut short with an ellipsis where

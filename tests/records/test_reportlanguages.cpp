@@ -43,18 +43,6 @@ using namespace corvala::report;
 
 namespace {
 
-// Text is laid out in design units, as on a 96 dpi device.
-const QImage& designDevice()
-{
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_RGB32);
-        image.setDotsPerMeterX(3780);
-        image.setDotsPerMeterY(3780);
-        return image;
-    }();
-    return device;
-}
-
 struct Ink {
     QString name;
     QRectF box;
@@ -65,7 +53,7 @@ struct Ink {
 Ink InkOf(const TextElement& text, QStringList* faults)
 {
     const TextStyle& style = text.style();
-    const QFontMetricsF metrics(style.font, &designDevice());
+    const QFontMetricsF metrics = DesignFontMetrics(style.font);
     const QRectF frame = text.rect();
     if (style.wordWrap) {
         const QRectF needed = metrics.boundingRect(QRectF(0, 0, frame.width(), 1e6),
