@@ -270,7 +270,7 @@ void TFrmContainer::CreateMenus()
                &MeasuringWindow::btnAlternativeClick, Qt::Key_F4);
     addForward(analysis, "SemiAutoDotArea1", "&Semi-automatic calculation of Dot Area", 6043,
                &MeasuringWindow::SemiAutoDotArea);
-    addForward(analysis, "ManualDotArea1", "&Manual calcualtion of Dot Area", 6045,
+    addForward(analysis, "ManualDotArea1", "&Manual calculation of Dot Area", 6045,
                &MeasuringWindow::EstimateDotArea);
     addForward(analysis, "CalculateMottle1", "Calculate M&ottle", 6046, &MeasuringWindow::MeasureMottle,
                QKeySequence(Qt::CTRL | Qt::Key_M));

@@ -293,6 +293,7 @@ void TFrmContainer::LoadLanguage(int language, int previousLanguage)
         w.frmMain->CloseImgWindows();
     }
     gLanguage = std::uint8_t(language);
+    InstallToolkitTranslations(language);
     if (gCurrentJobId == 0 && w.frmMain)
         w.frmMain->ShowNoJob(gsLangText[552]);
     restoreMeasuring();

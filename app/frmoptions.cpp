@@ -292,6 +292,10 @@ void TFrmOptions::FormShow()
     eDeviceSerial->setText(stored.deviceSerial);
     if (stored.company.isEmpty())
         MemoPrint->setPlainText(DefaultCompanyText());
+    // The design picture carries words: it follows a change of language.
+    ImgLogoDefault->setPixmap(QPixmap::fromImage(DefaultLogoPicture()));
+    if (!gHasLogo)
+        ShowLogo(ClearedLogo());
     const int code =
         corvala::iniFile(IniPath()).readInteger(QStringLiteral("Flex"), QStringLiteral("Pixelperinch334"),
                                                 kDefaultCalibrationCode);

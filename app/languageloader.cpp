@@ -6,8 +6,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -17,7 +19,10 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTranslator>
 #include <QVariant>
+
+#include <memory>
 
 QString gsMicron = QStringLiteral("µm");
 QString gsSquared = QStringLiteral("²");
@@ -92,6 +97,37 @@ QString HelpLanguageName(int language)
     static const char* const names[8] = {"English", "German",  "Spanish", "French",
                                          "Italian", "Russian", "Chinese", "Japanese"};
     return language >= 1 && language <= 8 ? QString::fromLatin1(names[language - 1]) : QStringLiteral("English");
+}
+
+QLocale LanguageLocale(int language)
+{
+    // English as written in Europe: day before month, no AM/PM.
+    static const std::pair<QLocale::Language, QLocale::Territory> locales[8] = {
+        {QLocale::English, QLocale::UnitedKingdom}, {QLocale::German, QLocale::Germany},
+        {QLocale::Spanish, QLocale::Spain},         {QLocale::French, QLocale::France},
+        {QLocale::Italian, QLocale::Italy},         {QLocale::Russian, QLocale::Russia},
+        {QLocale::Chinese, QLocale::China},         {QLocale::Japanese, QLocale::Japan}};
+    const auto [name, territory] = locales[language >= 1 && language <= 8 ? language - 1 : 0];
+    return QLocale(name, territory);
+}
+
+bool InstallToolkitTranslations(int language)
+{
+    static std::unique_ptr<QTranslator> installed;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed.get());
+        installed.reset();
+    }
+    if (language <= 1 || language > 8)
+        return true;
+    auto catalogue = std::make_unique<QTranslator>();
+    // "qt_" gathers the toolkit's modules; "de_DE" falls back to "qt_de".
+    if (!catalogue->load(QStringLiteral("qt_") + LanguageLocale(language).name(),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    QCoreApplication::installTranslator(catalogue.get());
+    installed = std::move(catalogue);
+    return true;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 // the loader needs no change for a new window.
 
 #include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -40,6 +41,12 @@ QString FontFaceFor(int codePage, int language);
 QString LanguageMenuCaption(int language, int codePage);
 // The language's name in the help file's name ("English" ...).
 QString HelpLanguageName(int language);
+// The locale of a language: its month names and its short date form.
+QLocale LanguageLocale(int language);
+// The toolkit's own dialogs (print, file, colour) speak the language: its
+// catalogue replaces the one installed before; English needs none. False
+// when the language's catalogue is not installed on the machine.
+bool InstallToolkitTranslations(int language);
 
 struct ControlText {
     int tag = 0;

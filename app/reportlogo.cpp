@@ -1,5 +1,6 @@
 #include "app/reportlogo.h"
 
+#include "app/langtext.h"
 #include "platform/bmpfile.h"
 
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 namespace {
 constexpr int kLogoWidth = 240;
 constexpr int kLogoHeight = 130;
+constexpr int kYourLogoText = 357;
 }  // namespace
 
 QImage DefaultLogoPicture()
@@ -25,7 +27,7 @@ QImage DefaultLogoPicture()
     font.setPixelSize(12);
     font.setBold(false);
     painter.setFont(font);
-    painter.drawText(QRect(0, 72, kLogoWidth, 24), Qt::AlignCenter, QStringLiteral("Your logo"));
+    painter.drawText(QRect(0, 72, kLogoWidth, 24), Qt::AlignCenter, LangTextOr(kYourLogoText, "Your logo"));
     return picture.convertToFormat(QImage::Format_BGR888);
 }
 

@@ -7,7 +7,8 @@
 
 #include <optional>
 
-// The dialog's design picture (`ImgLogoDefault`).
+// The dialog's design picture (`ImgLogoDefault`), its words in the current
+// language.
 QImage DefaultLogoPicture();
 // A cleared logo: 240 x 130, the design picture drawn at its top left.
 QImage ClearedLogo();

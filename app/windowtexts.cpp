@@ -137,9 +137,8 @@ void appendGridsAndLists(std::vector<Row>& rows)
         on(Phase::Fixed, Set::TargetTitle, "FrmTarget", "Chart", {85, 171}),
         logLine(Phase::Fixed, "--FrmCustomer.sgCustomer..."),
         on(Phase::Fixed, Set::Charset, "FrmCustomer", "sgCustomer"),
-        // Column 9 keeps the header of its form.
-        range(Set::Header, "FrmCustomer", "sgCustomer", 0, 8, {110, 110, 111, 112, 113, 114, 115, 116, 286}),
-        range(Set::Header, "FrmCustomer", "sgCustomer", 10, 13, {118, 119, 120, 285}),
+        range(Set::Header, "FrmCustomer", "sgCustomer", 0, 13,
+              {110, 110, 111, 112, 113, 114, 115, 116, 286, 117, 118, 119, 120, 285}),
         logLine(Phase::Fixed, "--FrmOrders.sgOrder..."),
         on(Phase::Fixed, Set::Charset, "FrmOrders", "sgOrder"),
         fixedHeader("FrmOrders", "sgOrder", 0, "Id"),

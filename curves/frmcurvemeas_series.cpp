@@ -20,7 +20,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLabel>
-#include <QLocale>
 
 namespace {
 constexpr int kCurveIdRole = Qt::UserRole;
@@ -114,7 +113,7 @@ void TfrmCurveMeas::OpenSeries()
         const QString id = store.NewSeriesId();
         if (!id.isEmpty()) {
             const QDateTime now = QDateTime::currentDateTime();
-            lDate->setText(id + QStringLiteral(" - ") + QLocale().toString(now.date(), QLocale::ShortFormat)
+            lDate->setText(id + QStringLiteral(" - ") + SeriesStore::StoredDate(now.date())
                            + QLatin1Char(' ') + SeriesStore::StoredTime(now.time()));
             store.InsertSeries(id, SeriesStore::StoredDate(now.date()), SeriesStore::StoredTime(now.time()),
                                gCurrentJobId);

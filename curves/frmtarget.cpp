@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QTime>
 #include <QTimer>
 
@@ -173,7 +172,7 @@ void TFrmTarget::NewCheck()
     if (id.isEmpty())
         return;
     const QDateTime now = QDateTime::currentDateTime();
-    lDate->setText(id + QStringLiteral(" - ") + QLocale().toString(now.date(), QLocale::ShortFormat)
+    lDate->setText(id + QStringLiteral(" - ") + SeriesStore::StoredDate(now.date())
                    + QLatin1Char(' ') + SeriesStore::StoredTime(now.time()));
     ResetGrid();
     lOperator->setText(Peer(peers.operatorName));

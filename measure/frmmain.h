@@ -320,6 +320,8 @@ public:
     QLabel* lColor = nullptr;
     QComboBox* cbColor = nullptr;
     QLabel* lIll = nullptr;
+    // The analysed channel `lIll` names (0..3), -1 while it names none.
+    int shownAutoChannel = -1;
     QLabel* lAlgorithm = nullptr;
     QSlider* FuzzyAlg = nullptr;
     QLabel* lFuzzy = nullptr;

@@ -114,6 +114,7 @@ void TfrmMain::cbColorChange()
     gActPlateType.Color = cbColor->currentIndex();
     LoadActSettings();
     lIll->clear();
+    shownAutoChannel = -1;
 }
 
 void TfrmMain::FuzzyAlgChange()
@@ -131,12 +132,15 @@ void TfrmMain::ShowAutoChannel(int channel)
     if (cbColor->currentIndex() != kAutoColor || channel < 0 || channel > 3)
         return;
     lIll->setText(gsLangText[260 + channel]);
+    shownAutoChannel = channel;
 }
 
 void TfrmMain::RefreshAutoChannel()
 {
-    if (!lIll->text().isEmpty())
-        ShowAutoChannel(gActPlateType.Channel);
+    // The channel the last analysis found, in the language now loaded: the
+    // plate type's own channel may differ once a load re-applied it.
+    if (!lIll->text().isEmpty() && shownAutoChannel >= 0)
+        ShowAutoChannel(shownAutoChannel);
 }
 
 QString TfrmMain::GetSettingsId() const

@@ -22,6 +22,9 @@ constexpr int kFieldHeight = 22;
 constexpr int kFieldWidth = 196;
 constexpr int kParamBoxWidth = 140;
 constexpr int kPanelHeight = 8 * 26 + 48;
+// The frame's texts of the same words: "&File" and its jobs menu.
+constexpr int kFrameFileMenuTag = 6010;
+constexpr int kFrameJobMenuTag = 6014;
 
 // The English captions of the value lists' labels, columns 5 to 24 (text
 // ids 1905 to 1924); the language replaces them.
@@ -79,11 +82,14 @@ void TFrmOrders::CreateMenu()
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
+    // The top-level menus take the frame's texts for the same words.
     QMenu* file = Named(MainMenu->addMenu(QStringLiteral("&File")), "File1");
+    SetTag(file->menuAction(), kFrameFileMenuTag);
     Customer1 = item(file, "Customer1", "&Customer", 6015, &TFrmOrders::btnCustomerClick);
     Print1 = item(file, "Print1", "&Print", 6017, &TFrmOrders::btnPrintClick);
     Close1 = item(file, "Close1", "&Close", 26033, &TFrmOrders::btnCloseClick);
     QMenu* orders = Named(MainMenu->addMenu(QStringLiteral("&Orders")), "Orders1");
+    SetTag(orders->menuAction(), kFrameJobMenuTag);
     Search1 = item(orders, "Search1", "&Search", 26041, &TFrmOrders::btnSearchClick);
     New1 = item(orders, "New1", "&New", 26042, &TFrmOrders::btnNewClick);
     Save1 = item(orders, "Save1", "&Save", 26043, &TFrmOrders::btnSaveClick);

@@ -16,6 +16,11 @@ constexpr double kRowHeight = 17;
 constexpr double kLegendHeaderTop = 416;
 constexpr double kFirstLegendTop = 434;
 constexpr int kLegendPointSize = 10;
+// The operator's line below the last legend row, the comment below it.
+constexpr double kUserGap = 16;
+constexpr double kCommentGap = 26;
+constexpr double kCommentDesignHeight = 22;
+constexpr double kBandBottomMargin = 10;
 // The legend headers' cream background (0x00FFFBF0 as a Windows colour).
 const QColor kHeaderBackground(0xF0, 0xFB, 0xFF);
 
@@ -39,6 +44,7 @@ Label* LegendLabel(Band* band, const QString& name, double left, double top, dou
     auto* label = band->add<Label>(name, left, top, width, kRowHeight);
     label->Alignment = Qt::AlignHCenter | Qt::AlignVCenter;
     label->AutoSize = false;
+    label->FitWidth = true;  // a long job or curve name stays in its cell
     label->Font.setPointSize(kLegendPointSize);
     label->FrameStyle.sides = frame;
     return label;
@@ -99,7 +105,18 @@ TFrmPrintCompChart::TFrmPrintCompChart(QObject* parent) : TReportFrame(kReportTi
     rlOUser = BandChart->add<Label>(QStringLiteral("rlOUser"), 176, 793, 500, 18);
     rlOUser->Font.setBold(true);
     BandChart->adopt(rMemoComment);
-    rMemoComment->setGeometry(16, 819, 665, 22);
+    rMemoComment->setGeometry(16, 819, 665, kCommentDesignHeight);
+}
+
+void TFrmPrintCompChart::PlaceUserAndComment(int legendRows)
+{
+    // Right below the legend: a long comment keeps to the chart's page while
+    // the page has room for it.
+    const double userTop = kFirstLegendTop + legendRows * kRowHeight + kUserGap;
+    rlUser->Top = userTop;
+    rlOUser->Top = userTop;
+    rMemoComment->Top = userTop + kCommentGap;
+    BandChart->Height = rMemoComment->Top + kCommentDesignHeight + kBandBottomMargin;
 }
 
 TFrmPrintCompChart::~TFrmPrintCompChart() = default;
@@ -133,16 +150,19 @@ void TFrmPrintCompChart::FillLegend(const CompChartSource& source)
     for (Label* label : {rlNo, rlOColor, rlOJob, rlOSeries, rlOCurve})
         label->Caption.clear();
     rlOUser->Caption = source.operatorName;
+    PlaceValuesAfterCaptions({{rlUser, rlOUser}});
     // Rows of an earlier print never show again, also when no curve is compared now.
     for (const auto& labels : LegendRows)
         for (Label* label : labels)
             label->Enabled = false;
+    PlaceUserAndComment(0);
     if (!source.list)
         return;
     const corvala::GridAdapter& list = *source.list;
     for (int row = 1; row <= kLegendMaxRows; ++row) {
         if (ListCell(list, kFilledColumn, row).isEmpty())
             continue;
+        PlaceUserAndComment(row);
         MakeLegendRows(1, row);
         const auto& labels = LegendRows[static_cast<std::size_t>(row - 1)];
         for (Label* label : labels)

@@ -62,4 +62,8 @@ public:
     // The chart copied, the form filled from the source, then `RunReport`.
     void PrintComparison(const CompChartSource& source);
     void FillLegend(const CompChartSource& source);
+
+private:
+    // The operator's line and the comment follow the legend's last row.
+    void PlaceUserAndComment(int legendRows);
 };

@@ -153,6 +153,7 @@ void TFrmPrintCurve::ShowDevice(const QString& device)
     Header->V[slot]->Caption = device;
     Header->N[slot]->Enabled = true;
     Header->V[slot]->Enabled = true;
+    Header->PlaceSlotValues();
 }
 
 void TFrmPrintCurve::FillTable(const CurveReportSource& source)

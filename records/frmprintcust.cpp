@@ -83,6 +83,7 @@ TFrmPrintCust::Block TFrmPrintCust::MakeBlock(double left, double width, const Q
     for (int contact = 0; contact < 4; ++contact) {
         Label* caption = label(kContactCaptions[contact].name, 0);
         caption->Width = kCaptionWidth;
+        caption->AutoSize = true;  // a longer word moves its value along
         MakeTranslated(caption, kContactCaptions[contact].tag,
                              QString::fromLatin1(kContactCaptions[contact].builtIn));
         *captions[contact] = caption;
@@ -114,6 +115,16 @@ void TFrmPrintCust::ReportBeforePrint()
     gCustReportPair = 0;
     if (!captionsRemembered)
         RememberCaptions();
+    for (const Block* block : {&Left, &Right}) {
+        const auto captions = Captions(*block);
+        const auto values = ContactValues(*block);
+        std::vector<std::pair<Label*, Label*>> lines;
+        for (std::size_t i = 0; i < captions.size(); ++i) {
+            captions[i]->Caption = RememberedCaptions[i];
+            lines.emplace_back(captions[i], values[i]);
+        }
+        PlaceValuesAfterCaptions(lines);
+    }
 }
 
 void TFrmPrintCust::PrintCustomerList(const corvala::GridAdapter& grid)
@@ -140,21 +151,23 @@ bool TFrmPrintCust::NeedData()
 void TFrmPrintCust::FillBlock(Block& block, int row)
 {
     auto cell = [&](int column) { return Grid->cell(column, row); };
+    const auto fitted = [](Label* label, const QString& text) { label->Caption = FittedCaption(*label, text); };
+    // A long name gives way to the customer number, which prints whole.
     const QString number = cell(kCustNrColumn);
-    block.rloCompany->Caption =
-        cell(kCompanyColumn) + (number.isEmpty() ? QString() : QStringLiteral(" (") + number + QStringLiteral(")"));
-    block.rloContact->Caption = cell(kContactColumn);
-    block.rloAddress->Caption = cell(kAddressColumn);
-    block.rlOCity->Caption = cell(kZipColumn) + QLatin1Char(' ') + cell(kCityColumn);
-    block.rlOCountry->Caption = cell(kCountryColumn);
-    block.rlOState->Caption = cell(kStateColumn);
+    block.rloCompany->Caption = FittedCaption(*block.rloCompany, cell(kCompanyColumn),
+                                              number.isEmpty() ? QString() : QStringLiteral(" (") + number + QStringLiteral(")"));
+    fitted(block.rloContact, cell(kContactColumn));
+    fitted(block.rloAddress, cell(kAddressColumn));
+    fitted(block.rlOCity, cell(kZipColumn) + QLatin1Char(' ') + cell(kCityColumn));
+    fitted(block.rlOCountry, cell(kCountryColumn));
+    fitted(block.rlOState, cell(kStateColumn));
     const auto values = ContactValues(block);
     const auto captions = Captions(block);
     for (std::size_t i = 0; i < values.size(); ++i) {
-        values[i]->Caption = cell(kContactLineColumn[i]);
-        captions[i]->Caption = values[i]->Caption.isEmpty() ? QString() : RememberedCaptions[i];
+        captions[i]->Caption = cell(kContactLineColumn[i]).isEmpty() ? QString() : RememberedCaptions[i];
+        fitted(values[i], cell(kContactLineColumn[i]));
     }
-    block.rlOComment->Caption = cell(kCustCommentColumn);
+    fitted(block.rlOComment, cell(kCustCommentColumn));
 }
 
 void TFrmPrintCust::ClearBlock(Block& block)

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 using namespace corvala::report;
 
 namespace {
@@ -13,6 +15,9 @@ constexpr double kPictureHeight = 480;
 constexpr double kFrameWidth = 690;
 constexpr double kFrameHeight = 200;
 constexpr double kDividerLeft = 340;
+// The target report's caption of the same words.
+constexpr int kTargetSerialTag = 1045;
+constexpr double kTargetSerialWidth = 140;
 
 }  // namespace
 
@@ -46,8 +51,9 @@ TFrmPrintImg::TFrmPrintImg(QObject* parent) : TReportFrame(kReportTitle, parent)
     rlOTarget = BandTarget->add<Label>(QStringLiteral("rlOTarget"), pictureLeft, 6, 380, 18);
     rlOTarget->Font.setBold(true);
     rlTargetSerial = BandTarget->add<Label>(QStringLiteral("rlTargetSerial"), pictureLeft + 390, 6, 110, 18);
-    rlTargetSerial->Caption = QStringLiteral("Target Serial");
-    rlOTargetSerial = BandTarget->add<Label>(QStringLiteral("rlOTargetSerial"), pictureLeft + 500, 6, 140, 18);
+    MakeTranslated(rlTargetSerial, kTargetSerialTag, QStringLiteral("Target Serial"));
+    rlOTargetSerial = BandTarget->add<Label>(QStringLiteral("rlOTargetSerial"), pictureLeft + kPictureWidth - kTargetSerialWidth,
+                                             6, kTargetSerialWidth, 18);
     rlOTargetSerial->Alignment = Qt::AlignRight;
     BandImage->ChildBand = BandTarget;
 
@@ -90,5 +96,19 @@ void TFrmPrintImg::SetTargetLayout()
 
 void TFrmPrintImg::ReportBeforePrint()
 {
+    if (BandTarget->Enabled)
+        PlaceTargetLine();
     Values->TakeValueNames(MeasuringValueNames ? MeasuringValueNames() : QHash<QString, QString>{});
+}
+
+void TFrmPrintImg::PlaceTargetLine()
+{
+    // The serial and its caption keep to the right edge of the picture, the
+    // caption as wide as its language needs; the check's caption takes the rest.
+    constexpr double kGap = 8;
+    const double right = rlOTargetSerial->Left + rlOTargetSerial->Width;
+    const double serialWidth = std::min(kTargetSerialWidth, rlOTargetSerial->PrintedWidth());
+    const double captionWidth = rlTargetSerial->PrintedWidth();
+    rlTargetSerial->Left = right - serialWidth - kGap - captionWidth;
+    rlOTarget->Width = std::max(0.0, rlTargetSerial->Left - kGap - rlOTarget->Left);
 }

@@ -47,6 +47,9 @@ public:
 
 protected:
     void ReportBeforePrint() override;
+
+private:
+    void PlaceTargetLine();
 };
 
 // The frame picture drawn behind the value block.

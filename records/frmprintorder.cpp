@@ -75,10 +75,12 @@ bool TFrmPrintOrder::NeedData()
     if (!Grid || gJobReportRow >= Grid->rowCount())
         return false;
     const int row = gJobReportRow;
-    rlONr->Caption = Grid->cell(OrderNoUsed ? kOrderNoColumn : 0, row);
-    rlOOrder->Caption = Grid->cell(kNameColumn, row);
-    rlODate->Caption = Grid->cell(kDateColumn, row);
-    rlOCustomer->Caption = Grid->cell(kCustomerColumn, row);
-    rlOUser->Caption = Grid->cell(kOperatorColumn, row);
+    const std::pair<Label*, int> cells[] = {{rlONr, OrderNoUsed ? kOrderNoColumn : 0},
+                                            {rlOOrder, kNameColumn},
+                                            {rlODate, kDateColumn},
+                                            {rlOCustomer, kCustomerColumn},
+                                            {rlOUser, kOperatorColumn}};
+    for (const auto& [label, column] : cells)
+        label->Caption = FittedCaption(*label, Grid->cell(column, row));
     return true;
 }

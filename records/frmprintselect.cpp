@@ -32,6 +32,10 @@ const QString kPrintHeader = QStringLiteral("Printheader");
 const QString kPrintFooter = QStringLiteral("Printfooter");
 const QString kPrintDetails = QStringLiteral("Printdetails");
 constexpr int kHelpContext = 1060;
+// The report types offered to the callers that print one type only.
+constexpr int kCurveReportText = 84;
+constexpr int kJobListText = 350;
+constexpr int kCustomerListText = 353;
 
 std::function<int()> gCurrentJobIdSource;
 
@@ -174,13 +178,13 @@ void TFrmPrintSelect::SetPrintMode(int mode)
     Entry entry{};
     switch (mode) {
     case 2:
-        entry = {84, true};
+        entry = {kCurveReportText, true};
         break;
     case 3:
-        entry = {350, false};
+        entry = {kJobListText, false};
         break;
     case 4:
-        entry = {353, false};
+        entry = {kCustomerListText, false};
         break;
     default:
         return;

@@ -108,6 +108,7 @@ void TFrmPrintTarget::FillTarget(const TargetReportSource& source)
         source.storedTargetSerial.isEmpty() ? source.currentTargetSerial : source.storedTargetSerial;
     rlODeviceSerial->Caption = source.deviceSerial;
     rlOUser->Caption = source.operatorName;
+    PlaceValuesAfterCaptions({{rlDeviceSerial, rlODeviceSerial}, {rlTargetSerial, rlOTargetSerial}});
     rImgOk->Enabled = source.passed;
     rImgErr->Enabled = !source.passed;
 

@@ -70,6 +70,7 @@ Label* addValue(Band* band, const char* name, double left, double top, double wi
 {
     Label* label = addLabel(band, name, left, top, width);
     label->Font.setBold(true);
+    label->FitWidth = true;  // a long name stays within its column and the page
     return label;
 }
 
@@ -229,6 +230,17 @@ void TJobHeader::ShowParams(const JobRow& job)
         N[slot]->Caption = gsParamCaptions[static_cast<std::size_t>(column - 5)];
         V[slot]->Caption = job.value(column);
     }
+    PlaceSlotValues();
+}
+
+void TJobHeader::PlaceSlotValues()
+{
+    constexpr int kLastLeftSlot = 12;
+    std::vector<std::pair<Label*, Label*>> left, right;
+    for (int slot = 1; slot <= kParamSlots; ++slot)
+        (slot <= kLastLeftSlot ? left : right).emplace_back(N[slot], V[slot]);
+    PlaceValuesAfterCaptions(left);
+    PlaceValuesAfterCaptions(right);
 }
 
 void TJobHeader::FillCustomer(const QString& company)

@@ -90,6 +90,8 @@ public:
     void StoreParamCaptions() const;
     // The series line: shown with the caption, or not at all.
     void SetSeries(const QString& caption);
+    // The slots' values start after the widest name of their column.
+    void PlaceSlotValues();
 
 private:
     void ClearJobHeader();

@@ -1,6 +1,7 @@
 #include "records/reportframe.h"
 
 #include "app/langtext.h"
+#include "app/languageloader.h"
 #include "app/makerlogo.h"
 #include "app/pcheck.h"
 #include "platform/widgets/charthelper.h"
@@ -63,6 +64,11 @@ QString ReportText(int number)
 {
     const QString text = LangText(number);
     return text.isEmpty() ? BuiltInReportText(number) : text;
+}
+
+QLocale ReportLocale()
+{
+    return LanguageLocale(gLanguage);
 }
 
 void CopyChartIntoReport(ChartPrintable& printable, const corvala::ChartWidget& chart)
@@ -131,6 +137,7 @@ void TReportFrame::DrawPrintLogo(const QImage& logo)
 void TReportFrame::commonRunStart()
 {
     rlTotpages->Caption = QStringLiteral("/") + QString::number(LastPageCount != 0 ? LastPageCount : 1);
+    rDateTime->Locale = ReportLocale();
 
     const QString comment = FrmPrintSelect ? FrmPrintSelect->MemoComment->toPlainText() : QString();
     rMemoComment->Lines = comment.isEmpty() ? QStringList{} : comment.split(QLatin1Char('\n'));

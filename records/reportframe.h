@@ -8,6 +8,7 @@
 #include "platform/widgets/report.h"
 
 #include <QImage>
+#include <QLocale>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -37,6 +38,8 @@ TCompanyHeader CurrentCompanyHeader();
 // Message texts of the report windows by number, from the loaded language;
 // the built-in English text where none is loaded.
 QString ReportText(int number);
+// The locale dates print in: the report's language, never the machine's.
+QLocale ReportLocale();
 
 // The report titles: the results list's and every other form's.
 inline const QString kResultsReportTitle = QStringLiteral("Corvala Vovur - Print data");

@@ -6,7 +6,7 @@ set -eu
 PACKAGES="g++ cmake ninja-build pkg-config
 qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev qt6-charts-dev
 libsqlite3-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev libv4l-dev libyuv-dev
-libgtest-dev libgmock-dev libbenchmark-dev
+libgtest-dev libgmock-dev libbenchmark-dev qt6-translations-l10n
 poppler-utils fonts-dejavu-core fonts-wqy-microhei xvfb xdotool openbox x11-utils"
 
 missing=""

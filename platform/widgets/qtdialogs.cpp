@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QPointer>
 #include <QScreen>
+#include <QTreeView>
 #include <QWindow>
 
 #include <algorithm>
@@ -295,14 +297,52 @@ std::optional<std::uint32_t> QtDialogs::chooseColor(const QString& caption, std:
     return toStored(chooser.selectedColor());
 }
 
+namespace {
+// The file list shows its details, each column as wide as its header and
+// entries in the language the dialog speaks; the name takes the rest.
+void fitFileColumns(QFileDialog& chooser)
+{
+    auto* list = chooser.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list)
+        return;
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setMinimumSectionSize(header->fontMetrics().averageCharWidth() * 6);
+    int details = 0;
+    for (int column = 1; column < header->count(); ++column)
+        details += std::max(header->sectionSizeHint(column), header->sectionSize(column));
+    const int nameRoom = header->fontMetrics().averageCharWidth() * 32;
+    const int sidebar = 160;
+    chooser.resize(std::max(chooser.width(), details + nameRoom + sidebar), std::max(chooser.height(), 420));
+}
+
+QString chooseFile(QFileDialog::AcceptMode mode, const QString& caption, const QString& folder, const QString& filter)
+{
+    QFileDialog chooser(DialogParent(), caption, folder, filter);
+    chooser.setAcceptMode(mode);
+    chooser.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setViewMode(QFileDialog::Detail);
+    fitFileColumns(chooser);
+    // The entries of a folder arrive after the dialog opens.
+    QObject::connect(&chooser, &QFileDialog::directoryEntered, &chooser, [&chooser] { fitFileColumns(chooser); });
+    keepAboveItsParent(chooser);
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+        return {};
+    return chooser.selectedFiles().constFirst();
+}
+}  // namespace
+
 QString QtDialogs::openFileName(const QString& caption, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(DialogParent(), caption, folder, filter);
+    return chooseFile(QFileDialog::AcceptOpen, caption, folder, filter);
 }
 
 QString QtDialogs::saveFileName(const QString& caption, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(DialogParent(), caption, folder, filter);
+    return chooseFile(QFileDialog::AcceptSave, caption, folder, filter);
 }
 
 void installProgramDialogs()

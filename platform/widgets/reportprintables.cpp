@@ -74,15 +74,24 @@ const QImage& designDevice()
     return device;
 }
 
-double designTextWidth(const QFont& font, const QStringList& lines)
+}  // namespace
+
+QFontMetricsF DesignFontMetrics(const QFont& font)
 {
-    const QFontMetricsF metrics(font, &designDevice());
+    return QFontMetricsF(font, &designDevice());
+}
+
+double DesignTextWidth(const QFont& font, const QStringList& lines)
+{
+    const QFontMetricsF metrics = DesignFontMetrics(font);
     double width = 0;
     for (const QString& line : lines) {
         width = std::max(width, metrics.horizontalAdvance(line));
     }
     return width;
 }
+
+namespace {
 
 // Devices with another resolution hint glyphs a shade wider or narrower than
 // the design: measured text keeps this much in reserve.
@@ -95,13 +104,13 @@ constexpr double kSmallestShrink = 0.6;
 std::pair<QFont, QStringList> fittedText(QFont font, QStringList lines, double width)
 {
     const double room = width * kDeviceReserve - 2;
-    const double needed = designTextWidth(font, lines);
+    const double needed = DesignTextWidth(font, lines);
     if (needed <= room || room <= 0 || font.pointSizeF() <= 0)
         return {font, lines};
     // Glyph widths do not scale exactly with the size: step down until it fits.
     const double smallest = font.pointSizeF() * kSmallestShrink;
     font.setPointSizeF(std::max(smallest, font.pointSizeF() * room / needed));
-    while (designTextWidth(font, lines) > room && font.pointSizeF() > smallest) {
+    while (DesignTextWidth(font, lines) > room && font.pointSizeF() > smallest) {
         font.setPointSizeF(std::max(smallest, font.pointSizeF() - 0.25));
     }
     const QFontMetricsF metrics(font, &designDevice());
@@ -112,6 +121,16 @@ std::pair<QFont, QStringList> fittedText(QFont font, QStringList lines, double w
 }
 
 }  // namespace
+
+QString ElidedDesignText(const QFont& font, const QString& text, double width, const QString& keptEnd)
+{
+    const double room = width * kDeviceReserve - 2;
+    if (DesignTextWidth(font, {text + keptEnd}) <= room)
+        return text + keptEnd;
+    const QFontMetricsF metrics(font, &designDevice());
+    const double left = room - metrics.horizontalAdvance(keptEnd);
+    return (left > 0 ? metrics.elidedText(text, Qt::ElideRight, left) : QString()) + keptEnd;
+}
 
 TextPrintable::TextPrintable(QObject* band) : Printable(band)
 {
@@ -147,7 +166,7 @@ double TextPrintable::printedWidth(const QStringList& lines) const
     }
     // A little slack so the last glyph is never clipped on a device whose
     // hinting makes the text a shade wider.
-    return designTextWidth(Font, lines) + 2;
+    return DesignTextWidth(Font, lines) + 2;
 }
 
 ElementPtr TextPrintable::snapshot(const PrintContext& context, const QRectF& pageRect) const
@@ -200,7 +219,7 @@ SysData::SysData(QObject* band) : TextPrintable(band)
 
 QStringList SysData::printedLines(const PrintContext& context) const
 {
-    const QLocale locale;
+    const QLocale& locale = Locale;
     QString value;
     switch (Data) {
     case DataKind::Date:

@@ -7,6 +7,8 @@
 #include "platform/widgets/reportpage.h"
 
 #include <QDateTime>
+#include <QFontMetricsF>
+#include <QLocale>
 #include <QObject>
 #include <QPointF>
 
@@ -19,6 +21,14 @@ class ChartWidget;
 namespace corvala::report {
 
 class ReportPrinter;
+
+// Font metrics in design units, as text is laid out on the page.
+QFontMetricsF DesignFontMetrics(const QFont& font);
+// The width a text's longest line takes when printed, in design units.
+double DesignTextWidth(const QFont& font, const QStringList& lines);
+// `text` followed by `keptEnd`, the text cut short with an ellipsis where
+// both do not fit `width` as printed; `keptEnd` always prints whole.
+QString ElidedDesignText(const QFont& font, const QString& text, double width, const QString& keptEnd = {});
 
 // What a printable needs while its band is being placed.
 struct PrintContext {
@@ -131,6 +141,7 @@ public:
     explicit SysData(QObject* band = nullptr);
     DataKind Data = DataKind::DateTime;
     QString Text;  // printed before the value
+    QLocale Locale;  // whose short form dates and times take
 
 protected:
     QStringList printedLines(const PrintContext& context) const override;

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -203,6 +204,8 @@ TEST_F(Loading, StartupLoadsTheRegistryLanguageIntoEveryWindow)
     EXPECT_EQ(FrmContainer->findAction("File1")->text(), "&Datei");
     EXPECT_EQ(Windows().FrmConfirm->form()->windowTitle(), QString::fromUtf8("Bestätigen"));
     EXPECT_EQ(gsLangText[456], "Nur deutsch");
+    // The toolkit's own dialogs speak the language too.
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), "Drucken");
     const QStringList lines = logLines();
     // Without report forms (no printer) their step and its line are left out.
     const QStringList expected{"--InitLanguage Registry: 2", "--CleanLang OK", "--LoadLanguage GetACP:1252",
@@ -225,6 +228,7 @@ TEST_F(Loading, StartupLoadsTheRegistryLanguageIntoEveryWindow)
     // English has no text 456: the German one stays.
     EXPECT_EQ(gsLangText[456], "Nur deutsch");
     EXPECT_EQ(registryLanguage(), "1");
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), "Print");
 }
 
 TEST_F(Loading, ClickingTheCheckedLanguageDoesNothing)

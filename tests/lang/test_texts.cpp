@@ -11,6 +11,9 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
+#include <optional>
+
 #include <sqlite3.h>
 
 namespace {
@@ -71,16 +74,119 @@ QStringList programSources()
     return files;
 }
 
-// Every message number the code reads: literal numbers given to gsLangText
-// and the text accessors over it, the named constants given to them, and
-// every constant named k...Text, which is how a window names a message it
-// shows.
-QMap<int, QString> messageNumbersReadByTheCode()
+// How the numbers reach a text accessor whose argument is neither a number
+// nor a named constant: the numbers, or the places in the sources where the
+// code writes them (a pattern whose captures are numbers or constants of the
+// file they stand in). A new read of that kind fails the check until it is
+// listed here, so no text number slips past it.
+struct IndirectRead {
+    const char* file;
+    const char* argument;
+    QList<int> numbers;           // a range the code computes
+    const char* writtenAt = "";   // a pattern over the sources
+    const char* writtenIn = "";   // the one file it is written in, or any
+};
+
+QList<int> numberRange(int first, int last)
+{
+    QList<int> numbers;
+    for (int n = first; n <= last; ++n)
+        numbers << n;
+    return numbers;
+}
+
+const QList<IndirectRead>& indirectReads()
+{
+    static const QList<IndirectRead> reads{
+        {"valuetexts.cpp", "kFirstColourText + colour", numberRange(260, 263)},
+        {"valuetexts.cpp", "kFirstColourText + code[1].digitValue()", numberRange(260, 263)},
+        {"frmmain_platetype.cpp", "260 + channel", numberRange(260, 263)},
+        {"resultrowlayout.cpp", "kFirstPlateTypeText + plateTypeId", numberRange(220, 227)},
+        {"windowtexts.cpp", "row.texts[size_t(index - row.first)]", {}, "@windowtexts"},
+        {"windowtexts.cpp", "row.texts.front() + index - row.first", {}, "@windowtexts"},
+        {"windowtexts.cpp", "row.texts[0]", {}, "@windowtexts"},
+        {"windowtexts.cpp", "row.texts[1]", {}, "@windowtexts"},
+        {"frmoptions.cpp", "text", {}, R"(\{(\d+), "[^"]+"\})", "frmoptions.cpp"},
+        {"frmmain_handoff.cpp", "number", {}, R"(\bw\.Text\((\w+)\))"},
+        {"frmmain_manual.cpp", "outcome.refusedText", {}, R"(\brefusedText\s*=\s*(\w+)\s*;)", "linewidth.cpp"},
+        {"frmpasscheck.cpp", "id", {}, R"(\{\s*(?:this|gb\w+|l\w+)\s*,\s*(\d+)\s*\})", "frmpasscheck.cpp"},
+        {"reporttablerows.cpp", "headerTexts[c]", {}, R"(\}\s*,\s*\{(\d+),\s*(\d+),\s*(\d+),\s*(\d+)\}\))"},
+        {"frmpreview.cpp", "hint", {}, R"(makeButton\("\w+",\s*Glyph::\w+,\s*(\w+)\))", "frmpreview.cpp"},
+        {"frmprintselect.cpp", "entry.text", {}, R"(\bentry\s*=\s*\{(\w+),)", "frmprintselect.cpp"},
+        {"recordsform.cpp", "text", {}, R"(\bInform\((\w+)\))"},
+        // Passed on to Inform above.
+        {"frmcustomer.cpp", "message", {}, R"(\bRefuseDuplicate\(\w+,[^;]*?,\s*(\d+)\))", "frmcustomer.cpp"},
+        // The accessors hand their own argument on: their callers are read.
+        {"langtext.cpp", "n", {}},
+        {"reportframe.cpp", "number", {}},
+        {"printdispatch.cpp", "number", {}},
+        {"reporttablerows.cpp", "number", {}},
+    };
+    return reads;
+}
+
+// The window texts' table: the windows' captions, and every row's numbers,
+// a range's single number standing for the first of its columns or items.
+QList<int> windowTextNumbers(const QString& source)
+{
+    QList<int> numbers;
+    const auto ints = [](const QString& list) {
+        QList<int> found;
+        for (const QString& n : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            found << n.trimmed().toInt();
+        return found;
+    };
+    static const QRegularExpression range(
+        R"(range\(Set::\w+,\s*"\w+",\s*"\w+",\s*(\d+),\s*(\d+),\s*\{([\d,\s]+)\}\))");
+    for (auto m = range.globalMatch(source); m.hasNext();) {
+        const QRegularExpressionMatch match = m.next();
+        const QList<int> texts = ints(match.captured(3));
+        numbers << (texts.size() == 1
+                        ? numberRange(texts[0], texts[0] + match.captured(2).toInt() - match.captured(1).toInt())
+                        : texts);
+    }
+    static const QRegularExpression lists(R"((?:on\([^;{}]*|std::vector<int> \w+)\{([\d,\s]+)\})");
+    for (auto m = lists.globalMatch(source); m.hasNext();)
+        numbers << ints(m.next().captured(1));
+    static const QRegularExpression single(R"((?:report\(Set::\w+,\s*"\w+",\s*"\w+",|\{"\w+",)\s*(\d+)\s*[,)])");
+    for (auto m = single.globalMatch(source); m.hasNext();)
+        if (const int n = m.next().captured(1).toInt())
+            numbers << n;
+    return numbers;
+}
+
+// The argument of a call or index starting at `from`: up to the comma or
+// closing bracket at its own depth.
+QString argumentAt(const QString& text, qsizetype from)
+{
+    int depth = 0;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == '(' || c == '[')
+            ++depth;
+        else if ((c == ')' || c == ']' || c == ',') && depth == 0)
+            return text.mid(from, i - from).simplified();
+        else if (c == ')' || c == ']')
+            --depth;
+    }
+    return {};
+}
+
+struct NumbersRead {
+    QMap<int, QString> numbers;
+    QStringList unaccounted;  // reads whose numbers the check cannot find
+};
+
+// Every message number the code reads: literal numbers and named constants
+// given to gsLangText and the text accessors over it, every constant named
+// k...Text (how a window names a message it shows), and the numbers that
+// reach an accessor through a variable, found where the code writes them.
+NumbersRead messageNumbersReadByTheCode()
 {
     static const QRegularExpression read(
-        R"((?:gsLangText\s*\[|\b(?:LangText|LangTextOr|ReportText|PrintText|TableReportText)\s*\()\s*(\w+)\s*[\]),])");
+        R"((?:gsLangText\s*\[|\b(?:LangText|LangTextOr|ReportText|PrintText|TableReportText)\s*\())");
     static const QRegularExpression constant(R"(\b(k\w+)\s*=\s*(\d+)\s*;)");
-    QMap<int, QString> numbers;
+    NumbersRead result;
     QHash<QString, QHash<QString, int>> constantsByFile;
     QHash<QString, QString> textsOfFile;
     for (const QString& path : programSources()) {
@@ -93,22 +199,86 @@ QMap<int, QString> messageNumbersReadByTheCode()
             const QRegularExpressionMatch match = m.next();
             constantsByFile[path].insert(match.captured(1), match.captured(2).toInt());
             if (match.captured(1).endsWith("Text") && match.captured(2).toInt() < 1000)
-                numbers.insert(match.captured(2).toInt(), QFileInfo(path).fileName() + ": " + match.captured(1));
+                result.numbers.insert(match.captured(2).toInt(), QFileInfo(path).fileName() + ": " + match.captured(1));
         }
     }
+    // A number, a constant of the file it stands in, or a text constant of
+    // another file (a header's).
+    QHash<QString, int> textConstants;
+    for (const auto& constants : constantsByFile)
+        for (auto it = constants.cbegin(); it != constants.cend(); ++it)
+            if (it.key().endsWith(QLatin1String("Text")))
+                textConstants.insert(it.key(), it.value());
+    const auto resolve = [&](const QString& path, const QString& word) -> std::optional<int> {
+        bool literal = false;
+        const int value = word.toInt(&literal);
+        if (literal)
+            return value;
+        if (constantsByFile[path].contains(word))
+            return constantsByFile[path].value(word);
+        if (textConstants.contains(word))
+            return textConstants.value(word);
+        return std::nullopt;
+    };
+    const auto knownRead = [](const QString& fileName, const QString& argument) -> const IndirectRead* {
+        for (const IndirectRead& r : indirectReads())
+            if (fileName == QLatin1String(r.file) && argument == QLatin1String(r.argument))
+                return &r;
+        return nullptr;
+    };
+    // A parameter's declaration in an accessor's own signature.
+    static const QRegularExpression declaration(R"(^(?:const\s+)?(?:int|unsigned|std::size_t|size_t)\s+\w+$)");
+    QList<const IndirectRead*> pending;
     for (auto file = textsOfFile.cbegin(); file != textsOfFile.cend(); ++file) {
+        const QString fileName = QFileInfo(file.key()).fileName();
         for (auto m = read.globalMatch(file.value()); m.hasNext();) {
-            const QString argument = m.next().captured(1);
-            bool literal = false;
-            const int number = argument.toInt(&literal);
-            const QString where = QFileInfo(file.key()).fileName() + ": " + argument;
-            if (literal)
-                numbers.insert(number, where);
-            else if (constantsByFile[file.key()].contains(argument))
-                numbers.insert(constantsByFile[file.key()].value(argument), where);
+            const QString argument = argumentAt(file.value(), m.next().capturedEnd());
+            const QString where = fileName + ": " + argument;
+            if (declaration.match(argument).hasMatch())
+                continue;
+            if (const std::optional<int> number = resolve(file.key(), argument)) {
+                result.numbers.insert(*number, where);
+            } else if (const IndirectRead* known = knownRead(fileName, argument)) {
+                for (int n : known->numbers)
+                    result.numbers.insert(n, where);
+                pending << known;
+            } else {
+                result.unaccounted << where;
+            }
         }
     }
-    return numbers;
+    QSet<const IndirectRead*> done;
+    while (!pending.isEmpty()) {
+        const IndirectRead* known = pending.takeFirst();
+        if (done.contains(known) || !*known->writtenAt)
+            continue;
+        done.insert(known);
+        for (auto file = textsOfFile.cbegin(); file != textsOfFile.cend(); ++file) {
+            const QString fileName = QFileInfo(file.key()).fileName();
+            if (*known->writtenIn && fileName != QLatin1String(known->writtenIn))
+                continue;
+            if (QLatin1String(known->writtenAt) == QLatin1String("@windowtexts")) {
+                if (fileName == QLatin1String("windowtexts.cpp"))
+                    for (int n : windowTextNumbers(file.value()))
+                        result.numbers.insert(n, fileName + ": window texts");
+                continue;
+            }
+            const QRegularExpression written(QString::fromLatin1(known->writtenAt));
+            for (auto m = written.globalMatch(file.value()); m.hasNext();) {
+                const QRegularExpressionMatch match = m.next();
+                for (int group = 1; group <= match.lastCapturedIndex(); ++group) {
+                    const QString word = match.captured(group);
+                    if (const std::optional<int> number = resolve(file.key(), word))
+                        result.numbers.insert(*number, fileName + ": " + known->writtenAt);
+                    else if (const IndirectRead* further = knownRead(fileName, word))
+                        pending << further;  // passed on once more
+                    else
+                        result.unaccounted << fileName + ": " + word + " (" + known->writtenAt + ")";
+                }
+            }
+        }
+    }
+    return result;
 }
 
 }  // namespace
@@ -117,8 +287,13 @@ QMap<int, QString> messageNumbersReadByTheCode()
 // database lacks; every number the code reads must have its text.
 TEST(ShippedTexts, EveryMessageNumberTheCodeReadsHasItsTextInEveryLanguage)
 {
-    const QMap<int, QString> numbers = messageNumbersReadByTheCode();
+    const NumbersRead read = messageNumbersReadByTheCode();
+    const QMap<int, QString>& numbers = read.numbers;
     ASSERT_GT(numbers.size(), 50);  // the scan found the code's messages
+    // A number passed on through a variable is found where the code writes it.
+    EXPECT_EQ(read.unaccounted.join(", ").toStdString(), "");
+    for (int passedOn : {84, 350, 353, 305, 452, 475, 117})
+        EXPECT_TRUE(numbers.contains(passedOn)) << passedOn;
     for (const corvala::test::ShippedLanguage& language : corvala::test::kShippedLanguages) {
         const QString sql = QString("select nr from L2 where lang = %1 and trim(text) <> ''").arg(language.code);
         const QStringList present = query(sql.toUtf8().constData());

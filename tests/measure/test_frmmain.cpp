@@ -410,6 +410,13 @@ TEST_F(MeasuringWindowTest, ColourAndFuzzyControlsChangeTheAnalysisSettings)
     window->ShowAutoChannel(1);
     EXPECT_EQ(window->lIll->text(), "Magenta (Green)");
     EXPECT_EQ(window->GetSettingsId(), GetSettingsId(gActPlateType));
+    // Another language names the channel found, whatever the plate type's own.
+    const QString english = gsLangText[261];
+    gActPlateType.Channel = 0;
+    gsLangText.set(261, "Magenta (Grün)");
+    window->RefreshAutoChannel();
+    EXPECT_EQ(window->lIll->text(), "Magenta (Grün)");
+    gsLangText.set(261, english);
 }
 
 TEST_F(MeasuringWindowTest, OnTheQm150CameraAUserTypeLeavesTheExposureTimerStopped)

@@ -314,8 +314,8 @@ std::vector<Target> targetsOfTheLoad()
         {"frmCurveMeas", "sgCurveD", Shown::Header, 0, 6, {50}},
         {"FrmCurveCompare", "sgCurve", Shown::Header, 1, 1, {162}},
         {"FrmTarget", "sgCurveD", Shown::Header, 0, 3, {50, 52, 55, 56}},
-        {"FrmCustomer", "sgCustomer", Shown::Header, 0, 8, {110, 110, 111, 112, 113, 114, 115, 116, 286}},
-        {"FrmCustomer", "sgCustomer", Shown::Header, 10, 13, {118, 119, 120, 285}},
+        {"FrmCustomer", "sgCustomer", Shown::Header, 0, 13,
+         {110, 110, 111, 112, 113, 114, 115, 116, 286, 117, 118, 119, 120, 285}},
         {"FrmOrders", "sgOrder", Shown::Header, 1, 6, {280}},
         {"FrmPrintCurve", "", Shown::ReportTitle, 0, 0, {300}},
         {"FrmPrintCust", "", Shown::ReportTitle, 0, 0, {301}},
@@ -352,7 +352,6 @@ TEST_F(WindowTexts, EveryTargetHoldsItsTextAfterALanguageChangeAndTheStepsLogInO
     start(1, 936);
     recordSettingsDialog();
     const QString resultsColumn1 = controlOf<GridAdapter>("FrmGrid", "sgValue")->cell(1, 0);
-    const QString customersColumn9 = controlOf<GridAdapter>("FrmCustomer", "sgCustomer")->cell(9, 0);
     choose(2);
 
     for (const Target& target : targetsOfTheLoad())
@@ -362,7 +361,6 @@ TEST_F(WindowTexts, EveryTargetHoldsItsTextAfterALanguageChangeAndTheStepsLogInO
     for (auto [form, grid] : {std::pair{"FrmGrid", "sgValue"}, {"FrmCurve", "sgCurve"}, {"FrmOrders", "sgOrder"}})
         EXPECT_EQ(controlOf<GridAdapter>(form, grid)->cell(0, 0), "Id") << form;
     EXPECT_EQ(controlOf<GridAdapter>("FrmGrid", "sgValue")->cell(1, 0), resultsColumn1);
-    EXPECT_EQ(controlOf<GridAdapter>("FrmCustomer", "sgCustomer")->cell(9, 0), customersColumn9);
     EXPECT_EQ(itemText(controlOf("frmMain", "cbPlateType"), 2), "--------------------");
     EXPECT_EQ(controlOf<QLabel>("frmMain", "lAngle")->text(), gsDegree);
     auto* curveColours = controlOf<QComboBox>("FrmOptions", "cbColor");

@@ -1,0 +1,353 @@
+// Every report rendered in each of the eight languages with long values: no
+// caption runs into its value, no text leaves its frame, long names are cut
+// short with an ellipsis (a customer's number kept whole), the date of
+// printing takes the report's language, and a comment that fits stays on the
+// comparison chart's page. With CORVALAFLEXO_REPORT_PAGES naming a folder
+// the pages are kept there as pictures, and printed there as PDF files too,
+// for a look.
+
+#include "records/frmprintcompchart.h"
+#include "records/frmprintcurve.h"
+#include "records/frmprintcust.h"
+#include "records/frmprintimg.h"
+#include "records/frmprintorder.h"
+#include "records/frmprinttarget.h"
+
+#include "app/langtext.h"
+#include "app/languageloader.h"
+#include "app/pcheck.h"
+#include "app/programwindows.h"
+#include "app/qavdatadm.h"
+#include "platform/dialogs.h"
+#include "platform/widgets/charthelper.h"
+#include "platform/widgets/gridadapter.h"
+#include "platform/widgets/reportrenderer.h"
+#include "records/frmpreview.h"
+#include "records/frmprintselect.h"
+#include "records/jobstore.h"
+#include "tests/platform/widgets/reportsample.h"
+#include "tests/records/databasefixture.h"
+#include "tests/records/ordernosetting.h"
+#include "tests/support/languages.h"
+#include "tests/support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+
+using namespace corvala;
+using namespace corvala::report;
+
+namespace {
+
+struct Ink {
+    QString name;
+    QRectF box;
+};
+
+// Where a text element's letters are: its width as printed, placed by its
+// alignment, one line high per line (a wrapped text as it wraps).
+Ink InkOf(const TextElement& text, QStringList* faults)
+{
+    const TextStyle& style = text.style();
+    const QFontMetricsF metrics = DesignFontMetrics(style.font);
+    const QRectF frame = text.rect();
+    if (style.wordWrap) {
+        const QRectF needed = metrics.boundingRect(QRectF(0, 0, frame.width(), 1e6),
+                                                   int(style.alignment) | Qt::TextWordWrap, text.text());
+        if (needed.height() > frame.height() + 1)
+            *faults << QStringLiteral("%1 \"%2\" runs below its frame").arg(text.name(), text.text());
+        return {text.name(), QRectF(frame.left(), frame.top(), frame.width(), std::min(needed.height(), frame.height()))};
+    }
+    const double width = DesignTextWidth(style.font, text.lines());
+    if (width > frame.width() + 0.5)
+        *faults << QStringLiteral("%1 \"%2\" is %3 wide in a frame of %4")
+                       .arg(text.name(), text.text())
+                       .arg(width, 0, 'f', 1)
+                       .arg(frame.width(), 0, 'f', 1);
+    double left = frame.left();
+    if (style.alignment & Qt::AlignRight)
+        left = frame.right() - width;
+    else if (style.alignment & Qt::AlignHCenter)
+        left = frame.center().x() - width / 2;
+    // Ascenders and descenders of neighbouring lines may meet; letters may not.
+    const double height = std::min(frame.height(), metrics.height() * text.lines().size());
+    return {text.name(), QRectF(left, frame.top() + 2, width, std::max(0.0, height - 4))};
+}
+
+// The faults of a page: texts that leave their frame, letters over letters.
+QStringList LayoutFaults(const Page& page)
+{
+    QStringList faults;
+    std::vector<Ink> inks;
+    for (const ElementPtr& element : page.elements) {
+        const auto* text = dynamic_cast<const TextElement*>(element.get());
+        if (text && !text->text().trimmed().isEmpty())
+            inks.push_back(InkOf(*text, &faults));
+    }
+    // Nothing prints past the page's margins (10 mm on every side).
+    const QRectF printable = QRectF(QPointF(0, 0), page.size).adjusted(mmToUnits(10), mmToUnits(10), -mmToUnits(10),
+                                                                       -mmToUnits(10));
+    for (const Ink& ink : inks)
+        if (!printable.adjusted(-1, -1, 1, 1).contains(ink.box))
+            faults << ink.name + QStringLiteral(" runs past the page's margin");
+    for (std::size_t a = 0; a < inks.size(); ++a)
+        for (std::size_t b = a + 1; b < inks.size(); ++b) {
+            const QRectF both = inks[a].box.intersected(inks[b].box);
+            if (both.width() > 0.5 && both.height() > 0.5)
+                faults << inks[a].name + QStringLiteral(" overlaps ") + inks[b].name;
+        }
+    return faults;
+}
+
+QStringList TextsOf(const ReportPrinter& printer, const QString& name)
+{
+    QStringList texts;
+    for (const Page& page : printer.pages())
+        for (const PageElement* element : page.findAll(name))
+            texts << element->text();
+    return texts;
+}
+
+// A chart as the curve windows draw it.
+std::unique_ptr<ChartWidget> CurveChart()
+{
+    auto chart = std::make_unique<ChartWidget>();
+    chart->setAxisRange(Qt::Horizontal, 0, 100);
+    chart->setAxisRange(Qt::Vertical, 0, 100);
+    ChartLineSeries* reference = chart->addLineSeries(QStringLiteral("Reference"));
+    for (int x = 0; x <= 100; x += 10)
+        reference->append(x, x * 0.9);
+    return chart;
+}
+
+const QDateTime kPrinted(QDate(2026, 12, 17), QTime(10, 5));
+const QString kLongJob = QStringLiteral("Folienetikett Premium Bio-Apfelsaft naturtrüb 1,5 l Rückseite mit Pfandlogo");
+const QString kLongCustomer = QStringLiteral("Großdruckerei Nordwestdeutsche Verpackungen GmbH & Co. KG Werk Süd");
+const QString kLongOperator = QStringLiteral("Maximiliane Oberhuber-Schwarzenfeld");
+const QString kComment = QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix\nseven");
+
+class ReportLanguages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterReportPreview();
+        gPrintFormsReady = true;
+        FrmPrintSelect = new TFrmPrintSelect;
+        FrmPrintSelect->CheckHeader->setChecked(true);
+        FrmPrintSelect->CheckFooter->setChecked(true);
+        FrmPrintSelect->CheckDetails->setEnabled(true);
+        FrmPrintSelect->CheckDetails->setChecked(true);
+        Windows().FrmOptions = &orderNo;
+        english = test::rowsOf(test::kShippedLanguages[0]);
+    }
+    void TearDown() override
+    {
+        delete FrmPrintSelect;
+        FrmPrintSelect = nullptr;
+        gPrintFormsReady = false;
+        Windows().FrmOptions = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        gsLangText.clear();
+        gLanguage = 1;
+    }
+
+    // The language as a load gives it: English where a text is missing.
+    void load(const test::ShippedLanguage& language, const QList<QObject*>& forms)
+    {
+        QList<lang::LangRow> rows = english;
+        if (language.code != 1)
+            rows << test::rowsOf(language);
+        QList<ControlText> controls;
+        gsLangText.clear();
+        for (const lang::LangRow& row : rows) {
+            if (row.table == QLatin1String("L1"))
+                controls.append({row.id, row.type, row.text});
+            else if (row.id < 1000)
+                gsLangText.set(row.id, WithLineBreaks(row.text));
+        }
+        ApplyControlTexts(forms, controls, 0, QStringLiteral("Arial"));
+        gLanguage = std::uint8_t(language.code);
+    }
+
+    // Checks every page, keeps it as a picture and returns the printer.
+    std::unique_ptr<ReportPrinter> run(TReportFrame& form, const test::ShippedLanguage& language, const char* name)
+    {
+        form.Report->Clock = [] { return kPrinted; };
+        form.Report->Prepare();
+        auto printer = form.Report->Generate();
+        const QString folder = qEnvironmentVariable("CORVALAFLEXO_REPORT_PAGES");
+        for (const Page& page : printer->pages()) {
+            const QString where = QStringLiteral("%1 %2 page %3").arg(language.helpName, name).arg(page.number);
+            EXPECT_EQ(LayoutFaults(page).join(QStringLiteral("; ")).toStdString(), "") << where.toStdString();
+            if (!folder.isEmpty())
+                RenderPageImage(page).save(
+                    QStringLiteral("%1/%2_%3_p%4.png").arg(folder, language.helpName, name).arg(page.number));
+        }
+        if (!folder.isEmpty()) {
+            // The same report as a user prints it, into a PDF file.
+            qputenv("CORVALAFLEXO_PRINT_TO",
+                    QStringLiteral("%1/%2_%3.pdf").arg(folder, language.helpName, name).toUtf8());
+            form.RunReport();
+            qunsetenv("CORVALAFLEXO_PRINT_TO");
+        }
+        const QStringList dates = TextsOf(*printer, QStringLiteral("rDateTime"));
+        EXPECT_FALSE(dates.isEmpty()) << name;
+        for (const QString& date : dates)
+            EXPECT_EQ(date, LanguageLocale(language.code).toString(kPrinted, QLocale::ShortFormat))
+                << language.helpName << " " << name;
+        return printer;
+    }
+
+    OrderNoSetting orderNo;
+    QList<lang::LangRow> english;
+    RecordingDialogs recorded;
+    ScopedDialogs scoped{recorded};
+};
+
+}  // namespace
+
+TEST_F(ReportLanguages, TargetAndComparisonReportsKeepCaptionsBeforeTheirValuesAndTheCommentOnTheChartsPage)
+{
+    TFrmPrintTarget target;
+    TFrmPrintCompChart comparison;
+    GridAdapter patches(4);
+    patches.setRowCount(10);
+    for (int r = 1; r <= 9; ++r) {
+        patches.setCell(0, r, QString::number(r));
+        patches.setCell(1, r, QString::number(r * 10));
+        patches.setCell(2, r, QStringLiteral("%1.4").arg(r * 10));
+        patches.setCell(3, r, QStringLiteral("-1.4"));
+    }
+    GridAdapter list(10);
+    list.setRowCount(11);
+    for (int r = 1; r <= 3; ++r) {
+        list.setCell(1, r, QStringLiteral("x"));
+        list.setCell(2, r, kLongJob);
+        list.setCell(3, r, QString::number(r + 120));
+        list.setCell(4, r, QStringLiteral("17.12.2026"));
+        list.setCell(5, r, QStringLiteral("9:05:30"));
+        list.setCell(9, r, kLongCustomer);
+        list.setCellColor(0, r, QColor::fromHsv(r * 30, 200, 220));
+    }
+    const auto chart = CurveChart();
+    FrmPrintSelect->MemoComment->setPlainText(kComment);
+    for (const test::ShippedLanguage& language : test::presentLanguages()) {
+        load(language, {&target, &comparison});
+        TargetReportSource checked;
+        checked.grid = &patches;
+        checked.checkCaption = QStringLiteral("3 - 17.12.2026 10:15");
+        checked.currentTargetSerial = QStringLiteral("TGT-2026-0412");
+        checked.deviceSerial = QStringLiteral("DEV-334-0007");
+        checked.operatorName = kLongOperator;
+        CopyChartIntoReport(*target.rChart, *chart);
+        target.FillTarget(checked);
+        const auto targetPages = run(target, language, "target");
+        EXPECT_EQ(TextsOf(*targetPages, QStringLiteral("rlODeviceSerial")), QStringList{"DEV-334-0007"});
+
+        CompChartSource compared{&list, chart.get(), kLongOperator};
+        CopyChartIntoReport(*comparison.rChart, *chart);
+        comparison.FillLegend(compared);
+        const auto comparisonPages = run(comparison, language, "comparison");
+        EXPECT_EQ(comparisonPages->PageCount(), 1) << language.helpName;
+        EXPECT_EQ(TextsOf(*comparisonPages, QStringLiteral("rMemoComment")), QStringList{kComment});
+    }
+}
+
+TEST_F(ReportLanguages, ListsCutLongNamesWithAnEllipsisAndKeepTheCustomerNumber)
+{
+    TFrmPrintOrder jobs;
+    TFrmPrintCust customers;
+    GridAdapter jobGrid(7);
+    jobGrid.setRowCount(3);
+    const QStringList jobRows[] = {{"9401", "A-100", kLongJob, "01.02.2024", kLongCustomer, kLongOperator},
+                                   {"9402", "A-101", "Label", "02.02.2024", "Beta", "Ole"}};
+    for (int row = 1; row <= 2; ++row)
+        for (int column = 0; column < 6; ++column)
+            jobGrid.setCell(column, row, jobRows[row - 1][column]);
+    GridAdapter customerGrid(14);
+    customerGrid.setRowCount(3);
+    for (int row = 1; row <= 2; ++row) {
+        customerGrid.setCell(0, row, QString::number(row));
+        customerGrid.setCell(1, row, QStringLiteral("C-10%1").arg(row));
+        customerGrid.setCell(2, row, row == 1 ? kLongCustomer : QStringLiteral("Beta"));
+        customerGrid.setCell(3, row, kLongOperator);
+        customerGrid.setCell(4, row, QStringLiteral("Industriestraße 112-118, Gewerbegebiet Nord, Halle 7"));
+        customerGrid.setCell(5, row, QStringLiteral("12345"));
+        customerGrid.setCell(6, row, QStringLiteral("Mönchengladbach-Rheydt"));
+        customerGrid.setCell(9, row, QStringLiteral("+49 2166 123456-789"));
+        customerGrid.setCell(10, row, QStringLiteral("+49 171 1234567"));
+        customerGrid.setCell(11, row, QStringLiteral("+49 2166 123456-790"));
+        customerGrid.setCell(12, row, QStringLiteral("qualitaetssicherung.druckvorstufe@nordwest-verpackungen.example"));
+    }
+    for (const test::ShippedLanguage& language : test::presentLanguages()) {
+        load(language, {&jobs, &customers});
+        jobs.ApplyLanguageTexts();
+        customers.ApplyLanguageTexts();
+        jobs.Grid = &jobGrid;
+        const auto jobPages = run(jobs, language, "joblist");
+        const QString job = TextsOf(*jobPages, QStringLiteral("rlOOrder")).value(0);
+        EXPECT_TRUE(job.startsWith(QStringLiteral("Folienetikett")) && job.endsWith(QChar(0x2026))) << job.toStdString();
+        EXPECT_TRUE(TextsOf(*jobPages, QStringLiteral("rlOCustomer")).value(0).endsWith(QChar(0x2026)));
+
+        customers.Grid = &customerGrid;
+        const auto customerPages = run(customers, language, "customerlist");
+        const QString company = TextsOf(*customerPages, QStringLiteral("rloCompany")).value(0);
+        EXPECT_TRUE(company.startsWith(QStringLiteral("Großdruckerei")) && company.endsWith(QStringLiteral("… (C-101)")))
+            << company.toStdString();
+        EXPECT_EQ(TextsOf(*customerPages, QStringLiteral("rloCompany2")), QStringList{"Beta (C-102)"});
+    }
+}
+
+TEST_F(ReportLanguages, CurveAndPictureReportsKeepCaptionsBeforeTheirValues)
+{
+    RecordsDatabaseScope databases;
+    TFrmPrintCurve curve;
+    TFrmPrintImg picture;
+    JobRow job = EmptyJobRow();
+    job[kNameColumn] = kLongJob;
+    job[kOperatorColumn] = kLongOperator;
+    for (int column = 6; column <= 24; ++column)
+        job[column] = QStringLiteral("Parameter %1 value").arg(column);
+    const int jobId = int(JobStore().InsertJob(job).value_or(0));
+    curve.Header->Sources.orderNoShown = [] { return true; };
+    curve.Header->Sources.operatorName = [] { return kLongOperator; };
+    GridAdapter points(11);
+    points.setRowCount(11);
+    for (int r = 1; r <= 10; ++r)
+        for (int c = 0; c <= 6; ++c)
+            points.setCell(c, r, QString::number(r * 3 + c));
+    const auto chart = CurveChart();
+    for (const test::ShippedLanguage& language : test::presentLanguages()) {
+        load(language, {&curve, &picture});
+        curve.ApplyLanguageTexts();
+        CurveReportSource source;
+        source.grid = &points;
+        source.chart = chart.get();
+        source.jobId = jobId;
+        source.jobCaption = kLongJob;
+        CopyChartIntoReport(*curve.rChart, *chart);
+        curve.FillJob(source);
+        curve.FillTable(source);
+        run(curve, language, "curve");
+
+        picture.SetValueLayout(true, false);
+        for (Label* value : {picture.Values->rlODot, picture.Values->rlOLines, picture.Values->rlOSize,
+                             picture.Values->rlODiam, picture.Values->rlOEDge, picture.Values->rlOVoid,
+                             picture.Values->rlOMottle})
+            value->Caption = QStringLiteral("123.45");
+        picture.Values->rlOUser->Caption = kLongOperator;
+        picture.Values->rlOPlateType->Caption = QStringLiteral("Flexo Digital Plate Thick 2.84 mm");
+        picture.Values->rlOColor->Caption = QStringLiteral("Auto (Magenta)");
+        picture.rlODevice->Caption = QStringLiteral("QM150 #7 DEV-334-0007");
+        picture.rlODate->Caption = QStringLiteral("17.12.2026 10:15:00");
+        run(picture, language, "picture");
+        picture.SetTargetLayout();
+        picture.rlOTarget->Caption = LangText(85) + QStringLiteral(" - 3 - 17.12.2026 10:15");
+        picture.rlOTargetSerial->Caption = QStringLiteral("TGT-2026-0412");
+        run(picture, language, "picturetarget");
+    }
+}
