@@ -209,6 +209,11 @@ double ShownDotArea(const ResultDisplayInput& input)
     return d;
 }
 
+bool IsMeasurableDotArea(double shownPercent)
+{
+    return std::isfinite(shownPercent) && shownPercent >= 0 && shownPercent <= 100;
+}
+
 ResultTexts FormatResults(const ResultDisplayInput& input)
 {
     ResultTexts texts;
@@ -218,7 +223,12 @@ ResultTexts FormatResults(const ResultDisplayInput& input)
         return texts;
     }
     const ShownGroup& g = *input.group;
-    texts.dotArea = ShownNumber(roundHalfEven(ShownDotArea(input) * 10) / 10.0, kFieldWidth, 1);
+    const double dotArea = roundHalfEven(ShownDotArea(input) * 10) / 10.0;
+    if (!IsMeasurableDotArea(dotArea)) {
+        texts.measured = false;
+        return texts;
+    }
+    texts.dotArea = ShownNumber(dotArea, kFieldWidth, 1);
     texts.voidFactor = voidFactorText(input, g);
     texts.dotSize = dotSizeText(input, g);
     texts.lines = rulingText(input, g);

@@ -37,6 +37,9 @@ struct ResultDisplayInput {
 };
 
 struct ResultTexts {
+    // False when the dot area found is none the analysis can stand behind
+    // (outside 0..100 % or no number): every value then stays empty.
+    bool measured = true;
     QString dotArea;           // lODotA
     QString lines;             // lOlines
     QString dotSize;           // lODotSize
@@ -57,6 +60,8 @@ int LengthDecimals(bool metric);
 
 // The dot area in percent before it is rounded for display.
 double ShownDotArea(const ResultDisplayInput& input);
+// Whether a dot area as shown (rounded to one decimal) is a dot area at all.
+bool IsMeasurableDotArea(double shownPercent);
 ResultTexts FormatResults(const ResultDisplayInput& input);
 
 // Draws every dot's outline in red and its raster cell in blue (a cross for
