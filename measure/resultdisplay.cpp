@@ -191,6 +191,12 @@ QString ShownNumber(double value, int width, int decimals)
 
 double ShownDotArea(const ResultDisplayInput& input)
 {
+    const double d = MeasuredDotArea(input);
+    return input.targetMode ? d : LookupInterpolate(d);
+}
+
+double MeasuredDotArea(const ResultDisplayInput& input)
+{
     if (onTargetAreaPatch(input))
         return input.areaFraction * 100;
     const ShownGroup& g = *input.group;
@@ -204,14 +210,12 @@ double ShownDotArea(const ResultDisplayInput& input)
             d = w * d + (1 - w) * shareInSenseOfDotArea(input) * 100;
         }
     }
-    if (!input.targetMode)
-        d = LookupInterpolate(d);
     return d;
 }
 
-bool IsMeasurableDotArea(double shownPercent)
+bool IsMeasurableDotArea(double percent)
 {
-    return std::isfinite(shownPercent) && shownPercent >= 0 && shownPercent <= 100;
+    return std::isfinite(percent) && percent >= 0 && percent <= 100;
 }
 
 ResultTexts FormatResults(const ResultDisplayInput& input)
@@ -223,12 +227,12 @@ ResultTexts FormatResults(const ResultDisplayInput& input)
         return texts;
     }
     const ShownGroup& g = *input.group;
-    const double dotArea = roundHalfEven(ShownDotArea(input) * 10) / 10.0;
-    if (!IsMeasurableDotArea(dotArea)) {
+    // The tone correction would pull a value outside the bounds back in.
+    if (!IsMeasurableDotArea(MeasuredDotArea(input))) {
         texts.measured = false;
         return texts;
     }
-    texts.dotArea = ShownNumber(dotArea, kFieldWidth, 1);
+    texts.dotArea = ShownNumber(roundHalfEven(ShownDotArea(input) * 10) / 10.0, kFieldWidth, 1);
     texts.voidFactor = voidFactorText(input, g);
     texts.dotSize = dotSizeText(input, g);
     texts.lines = rulingText(input, g);

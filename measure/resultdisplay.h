@@ -60,8 +60,10 @@ int LengthDecimals(bool metric);
 
 // The dot area in percent before it is rounded for display.
 double ShownDotArea(const ResultDisplayInput& input);
-// Whether a dot area as shown (rounded to one decimal) is a dot area at all.
-bool IsMeasurableDotArea(double shownPercent);
+// The same before the plate type's tone correction: what the analysis found.
+double MeasuredDotArea(const ResultDisplayInput& input);
+// Whether a dot area the analysis found is a dot area at all (0..100 %).
+bool IsMeasurableDotArea(double percent);
 ResultTexts FormatResults(const ResultDisplayInput& input);
 
 // Draws every dot's outline in red and its raster cell in blue (a cross for
