@@ -142,12 +142,11 @@ void TfrmMain::ShowResults()
     lODotSize->setText(texts.dotSize);
     lODotDiam->setText(texts.dotDiameter);
     if (!texts.measured) {
-        // Nothing that could be shown, stored or handed on: the values stay
-        // empty and the status says why.
+        // Nothing that could be stored or handed on: the values stay empty
+        // and the status says why.
         lOVoid->clear();
         lOEdge->clear();
-        if (!FixScreen->isChecked())
-            gsLines = QStringLiteral("-");
+        gsLines = lOlines->text();
         if (FrmContainer)
             FrmContainer->SetStatusText(kStatusPanel, gsLangText[kNotMeasuredText]);
     } else if (CurrentGroup) {

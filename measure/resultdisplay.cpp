@@ -229,7 +229,10 @@ ResultTexts FormatResults(const ResultDisplayInput& input)
     const ShownGroup& g = *input.group;
     // The tone correction would pull a value outside the bounds back in.
     if (!IsMeasurableDotArea(MeasuredDotArea(input))) {
+        // The ruling stays: the ruling steps start from it, and alone it is
+        // neither stored nor handed on.
         texts.measured = false;
+        texts.lines = rulingText(input, g);
         return texts;
     }
     texts.dotArea = ShownNumber(roundHalfEven(ShownDotArea(input) * 10) / 10.0, kFieldWidth, 1);

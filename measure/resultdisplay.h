@@ -38,7 +38,8 @@ struct ResultDisplayInput {
 
 struct ResultTexts {
     // False when the dot area found is none the analysis can stand behind
-    // (outside 0..100 % or no number): every value then stays empty.
+    // (outside 0..100 % or no number): every value but the ruling then
+    // stays empty.
     bool measured = true;
     QString dotArea;           // lODotA
     QString lines;             // lOlines

@@ -134,8 +134,9 @@ TEST_F(ResultDisplay, ValuesThatCannotBeComputedShowADash)
 TEST_F(ResultDisplay, ADotAreaOutsideZeroToHundredIsNoValueAtAll)
 {
     // A group whose dots are larger than their cell (regions of several
-    // merged dots) gives a dot area below 0 or above 100 %: nothing is
-    // shown, so F6 and F7 find nothing to store or hand on.
+    // merged dots, or a ruling stepped far off) gives a dot area below 0 or
+    // above 100 %: no value but the ruling is shown, so F6 and F7 find
+    // nothing to store or hand on.
     struct Case {
         bool dark;
         double meanArea;
@@ -151,8 +152,9 @@ TEST_F(ResultDisplay, ADotAreaOutsideZeroToHundredIsNoValueAtAll)
         input.targetRow = 3;
         const ResultTexts t = FormatResults(input);
         EXPECT_FALSE(t.measured);
-        for (const QString& text : {t.dotArea, t.lines, t.dotSize, t.dotDiameter, t.edge, t.voidFactor})
+        for (const QString& text : {t.dotArea, t.dotSize, t.dotDiameter, t.edge, t.voidFactor})
             EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+        EXPECT_EQ(t.lines, "100.00") << "the ruling steps start from the ruling";
         EXPECT_TRUE(t.diagnostics[0].isEmpty());
     }
     // The bounds themselves are dot areas.
