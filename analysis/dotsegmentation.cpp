@@ -607,7 +607,7 @@ public:
     Scan(const segmentation_detail::Options& options, const PictureView& bitmap, int threshold, int margin,
          int channel, int level, DotClass dotClass, OverlayCanvas* overlay)
         : options(options), bitmap(bitmap), margin(margin), channel(channel),
-          highRunsApart((dotClass == DotClass::Dark) == (channel == 3)), overlay(overlay), lowCore(coreBelow(level)),
+          highRunsApart(HighRunsAreDots(dotClass, channel)), overlay(overlay), lowCore(coreBelow(level)),
           highCore(coreAbove(2 * threshold - level)), indexes(options.indexedOutlineLength)
     {
     }

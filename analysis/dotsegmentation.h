@@ -48,6 +48,13 @@ constexpr std::uint8_t kOverlayOutline = 2;
 
 namespace segmentation_detail {
 
+// Whether the high runs of the channel are the dot class's: channel 3 grows
+// with darkness, so its high runs are the dark regions.
+inline bool HighRunsAreDots(DotClass dots, int channel)
+{
+    return (dots == DotClass::Dark) == (channel == 3);
+}
+
 // Writes 1 for every high pixel of scan row y at columns 0..Width-1 (only the
 // scanned columns are read back). The default counts each neighbour's class
 // once and sums the vote from running column sums.

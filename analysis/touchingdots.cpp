@@ -65,12 +65,6 @@ int mergedDots(const std::vector<std::int32_t>& areas)
                                           [median](std::int32_t a) { return a > kMergedArea * median; }));
 }
 
-bool highRunsAreDots(DotClass dots, int channel)
-{
-    // Channel 3 grows with darkness: its high runs are the dark regions.
-    return (dots == DotClass::Dark) == (channel == 3);
-}
-
 }  // namespace
 
 namespace touching_detail {
@@ -98,7 +92,7 @@ Extended SegmentScreenDots(AnalysisCanvas* Canvas, const PictureView& Bitmap, in
     counting.crossings = &crossings;
     const Extended share = segmentation_detail::SegmentDotsWith(counting, Canvas, Bitmap, Threshold, Margin, Gauge,
                                                                 DarkDots, LightDots, Channel, Level, Dots);
-    const bool highAreDots = highRunsAreDots(Dots, Channel);
+    const bool highAreDots = segmentation_detail::HighRunsAreDots(Dots, Channel);
     const bool darkAreDots = Dots == DotClass::Dark;
     const double dotShare = highAreDots ? static_cast<double>(share) : 1 - static_cast<double>(share);
     if (!touching_detail::DotsTouch(darkAreDots ? DarkDots : LightDots, darkAreDots ? LightDots : DarkDots, dotShare,
