@@ -8,6 +8,7 @@
 #include "analysis/picture.h"
 #include "analysis/tonelevels.h"
 #include "analysis/dotsegmentation.h"
+#include "analysis/touchingdots.h"
 #include "analysis/dotgrouping.h"
 #include "analysis/rasterfit.h"
 #include "analysis/singledot.h"

@@ -24,10 +24,19 @@ namespace {
 
 class OpenDotOrder;
 
+// The columns through which a run joins the open dots of its list: its own
+// pixels and the pixel of the other class that closes it, so that regions
+// meeting only at a corner pixel join; or, for the class whose dots are kept
+// apart at their corners, only the columns it shares with them.
+struct JoinReach {
+    int from;
+    int to;
+};
+
 // Adds a run; a run that cannot be allocated is reported and dropped.
 // `tally`: the dots keep their count of outline points (the scan's dots).
-TDotRec* addRunReportingFailure(TDotRec* list, int xs, int xe, int core, Extended red, Extended redSquares,
-                                int row, bool literal, OutlineIndexes* indexes = nullptr,
+TDotRec* addRunReportingFailure(TDotRec* list, int xs, int xe, JoinReach reach, int core, Extended red,
+                                Extended redSquares, int row, bool literal, OutlineIndexes* indexes = nullptr,
                                 OpenDotOrder* order = nullptr, bool tally = false);
 
 // How the scan closes the dots of a row: with its outline index, and,
@@ -112,7 +121,7 @@ void SetRightEnd(TDotRec* D, int Row)
 
 TDotRec* AddRunToDots(TDotRec* List, int xs, int xe, int CoreCount, Extended RedSum, Extended RedSqSum, int Row)
 {
-    return addRunReportingFailure(List, xs, xe, CoreCount, RedSum, RedSqSum, Row, false);
+    return addRunReportingFailure(List, xs, xe, {xs, xe}, CoreCount, RedSum, RedSqSum, Row, false);
 }
 
 TDotRec* CloseDots(TDotRec* Result, TDotRec*& List, int Margin, int HB, int WB)
@@ -129,10 +138,11 @@ void MeasureContour(AnalysisCanvas* Canvas, TDotRec* Chain)
 }
 
 Extended SegmentDots(AnalysisCanvas* Canvas, const PictureView& Bitmap, int Threshold, int Margin,
-                     const ProgressCallback& Gauge, TDotRec*& DarkDots, TDotRec*& LightDots, int Channel, int Level)
+                     const ProgressCallback& Gauge, TDotRec*& DarkDots, TDotRec*& LightDots, int Channel, int Level,
+                     DotClass Dots)
 {
     return segmentation_detail::SegmentDotsWith({}, Canvas, Bitmap, Threshold, Margin, Gauge, DarkDots, LightDots,
-                                                Channel, Level);
+                                                Channel, Level, Dots);
 }
 
 namespace {
@@ -350,9 +360,11 @@ struct SpanHolder {
     std::size_t slot = 0;
 };
 
-SpanHolder findSpanHolder(TDotRec* list, int xs, int xe, int row, bool literal, OutlineIndexes* indexes,
+SpanHolder findSpanHolder(TDotRec* list, JoinReach reach, int row, bool literal, OutlineIndexes* indexes,
                           OpenDotOrder* order)
 {
+    const int xs = reach.from;
+    const int xe = reach.to;
     SpanHolder holder;
     TDotRec* skipped = nullptr;
     for (ListWalk walk(list, order ? order->firstUnclear(xs) : 0, order);; walk.advance()) {
@@ -426,8 +438,8 @@ void insertNewDot(TDotRec* list, int xs, int xe, int core, Extended red, Extende
         order->insert(slot + 1, dot);
 }
 
-TDotRec* addRun(TDotRec* list, int xs, int xe, int core, Extended red, Extended redSquares, int row,
-                bool literal, OutlineIndexes* indexes, OpenDotOrder* order, bool tally)
+TDotRec* addRun(TDotRec* list, int xs, int xe, JoinReach reach, int core, Extended red, Extended redSquares,
+                int row, bool literal, OutlineIndexes* indexes, OpenDotOrder* order, bool tally)
 {
     if (!list || xe < list->OpenOutline->X) {
         TDotRec* dot = newDot(xs, xe, row, core, red, redSquares, tally);
@@ -437,7 +449,7 @@ TDotRec* addRun(TDotRec* list, int xs, int xe, int core, Extended red, Extended 
         return dot;
     }
 
-    const SpanHolder holder = findSpanHolder(list, xs, xe, row, literal, indexes, order);
+    const SpanHolder holder = findSpanHolder(list, reach, row, literal, indexes, order);
     TDotRec* d = holder.dot;
     if (!d) {
         insertNewDot(list, xs, xe, core, red, redSquares, row, order, tally);
@@ -481,11 +493,11 @@ TDotRec* addRun(TDotRec* list, int xs, int xe, int core, Extended red, Extended 
         order->refresh(holder.slot);
     TDotRec* before = d;
     for (ListWalk walk(d->Next, holder.slot + 1, order);;) {
-        walk.skipToCandidate(xs, xe, literal, before);
+        walk.skipToCandidate(reach.from, reach.to, literal, before);
         TDotRec* e2 = walk.dot();
         if (!e2)
             break;
-        if (holdsSpan(e2, xs, xe, row, indexes)) {
+        if (holdsSpan(e2, reach.from, reach.to, row, indexes)) {
             before->Next = e2->Next;
             if (order)
                 order->erase(walk.slot());
@@ -522,11 +534,12 @@ void joinRunByWalk(TDotRec* d, int xe, int row, bool literal)
     }
 }
 
-TDotRec* addRunReportingFailure(TDotRec* list, int xs, int xe, int core, Extended red, Extended redSquares,
-                                int row, bool literal, OutlineIndexes* indexes, OpenDotOrder* order, bool tally)
+TDotRec* addRunReportingFailure(TDotRec* list, int xs, int xe, JoinReach reach, int core, Extended red,
+                                Extended redSquares, int row, bool literal, OutlineIndexes* indexes,
+                                OpenDotOrder* order, bool tally)
 {
     try {
-        return addRun(list, xs, xe, core, red, redSquares, row, literal, indexes, order, tally);
+        return addRun(list, xs, xe, reach, core, red, redSquares, row, literal, indexes, order, tally);
     } catch (const std::bad_alloc&) {
         showAnalysisError(kOutOfMemoryCaption, kOutOfMemoryText);
         return list;
@@ -592,9 +605,10 @@ private:
 class Scan {
 public:
     Scan(const segmentation_detail::Options& options, const PictureView& bitmap, int threshold, int margin,
-         int channel, int level, OverlayCanvas* overlay)
-        : options(options), bitmap(bitmap), margin(margin), channel(channel), overlay(overlay),
-          lowCore(coreBelow(level)), highCore(coreAbove(2 * threshold - level)), indexes(options.indexedOutlineLength)
+         int channel, int level, DotClass dotClass, OverlayCanvas* overlay)
+        : options(options), bitmap(bitmap), margin(margin), channel(channel),
+          highRunsApart(HighRunsAreDots(dotClass, channel)), overlay(overlay), lowCore(coreBelow(level)),
+          highCore(coreAbove(2 * threshold - level)), indexes(options.indexedOutlineLength)
     {
     }
 
@@ -643,7 +657,10 @@ public:
             }
             TDotRec*& list = runIsHigh ? highList : lowList;
             const bool literal = options.literalListWalks;
-            list = addRunReportingFailure(list, start, end, sums.core, static_cast<Extended>(sums.red),
+            // A run's own pixels end before the closing pixel, except at the row's end.
+            const JoinReach reach = runIsHigh == highRunsApart ? JoinReach{start + 1, atRowEnd ? end : end - 1}
+                                                               : JoinReach{start, end};
+            list = addRunReportingFailure(list, start, end, reach, sums.core, static_cast<Extended>(sums.red),
                                           static_cast<Extended>(sums.redSquares), y, literal,
                                           literal ? nullptr : &indexes,
                                           literal ? nullptr : (runIsHigh ? &highOrder : &lowOrder), true);
@@ -672,6 +689,7 @@ private:
     const PictureView& bitmap;
     int margin;
     int channel;
+    bool highRunsApart;  // the high runs are the dot class's
     OverlayCanvas* overlay;
     CoreRange lowCore;
     CoreRange highCore;
@@ -796,11 +814,13 @@ void refuseUnsegmentable(const PictureView& bitmap, int margin)
 
 Extended SegmentDotsWith(const Options& options, AnalysisCanvas* Canvas, const PictureView& Bitmap, int Threshold,
                          int Margin, const ProgressCallback& Gauge, TDotRec*& DarkDots, TDotRec*& LightDots,
-                         int Channel, int Level)
+                         int Channel, int Level, DotClass Dots)
 {
     DarkDots = nullptr;
     LightDots = nullptr;
     refuseUnsegmentable(Bitmap, Margin);
+    if (options.crossings)
+        *options.crossings = 0;
     std::unique_ptr<OverlayCanvas> overlay;
     if (Canvas && Bitmap.width > 0 && Bitmap.height > 0)
         overlay = std::make_unique<OverlayCanvas>(Bitmap.width, Bitmap.height);
@@ -812,7 +832,7 @@ Extended SegmentDotsWith(const Options& options, AnalysisCanvas* Canvas, const P
     const int hb = Bitmap.height - Margin;
     const int wb = Bitmap.width - Margin;
 
-    Scan scan(options, Bitmap, Threshold, Margin, Channel, Level, overlay.get());
+    Scan scan(options, Bitmap, Threshold, Margin, Channel, Level, Dots, overlay.get());
     // The quick scan measures and draws each kept dot as it closes, while its
     // points are still in the cache: every outline is drawn in the one red
     // over scan rows that are already done, so the overlay is the same as
@@ -829,6 +849,8 @@ Extended SegmentDotsWith(const Options& options, AnalysisCanvas* Canvas, const P
         weights.prepare(Bitmap.width, Bitmap.height, Margin, firstRow, lastRow, firstColumn, lastColumn);
         RowPlanes planes(Bitmap, Threshold, Channel);
         std::vector<std::uint8_t> high(static_cast<std::size_t>(Bitmap.width));
+        std::vector<std::uint8_t> above;
+        std::int64_t crossings = 0;
         try {
             for (int y = firstRow; y <= lastRow; ++y) {
                 reportProgress(Gauge, 40 + static_cast<int>(roundRatioHalfEven(60LL * y, Bitmap.height)));
@@ -836,7 +858,12 @@ Extended SegmentDotsWith(const Options& options, AnalysisCanvas* Canvas, const P
                 if (options.classifyRow)
                     options.classifyRow(y, high.data());
                 else
-                    planes.vote(y, high.data());
+                    planes.vote(y, high.data(), options.voteCut);
+                if (options.crossings) {
+                    if (y > firstRow)
+                        crossings += countCrossings(above.data(), high.data(), firstColumn, lastColumn);
+                    above = high;
+                }
                 const WeightRow& rowWeights = weights.row(y);
                 scan.row(y, high.data(), planes.value(y), planes.red(y), rowWeights);
                 totalWeight += rowWeights.total;
@@ -845,6 +872,8 @@ Extended SegmentDotsWith(const Options& options, AnalysisCanvas* Canvas, const P
                 DarkDots = closeDots(DarkDots, scan.lowList, Margin, hb, wb, closing);
                 scan.listsClosed();
             }
+            if (options.crossings)
+                *options.crossings = crossings;
         } catch (...) {
             FreeDots(scan.highList);
             FreeDots(scan.lowList);

@@ -7,10 +7,18 @@
 
 #include "analysis/analysisrecords.h"
 #include "analysis/picture.h"
+#include "analysis/segmentationrows.h"
 
 #include <functional>
 
 namespace corvala {
+
+// Which class of region holds the screen's dots where either could: the dark
+// regions (ink on a positive plate type) or the light ones. Regions of the
+// dot class join only through columns they share, so dots that meet their
+// neighbours at a corner pixel stay apart; the other class joins across
+// such corners too, so the two classes never both join through one corner.
+enum class DotClass { Dark, Light };
 
 // Segments the picture. Canvas may be null (no overlay is drawn then).
 // DarkDots and LightDots are set to null first and receive the kept dots.
@@ -18,7 +26,7 @@ namespace corvala {
 // negative margin, is an AnalysisError.
 Extended SegmentDots(AnalysisCanvas* Canvas, const PictureView& Bitmap, int Threshold, int Margin,
                      const ProgressCallback& Gauge, TDotRec*& DarkDots, TDotRec*& LightDots, int Channel,
-                     int Level);
+                     int Level, DotClass Dots = DotClass::Dark);
 
 // The steps of the segmentation, callable on their own.
 TDotRec* NewDot(int xs, int xe, int Row, int CoreCount, Extended RedSum, Extended RedSqSum);
@@ -40,6 +48,13 @@ constexpr std::uint8_t kOverlayOutline = 2;
 
 namespace segmentation_detail {
 
+// Whether the high runs of the channel are the dot class's: channel 3 grows
+// with darkness, so its high runs are the dark regions.
+inline bool HighRunsAreDots(DotClass dots, int channel)
+{
+    return (dots == DotClass::Dark) == (channel == 3);
+}
+
 // Writes 1 for every high pixel of scan row y at columns 0..Width-1 (only the
 // scanned columns are read back). The default counts each neighbour's class
 // once and sums the vote from running column sums.
@@ -53,11 +68,16 @@ struct Options {
     // Open outlines of at least this many points are joined to runs through
     // an index of their recent points; shorter ones by walking their points.
     int indexedOutlineLength = 48;
+    // The fast vote counts a pixel high when its vote exceeds this.
+    int voteCut = kVoteHalfWeight;
+    // When given, receives the number of corners at which two pixels of one
+    // class meet diagonally between two of the other class.
+    std::int64_t* crossings = nullptr;
 };
 
 Extended SegmentDotsWith(const Options& options, AnalysisCanvas* Canvas, const PictureView& Bitmap,
                          int Threshold, int Margin, const ProgressCallback& Gauge, TDotRec*& DarkDots,
-                         TDotRec*& LightDots, int Channel, int Level);
+                         TDotRec*& LightDots, int Channel, int Level, DotClass Dots = DotClass::Dark);
 
 }  // namespace segmentation_detail
 

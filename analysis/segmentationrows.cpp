@@ -189,7 +189,7 @@ void splitRow(const std::uint8_t* __restrict pixels, int width, int channel, int
 // five columns around x.
 CORVALA_PIXEL_LOOP
 void voteRow(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b, const std::uint8_t* __restrict c,
-             const std::uint8_t* __restrict d, const std::uint8_t* __restrict e, int width,
+             const std::uint8_t* __restrict d, const std::uint8_t* __restrict e, int width, int cut,
              std::int16_t* __restrict counts, std::int16_t* __restrict distances, std::uint8_t* __restrict high)
 {
     if (width <= 0)
@@ -204,7 +204,7 @@ void voteRow(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b,
     for (int x = 2; x < width - 2; ++x) {
         const int vote = 2 * n[x - 2] + 3 * n[x - 1] + 4 * n[x] + 3 * n[x + 1] + 2 * n[x + 2] -
                          (s[x - 2] + s[x - 1] + s[x] + s[x + 1] + s[x + 2]);
-        high[x] = vote > kVoteHalfWeight;
+        high[x] = vote > cut;
     }
 }
 
@@ -257,6 +257,16 @@ void paintLowRun(const std::uint8_t* __restrict value, std::uint8_t* __restrict 
 
 // ---- classification ----------------------------------------------------------
 
+CORVALA_PIXEL_LOOP
+std::int64_t countCrossings(const std::uint8_t* __restrict above, const std::uint8_t* __restrict below, int first,
+                            int last)
+{
+    std::int32_t count = 0;
+    for (int x = first; x < last; ++x)
+        count += static_cast<std::int32_t>((above[x] ^ above[x + 1]) & (above[x] ^ below[x]) & (above[x + 1] ^ below[x + 1]));
+    return count;
+}
+
 RowPlanes::RowPlanes(const PictureView& bitmap, int threshold, int channel)
     : picture(bitmap), threshold(threshold), channel(channel), width(bitmap.width),
       planes(5 * 3 * static_cast<std::size_t>(bitmap.width)), counts(static_cast<std::size_t>(bitmap.width)),
@@ -272,10 +282,10 @@ void RowPlanes::centreOn(int y)
     loadedCentre = y;
 }
 
-void RowPlanes::vote(int y, std::uint8_t* high)
+void RowPlanes::vote(int y, std::uint8_t* high, int cut)
 {
-    voteRow(plane(y - 2, 2), plane(y - 1, 2), plane(y, 2), plane(y + 1, 2), plane(y + 2, 2), width, counts.data(),
-            distances.data(), high);
+    voteRow(plane(y - 2, 2), plane(y - 1, 2), plane(y, 2), plane(y + 1, 2), plane(y + 2, 2), width, cut,
+            counts.data(), distances.data(), high);
 }
 
 void RowPlanes::load(int y)

@@ -80,6 +80,11 @@ void paintLowRun(const std::uint8_t* value, std::uint8_t* shown, int first, int 
 
 // ---- classification ----------------------------------------------------------
 
+// The corners between two classified rows at which the classes cross: the
+// pixels at columns x and x + 1 differ and the row below holds them swapped,
+// for x from first to last - 1.
+std::int64_t countCrossings(const std::uint8_t* above, const std::uint8_t* below, int first, int last);
+
 // The planes of the five picture rows around the scan row, each picture row
 // split once: its channel values, red bytes and threshold classes.
 class RowPlanes {
@@ -92,8 +97,9 @@ public:
     const std::uint8_t* value(int y) const { return plane(y, 0); }
     const std::uint8_t* red(int y) const { return plane(y, 1); }
 
-    // Writes 1 for every high pixel of row y at columns 2..width - 3, else 0.
-    void vote(int y, std::uint8_t* high);
+    // Writes 1 for every pixel of row y at columns 2..width - 3 whose vote
+    // exceeds `cut`, else 0.
+    void vote(int y, std::uint8_t* high, int cut = kVoteHalfWeight);
 
 private:
     std::size_t offset(int y, int kind) const

@@ -1,6 +1,7 @@
 // The whole automatic analysis (levels, channel, segmentation, grouping,
 // raster fit) on rendered 150 lpi screens at the default calibration, at
-// 1280 x 1024 and 640 x 480, at 15 degrees and at 0; and the nearest-neighbour
+// 1280 x 1024 and 640 x 480, at 15 degrees and at 0, of round and of
+// round-square dots; and the nearest-neighbour
 // search alone, on the grid and by the scan of all pairs, to show how each
 // grows with the dots.
 
@@ -22,10 +23,10 @@ using namespace corvala::test;
 
 namespace {
 
-const QImage& screen(int width, int height, double area, double angle = 15)
+const QImage& screen(int width, int height, double area, double angle = 15, bool cosineSpot = false)
 {
-    static std::map<std::tuple<int, int, double, double>, QImage> cache;
-    const auto key = std::make_tuple(width, height, area, angle);
+    static std::map<std::tuple<int, int, double, double, bool>, QImage> cache;
+    const auto key = std::make_tuple(width, height, area, angle, cosineSpot);
     auto found = cache.find(key);
     if (found == cache.end()) {
         ScreenSpec spec;
@@ -34,6 +35,7 @@ const QImage& screen(int width, int height, double area, double angle = 15)
         spec.lpi = 150;
         spec.dotArea = area;
         spec.angleDegrees = angle;
+        spec.cosineSpot = cosineSpot;
         spec.blurSigma = 1.0;
         spec.noiseSigma = 3;
         found = cache.emplace(key, renderScreen(spec).image).first;
@@ -48,9 +50,9 @@ double peakResidentMegabytes()
     return usage.ru_maxrss / 1024.0;
 }
 
-void analyse(benchmark::State& state, int width, int height, double angle = 15)
+void analyse(benchmark::State& state, int width, int height, double angle = 15, bool cosineSpot = false)
 {
-    const QImage& picture = screen(width, height, state.range(0) / 100.0, angle);
+    const QImage& picture = screen(width, height, state.range(0) / 100.0, angle, cosineSpot);
     const PictureView view = viewOf(picture);
     PipelineResult result;
     for (auto _ : state)
@@ -74,6 +76,14 @@ void BM_AutomaticAnalysis1280x1024At0Degrees(benchmark::State& state)
     analyse(state, 1280, 1024, 0);
 }
 BENCHMARK(BM_AutomaticAnalysis1280x1024At0Degrees)->Arg(30)->Arg(80)->Unit(benchmark::kMillisecond);
+
+// A round-square spot: at 50 % its dots touch their neighbours at the
+// corners, and the dots are told apart on a second, narrowed segmentation.
+void BM_AutomaticAnalysis1280x1024CosineSpot(benchmark::State& state)
+{
+    analyse(state, 1280, 1024, 15, true);
+}
+BENCHMARK(BM_AutomaticAnalysis1280x1024CosineSpot)->Arg(45)->Arg(50)->Unit(benchmark::kMillisecond);
 
 void BM_AutomaticAnalysis640x480(benchmark::State& state)
 {

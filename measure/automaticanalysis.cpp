@@ -125,9 +125,10 @@ AnalysisOutcome RunAutomaticAnalysis(const QImage& picture, AnalysisCanvas* canv
     if (targetThresholdRow(request))
         gChannelThreshold[size_t(ch)] += kTargetThresholdStep * request.targetRow;
     const int margin = request.targetMode && request.qm150Camera ? kTargetMargin : 0;
-    outcome.areaFraction = static_cast<double>(SegmentDots(canvas, view, gChannelThreshold[size_t(ch)], margin, gauge,
-                                                           raw.dark, raw.light, ch, gChannelLevel[size_t(ch)]));
     const bool positive = PlateTypeTable.at(size_t(request.plateRow)).Positive == 1 || request.targetMode;
+    outcome.areaFraction = static_cast<double>(
+        SegmentScreenDots(canvas, view, gChannelThreshold[size_t(ch)], margin, gauge, raw.dark, raw.light, ch,
+                          gChannelLevel[size_t(ch)], positive ? DotClass::Dark : DotClass::Light));
     if (positive)
         outcome.areaFraction = 1 - outcome.areaFraction;
 

@@ -24,6 +24,8 @@
 namespace {
 
 constexpr int kNot24BitText = 91;
+constexpr int kNotMeasuredText = 272;
+constexpr int kStatusPanel = 2;
 
 // The target check as the analysis reads it: off while its window does not
 // provide the patch grid.
@@ -139,7 +141,15 @@ void TfrmMain::ShowResults()
     lOlines->setText(texts.lines);
     lODotSize->setText(texts.dotSize);
     lODotDiam->setText(texts.dotDiameter);
-    if (CurrentGroup) {
+    if (!texts.measured) {
+        // Nothing that could be stored or handed on: the values stay empty
+        // and the status says why.
+        lOVoid->clear();
+        lOEdge->clear();
+        gsLines = lOlines->text();
+        if (FrmContainer)
+            FrmContainer->SetStatusText(kStatusPanel, gsLangText[kNotMeasuredText]);
+    } else if (CurrentGroup) {
         lOVoid->setText(texts.voidFactor);
         lOEdge->setText(texts.edge);
         gsLines = lOlines->text();

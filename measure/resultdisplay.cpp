@@ -191,6 +191,12 @@ QString ShownNumber(double value, int width, int decimals)
 
 double ShownDotArea(const ResultDisplayInput& input)
 {
+    const double d = MeasuredDotArea(input);
+    return input.targetMode ? d : LookupInterpolate(d);
+}
+
+double MeasuredDotArea(const ResultDisplayInput& input)
+{
     if (onTargetAreaPatch(input))
         return input.areaFraction * 100;
     const ShownGroup& g = *input.group;
@@ -204,9 +210,12 @@ double ShownDotArea(const ResultDisplayInput& input)
             d = w * d + (1 - w) * shareInSenseOfDotArea(input) * 100;
         }
     }
-    if (!input.targetMode)
-        d = LookupInterpolate(d);
     return d;
+}
+
+bool IsMeasurableDotArea(double percent)
+{
+    return std::isfinite(percent) && percent >= 0 && percent <= 100;
 }
 
 ResultTexts FormatResults(const ResultDisplayInput& input)
@@ -218,6 +227,14 @@ ResultTexts FormatResults(const ResultDisplayInput& input)
         return texts;
     }
     const ShownGroup& g = *input.group;
+    // The tone correction would pull a value outside the bounds back in.
+    if (!IsMeasurableDotArea(MeasuredDotArea(input))) {
+        // The ruling stays: the ruling steps start from it, and alone it is
+        // neither stored nor handed on.
+        texts.measured = false;
+        texts.lines = rulingText(input, g);
+        return texts;
+    }
     texts.dotArea = ShownNumber(roundHalfEven(ShownDotArea(input) * 10) / 10.0, kFieldWidth, 1);
     texts.voidFactor = voidFactorText(input, g);
     texts.dotSize = dotSizeText(input, g);

@@ -37,6 +37,10 @@ struct ResultDisplayInput {
 };
 
 struct ResultTexts {
+    // False when the dot area found is none the analysis can stand behind
+    // (outside 0..100 % or no number): every value but the ruling then
+    // stays empty.
+    bool measured = true;
     QString dotArea;           // lODotA
     QString lines;             // lOlines
     QString dotSize;           // lODotSize
@@ -57,6 +61,10 @@ int LengthDecimals(bool metric);
 
 // The dot area in percent before it is rounded for display.
 double ShownDotArea(const ResultDisplayInput& input);
+// The same before the plate type's tone correction: what the analysis found.
+double MeasuredDotArea(const ResultDisplayInput& input);
+// Whether a dot area the analysis found is a dot area at all (0..100 %).
+bool IsMeasurableDotArea(double percent);
 ResultTexts FormatResults(const ResultDisplayInput& input);
 
 // Draws every dot's outline in red and its raster cell in blue (a cross for

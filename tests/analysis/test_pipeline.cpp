@@ -111,3 +111,54 @@ TEST(AutomaticAnalysisEdges, UniformFieldYieldsNoGroup)
     const PipelineResult result = runAutomaticAnalysis(viewOf(field));
     EXPECT_FALSE(result.found);
 }
+
+namespace {
+
+// A round-square (cosine) spot as a digitally made target holds it: at 50 %
+// ink and paper are a checkerboard whose dots touch their four neighbours
+// at the corners. Ink and paper as the frames hold them.
+ScreenSpec cosineScreen(double lpi, double angle, double area)
+{
+    ScreenSpec spec;
+    spec.lpi = lpi;
+    spec.angleDegrees = angle;
+    spec.dotArea = area;
+    spec.cosineSpot = true;
+    spec.ink = Bgr{30, 25, 25};
+    spec.paper = Bgr{230, 236, 238};
+    spec.blurSigma = 1.0;
+    spec.noiseSigma = 3;
+    spec.supersample = 2;  // the blur smooths the edges anyway
+    return spec;
+}
+
+constexpr double kTouchingRulingTolerance = 0.02;
+
+void expectScreenRead(const PipelineResult& result, const RenderedScreen& screen, double lpi)
+{
+    ASSERT_TRUE(result.found);
+    EXPECT_GE(result.count, 10);
+    EXPECT_NEAR(result.inkArea(), 100 * screen.inkShare, kAreaTolerance);
+    EXPECT_NEAR(result.ruling(10000), lpi, lpi * kTouchingRulingTolerance);
+}
+
+}  // namespace
+
+class TouchingDots : public ::testing::TestWithParam<std::tuple<double, double, int>> {
+protected:
+    void SetUp() override { ResetAnalysisState(); }
+};
+
+TEST_P(TouchingDots, CosineSpotsNearHalfReadTheirAreaAndRuling)
+{
+    // Every tone from 45 to 55 % in steps of one point, on the plate type a
+    // first run uses ("Coated Paper", positive: the ink is the dot).
+    const auto [lpi, angle, percent] = GetParam();
+    const RenderedScreen screen = renderScreen(cosineScreen(lpi, angle, percent / 100.0));
+    expectScreenRead(runAutomaticAnalysis(viewOf(screen.image), 4), screen, lpi);
+}
+
+INSTANTIATE_TEST_SUITE_P(TonesRulingsAndAngles, TouchingDots,
+                         ::testing::Combine(::testing::Values(100.0, 150.0, 200.0),
+                                            ::testing::Values(0.0, 7.5, 15.0, 30.0, 45.0),
+                                            ::testing::Range(45, 56)));

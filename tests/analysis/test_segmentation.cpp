@@ -62,7 +62,8 @@ constexpr Bgr kBlack{0, 0, 0};
 constexpr Bgr kLight{200, 200, 200};
 
 // The literal vote: the 25 neighbours of every scanned pixel.
-segmentation_detail::RowClassifier literalVote(const PictureView& bitmap, int threshold, int channel)
+segmentation_detail::RowClassifier literalVote(const PictureView& bitmap, int threshold, int channel,
+                                               int cut = segmentation_detail::kVoteHalfWeight)
 {
     return [=](int y, std::uint8_t* high) {
         std::fill(high, high + bitmap.width, 0);
@@ -72,7 +73,7 @@ segmentation_detail::RowClassifier literalVote(const PictureView& bitmap, int th
                 for (int dx = -2; dx <= 2; ++dx)
                     if (channelValue(bitmap.row(y + dy) + 3 * (x + dx), channel) >= threshold)
                         vote += 4 - std::abs(dx) - std::abs(dy);
-            high[x] = vote > 20;
+            high[x] = vote > cut;
         }
     };
 }
@@ -396,6 +397,36 @@ TEST_F(Segmentation, UShapedRegionBecomesOneDotWithOneOutline)
     FreeDots(light);
 }
 
+TEST_F(Segmentation, DotsMeetingAtACornerPixelStayApartOnlyInTheDotClass)
+{
+    // Two ink squares touching at one corner, and the same on paper: the
+    // dot class is never joined through a corner, the other class is.
+    for (bool inkSquares : {true, false}) {
+        QImage picture = uniformField(200, 160, inkSquares ? kLight : kBlack);
+        const Bgr square = inkSquares ? kBlack : kLight;
+        paintRect(picture, 60, 50, 89, 79, square);
+        paintRect(picture, 90, 80, 119, 109, square);
+        const PictureView view = viewOf(picture);
+        for (DotClass dots : {DotClass::Dark, DotClass::Light}) {
+            SCOPED_TRACE(::testing::Message() << (inkSquares ? "ink" : "paper") << " squares, "
+                                              << (dots == DotClass::Dark ? "dark" : "light") << " dots");
+            TDotRec* dark = nullptr;
+            TDotRec* light = nullptr;
+            std::int64_t crossings = 0;
+            segmentation_detail::Options options;
+            options.crossings = &crossings;
+            segmentation_detail::SegmentDotsWith(options, nullptr, view, 100, 0, {}, dark, light, 0, 80, dots);
+            const bool squaresAreDots = inkSquares == (dots == DotClass::Dark);
+            const TDotRec* squares = inkSquares ? dark : light;
+            ASSERT_EQ(countDots(squares), squaresAreDots ? 2 : 1);
+            EXPECT_NEAR(squares->Area, squaresAreDots ? 900 : 1800, squaresAreDots ? 40 : 80) << "the vote rounds corners";
+            EXPECT_EQ(crossings, 1);
+            FreeDots(dark);
+            FreeDots(light);
+        }
+    }
+}
+
 TEST_F(Segmentation, InkFillingWholeRowsIsOneRegionAndItsHolesAreTheDots)
 {
     // A band of ink across the whole frame with two paper holes in it, as an
@@ -531,14 +562,25 @@ TEST_F(Segmentation, AFailedAllocationIsReportedAndTheRunDropped)
 
 TEST_F(Segmentation, FastAndLiteralScansFindTheSameDotsOnRenderedScreens)
 {
+    // Either class as the dot class, and the narrowed vote of the dots that
+    // touch; round-square spots near 50 % meet their neighbours at corners.
     struct Case {
         double area, angle, lpi, blur, noise;
         bool roundInkDots = false;
+        bool cosineSpot = false;
+        DotClass dots = DotClass::Dark;
+        int cut = segmentation_detail::kVoteHalfWeight;
     };
     for (const Case& c : {Case{0.05, 0, 150, 0, 0}, Case{0.3, 15, 150, 1.0, 4}, Case{0.5, 45, 200, 0.8, 3},
                           Case{0.7, 75, 120, 1.2, 2}, Case{0.95, 30, 150, 0.5, 6}, Case{0.7, 45, 150, 1.0, 3, true},
-                          Case{0.8, 0, 200, 1.0, 3, true}, Case{0.85, 0, 150, 1.0, 3}}) {
-        SCOPED_TRACE(::testing::Message() << c.area << (c.roundInkDots ? ", round" : ""));
+                          Case{0.8, 0, 200, 1.0, 3, true}, Case{0.85, 0, 150, 1.0, 3},
+                          Case{0.5, 45, 150, 1.0, 3, false, true}, Case{0.5, 45, 150, 1.0, 3, false, true, DotClass::Light},
+                          Case{0.5, 15, 200, 1.0, 3, false, true, DotClass::Light},
+                          Case{0.5, 0, 150, 1.0, 3, false, true, DotClass::Dark, 10},
+                          Case{0.5, 30, 150, 1.0, 3, false, true, DotClass::Light, 30},
+                          Case{0.3, 15, 150, 1.0, 4, false, false, DotClass::Light}}) {
+        SCOPED_TRACE(::testing::Message() << c.area << (c.roundInkDots ? ", round" : "") << (c.cosineSpot ? ", cosine" : "")
+                                          << (c.dots == DotClass::Dark ? ", dark" : ", light") << " dots, cut " << c.cut);
         ScreenSpec spec;
         spec.width = 520;
         spec.height = 400;
@@ -548,6 +590,7 @@ TEST_F(Segmentation, FastAndLiteralScansFindTheSameDotsOnRenderedScreens)
         spec.blurSigma = c.blur;
         spec.noiseSigma = c.noise;
         spec.roundInkDots = c.roundInkDots;
+        spec.cosineSpot = c.cosineSpot;
         const RenderedScreen screen = renderScreen(spec);
         const PictureView view = viewOf(screen.image);
         const int threshold = 133;
@@ -555,15 +598,18 @@ TEST_F(Segmentation, FastAndLiteralScansFindTheSameDotsOnRenderedScreens)
 
         TDotRec* fastDark = nullptr;
         TDotRec* fastLight = nullptr;
-        const Extended fast = SegmentDots(nullptr, view, threshold, 0, {}, fastDark, fastLight, 0, level);
+        segmentation_detail::Options quick;
+        quick.voteCut = c.cut;
+        const Extended fast = segmentation_detail::SegmentDotsWith(quick, nullptr, view, threshold, 0, {}, fastDark,
+                                                                   fastLight, 0, level, c.dots);
 
         segmentation_detail::Options literal;
-        literal.classifyRow = literalVote(view, threshold, 0);
+        literal.classifyRow = literalVote(view, threshold, 0, c.cut);
         literal.literalListWalks = true;
         TDotRec* slowDark = nullptr;
         TDotRec* slowLight = nullptr;
         const Extended slow = segmentation_detail::SegmentDotsWith(literal, nullptr, view, threshold, 0, {}, slowDark,
-                                                                   slowLight, 0, level);
+                                                                   slowLight, 0, level, c.dots);
         EXPECT_GT(countDots(fastDark) + countDots(fastLight), 10);
         expectSameDots(fastDark, slowDark);
         expectSameDots(fastLight, slowLight);

@@ -3,7 +3,9 @@
 // raw dots freed however it ends.
 
 #include "analysis/analysisrecords.h"
+#include "analysis/framecorrection.h"
 #include "measure/automaticanalysis.h"
+#include "measure/resultdisplay.h"
 #include "tests/support/picturekit.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@ using namespace corvala;
 using namespace corvala::test;
 
 namespace {
+
+constexpr double kTargetPatchLpi = 175.1724137896;
 
 class AutomaticAnalysisRun : public ::testing::Test {
 protected:
@@ -115,6 +119,75 @@ TEST_F(AutomaticAnalysisRun, ATargetAreaThatIsNoNumberEndsTheAnalysisWithEveryDo
     request.targetAreaCell = [] { return QStringLiteral("n/a"); };
     EXPECT_THROW(run(), std::invalid_argument);
     EXPECT_EQ(LiveEdgePointCount(), 0);
+}
+
+// A 50 % round-square (cosine) spot, the checkerboard of a digitally made
+// target: every dot touches its four neighbours at the corners.
+ScreenSpec checkerboard(double angle)
+{
+    ScreenSpec spec;
+    spec.lpi = kTargetPatchLpi;
+    spec.angleDegrees = angle;
+    spec.dotArea = 0.5;
+    spec.cosineSpot = true;
+    spec.ink = Bgr{30, 25, 25};
+    spec.paper = Bgr{230, 236, 238};
+    spec.blurSigma = 1.0;
+    spec.noiseSigma = 3;
+    spec.supersample = 2;
+    return spec;
+}
+
+TEST(TouchingDots, TheCheckerboardReadsOnEveryPlateTypeWithAndWithoutTheLensCorrectionAndInTargetMode)
+{
+    // The values as the window shows them: a negative plate type reads the
+    // paper, a positive one and target mode the ink; a frame of the QM150
+    // camera is read after its correction (the frame rendered as its lens
+    // and light give it), in target mode inside the camera's margin.
+    const LensCorrection qm150{-40, -40, 10, 1.0};
+    for (double angle : {0.0, 15.0, 45.0}) {
+        for (bool lens : {false, true}) {
+            ScreenSpec spec = checkerboard(angle);
+            if (lens)
+                spec.correctedBy = qm150;
+            const RenderedScreen screen = renderScreen(spec);
+            QImage picture = screen.image;
+            if (lens)
+                WarpFrame(screen.image, picture, qm150.shiftX, qm150.shiftY, qm150.lift, qm150.contrast);
+            for (int row = 0; row <= int(PlateTypeTable.size()); ++row) {
+                const bool target = row == int(PlateTypeTable.size());
+                const int plateRow = target ? 4 : row;
+                SCOPED_TRACE(::testing::Message() << angle << " degrees" << (lens ? ", corrected" : "") << ", "
+                                                  << (target ? "target patch" : PlateTypeTable[size_t(row)].Name.toStdString()));
+                ResetAnalysisState();
+                gPlateTypeIdx = plateRow;
+                AnalysisRequest request;
+                request.plateRow = plateRow;
+                request.plate.Color = PlateTypeTable[size_t(plateRow)].Color;
+                TakeCriteriaMask(request.plate, PlateTypeTable[size_t(plateRow)].Algorithmus);
+                request.plate.Fuzzy = 3;
+                request.targetMode = target;
+                request.targetRow = target ? 3 : 0;
+                request.qm150Camera = lens;
+                const AnalysisOutcome outcome = RunAutomaticAnalysis(picture, nullptr, request, {});
+                ASSERT_NE(outcome.groups, nullptr);
+                ResultDisplayInput shown;
+                shown.group = ShownGroupOf(*outcome.groups);
+                shown.areaFraction = outcome.areaFraction;
+                shown.channel = outcome.channel;
+                shown.plateRow = plateRow;
+                shown.targetMode = target;
+                shown.targetRow = request.targetRow;
+                const bool inkIsDot = PlateTypeTable[size_t(plateRow)].Positive == 1 || target;
+                const double truth = 100 * (inkIsDot ? screen.inkShare : 1 - screen.inkShare);
+                EXPECT_NEAR(ShownDotArea(shown), truth, 1.5);
+                if (!target) {
+                    EXPECT_NEAR(10000 / shown.group->period, kTargetPatchLpi, kTargetPatchLpi * 0.02);
+                }
+                FreeDotGroups(outcome.groups);
+            }
+        }
+    }
 }
 
 }  // namespace

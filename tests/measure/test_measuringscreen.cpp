@@ -240,6 +240,10 @@ TEST_F(MeasuringScreen, TheStepButtonsMoveTheShownRulingAndItsPeriod)
     click(window->btnRight);
     EXPECT_EQ(window->lOlines->text().trimmed(), "400.00") << "the highest inch ruling";
     EXPECT_NEAR(period(), kPpi / 400.0, 1e-9);
+    // The screen's dots do not fit cells of that ruling: its dot area would
+    // be above 100 %, so no value is shown that F6 or F7 could take.
+    EXPECT_TRUE(window->lODotA->text().isEmpty()) << window->lODotA->text().toStdString();
+    EXPECT_TRUE(window->lODotSize->text().isEmpty());
 }
 
 TEST_F(MeasuringScreen, WithoutAResultTheStepsChangeOnlyTheFixedRulingsText)

@@ -120,12 +120,6 @@ TEST_F(ResultDisplay, ValuesThatCannotBeComputedShowADash)
     EXPECT_EQ(t.diagnostics[4], "s=-");
     EXPECT_EQ(t.dotDiameter, "0");
 
-    input = sample(true, true);
-    input.group->meanArea = 120;  // more than the cell: no paper left
-    t = FormatResults(input);
-    EXPECT_EQ(t.dotSize, "-");
-    EXPECT_EQ(t.dotDiameter, "100") << "the period stands in for the diameter";
-
     input.group.reset();
     input.areaFraction = 0.437;
     t = FormatResults(input);
@@ -135,6 +129,42 @@ TEST_F(ResultDisplay, ValuesThatCannotBeComputedShowADash)
     EXPECT_EQ(t.dotDiameter, "-");
     EXPECT_EQ(t.edge, "");
     EXPECT_EQ(t.diagnostics[0], "");
+}
+
+TEST_F(ResultDisplay, ADotAreaOutsideZeroToHundredIsNoValueAtAll)
+{
+    // A group whose dots are larger than their cell (regions of several
+    // merged dots, or a ruling stepped far off) gives a dot area below 0 or
+    // above 100 %: no value but the ruling is shown, so F6 and F7 find
+    // nothing to store or hand on.
+    struct Case {
+        bool dark;
+        double meanArea;
+        bool targetMode;
+    };
+    for (const Case& c : {Case{true, 120, false}, Case{true, 110.6, true}, Case{false, 100.6, false},
+                          Case{false, 250, true}}) {
+        SCOPED_TRACE(::testing::Message() << (c.dark ? "dark" : "light") << ", A " << c.meanArea
+                                          << (c.targetMode ? ", target mode" : ""));
+        ResultDisplayInput input = sample(c.dark, true);
+        input.group->meanArea = c.meanArea;
+        input.targetMode = c.targetMode;
+        input.targetRow = 3;
+        const ResultTexts t = FormatResults(input);
+        EXPECT_FALSE(t.measured);
+        for (const QString& text : {t.dotArea, t.dotSize, t.dotDiameter, t.edge, t.voidFactor})
+            EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+        EXPECT_EQ(t.lines, "100.00") << "the ruling steps start from the ruling";
+        EXPECT_TRUE(t.diagnostics[0].isEmpty());
+    }
+    // The bounds themselves are dot areas.
+    ResultDisplayInput input = sample(true, true);
+    input.group->meanArea = 100;
+    EXPECT_TRUE(FormatResults(input).measured);
+    EXPECT_EQ(FormatResults(input).dotArea, "0.0");
+    EXPECT_TRUE(IsMeasurableDotArea(100.0));
+    EXPECT_FALSE(IsMeasurableDotArea(-0.1));
+    EXPECT_FALSE(IsMeasurableDotArea(std::nan("")));
 }
 
 TEST_F(ResultDisplay, VoidFactorOnlyForPaperAndFilm)

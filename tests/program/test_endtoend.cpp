@@ -647,14 +647,11 @@ protected:
     void SetUp() override
     {
         QDir().mkpath(paths::programDir());
-        // Two patches, each the band 0..50 %: the light screen measures
-        // inside, the dark one outside.
-        test::writeFile(QDir(paths::programDir()).filePath("Target.ini"),
-                        "[TARGET]\nP1=25\nP2=25\n[TOLP]\nP1=25\nP2=25\n[TOLN]\nP1=25\nP2=25\n");
+        test::writeFile(QDir(paths::programDir()).filePath("Target.ini"), targetIni);
         // A target that has not expired, so no reminder comes between the steps.
         RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "Targetdate", "31.12.2099", RegText);
-        cameraFolder = targetCameraFolder();
-        startServing(cameraFolder, QStringLiteral("Bench Microscope"), 4, screenSpec().ppi);
+        cameraFolder = servedPatches();
+        startServing(cameraFolder, cameraName, 4, screenSpec().ppi);
         target = dynamic_cast<TFrmTarget*>(Windows().FrmTarget);
         chooser = dynamic_cast<TFrmSelectTarget*>(Windows().FrmSelectTarget);
         ASSERT_NE(target, nullptr);
@@ -695,10 +692,41 @@ protected:
     }
     bool shown(const QWidget* mark) const { return mark->isVisibleTo(target); }
 
+    // Two patches, each the band 0..50 %: the light screen measures
+    // inside, the dark one outside.
+    QByteArray targetIni = "[TARGET]\nP1=25\nP2=25\n[TOLP]\nP1=25\nP2=25\n[TOLN]\nP1=25\nP2=25\n";
+    std::function<QString()> servedPatches = targetCameraFolder;
+    QString cameraName = QStringLiteral("Bench Microscope");
     QString cameraFolder;
     TFrmTarget* target = nullptr;
     TFrmSelectTarget* chooser = nullptr;
     QAction* targetCommand = nullptr;
+};
+
+// The target's 50 % patch as a digitally made target holds it: a
+// round-square spot whose dots touch their four neighbours at the corners,
+// seen through the QM150 camera, whose frames the program corrects.
+class CheckerboardTargetInProcess : public TargetCheckInProcess {
+protected:
+    CheckerboardTargetInProcess()
+    {
+        targetIni = "[TARGET]\nP1=50\n[TOLP]\nP1=1.5\n[TOLN]\nP1=1.5\n";
+        cameraName = QStringLiteral("QM150 Camera");
+        servedPatches = [] {
+            const QString folder = test::scratchDir("checkerboard-camera");
+            test::ScreenSpec spec = screenSpec();
+            spec.lpi = 175.1724137896;
+            spec.angleDegrees = 45;
+            spec.dotArea = 0.5;
+            spec.cosineSpot = true;
+            spec.ink = test::Bgr{30, 25, 25};
+            spec.paper = test::Bgr{230, 236, 238};
+            spec.supersample = 2;
+            spec.correctedBy = test::LensCorrection{-40, -40, 10, 1.0};
+            test::renderScreen(spec).image.save(folder + "/patch.png");
+            return folder;
+        };
+    }
 };
 
 TEST_F(TargetCheckInProcess, ACheckMeasuredWithF7PassesThenFailsOnAPatchMeasuredAgain)
@@ -756,6 +784,23 @@ TEST_F(TargetCheckInProcess, ACheckMeasuredWithF7PassesThenFailsOnAPatchMeasured
     EXPECT_EQ(targetPatches(1)[0].val, "50.5");
     ASSERT_EQ(recorder.shown().size(), 1u);
     EXPECT_EQ(recorder.shown()[0].icon, DialogIcon::Information);
+}
+
+TEST_F(CheckerboardTargetInProcess, AFiftyPercentCheckerboardPatchIsStoredWithinTarget)
+{
+    answerChooser({Qt::Key_Return}, [this] { targetCommand->trigger(); });
+    ASSERT_TRUE(target->NewCheckActive());
+    ASSERT_EQ(target->SelectedPatchRow(), 1);
+    measurePatch();
+    const std::vector<TargetPatchRow> patches = targetPatches(target->GetCheckId());
+    ASSERT_EQ(patches.size(), 1u);
+    bool isNumber = false;
+    const double stored = QLocale().toDouble(patches[0].val, &isNumber);
+    ASSERT_TRUE(isNumber) << patches[0].val.toStdString() << recorder.texts().join("|").toStdString();
+    EXPECT_NEAR(stored, 50, 1.5);
+    EXPECT_TRUE(shown(target->ImgActOk));
+    EXPECT_FALSE(shown(target->ImgActErr));
+    EXPECT_TRUE(recorder.shown().empty()) << recorder.texts().join("|").toStdString();
 }
 
 TEST_F(TargetCheckInProcess, TargetModeSwitchesTheFrameAndTheMeasuringWindowAndBringsThemBack)

@@ -57,8 +57,9 @@ inline PipelineResult runAutomaticAnalysis(const PictureView& bitmap, int plateR
     result.channel = channel;
     TDotRec* dark = nullptr;
     TDotRec* light = nullptr;
-    result.share = static_cast<double>(SegmentDots(nullptr, bitmap, gChannelThreshold[channel], 0, {}, dark, light,
-                                                   channel, gChannelLevel[channel]));
+    const DotClass dots = row.Positive == 1 ? DotClass::Dark : DotClass::Light;
+    result.share = static_cast<double>(SegmentScreenDots(nullptr, bitmap, gChannelThreshold[channel], 0, {}, dark,
+                                                         light, channel, gChannelLevel[channel], dots));
     const std::uint16_t criteria = row.Algorithmus & 0xFF;
     const double scale = 640.0 / bitmap.width;
     TDotGroup* lightGroups = SortDotGroups(SelectDotsFuzzy(light, criteria, fuzzy, scale), nullptr, false);

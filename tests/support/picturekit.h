@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -129,7 +130,17 @@ inline QImage singleDot(const SingleDotSpec& spec)
 // dot area, round paper holes between the lattice points above it; or, with
 // `roundInkDots`, round ink dots at every tone as a plate carries them: apart
 // up to pi/4 (78.5 %) with the paper between them one connected web, and
-// overlapping above it.
+// overlapping above it; or, with `cosineSpot`, the round-square spot of a
+// digitally made screen, ink where cos(2 pi u / P) + cos(2 pi v / P) exceeds
+// the level of the dot area: at 50 % ink and paper are the same squares, a
+// checkerboard whose dots touch their four neighbours at the corners.
+struct LensCorrection {
+    double shiftX = 0;
+    double shiftY = 0;
+    double lift = 0;
+    double contrast = 0;
+};
+
 struct ScreenSpec {
     int width = 1280;
     int height = 1024;
@@ -146,6 +157,11 @@ struct ScreenSpec {
     double originY = 0.61;
     int supersample = 4;
     bool roundInkDots = false;
+    bool cosineSpot = false;
+    // The frame as a camera whose lens and illumination this correction (the
+    // arguments of WarpFrame) undoes delivers it: the corrected frame shows
+    // the screen as specified.
+    std::optional<LensCorrection> correctedBy = std::nullopt;
 
     double period() const { return ppi / lpi; }
 };
@@ -178,6 +194,79 @@ inline double roundDotRadius(double share)
     return (low + high) / 2;
 }
 
+// The share of a lattice cell where (cos a + cos b) / 2 exceeds `level`, a
+// and b running over whole periods: for each a the share of b is exact.
+inline double cosineSpotShare(double level)
+{
+    constexpr int kSteps = 4096;
+    double sum = 0;
+    for (int i = 0; i < kSteps; ++i) {
+        const double a = 2 * std::numbers::pi * (i + 0.5) / kSteps;
+        sum += std::acos(std::clamp(2 * level - std::cos(a), -1.0, 1.0)) / std::numbers::pi;
+    }
+    return sum / kSteps;
+}
+
+// The level whose cosine spot covers `share` of its cell (0 for one half).
+inline double cosineSpotLevel(double share)
+{
+    if (share == 0.5)
+        return 0;
+    double low = -1;
+    double high = 1;
+    for (int i = 0; i < 50; ++i) {
+        const double mid = (low + high) / 2;
+        (cosineSpotShare(mid) > share ? low : high) = mid;
+    }
+    return (low + high) / 2;
+}
+
+// Where the correction puts each pixel of the camera's frame, and the
+// brightness it gives it there: the inverse of WarpFrame, which takes the
+// corrected pixel (i, j) from the frame's pixel (i + dx, j + dy) and lifts it
+// by its distance from the centre.
+class UncorrectedLens {
+public:
+    UncorrectedLens(const LensCorrection& lens, int width, int height)
+        : lens(lens), cx((width - 1) / 2), cy((height - 1) / 2)
+    {
+    }
+
+    // The corrected position (centred) of the frame's pixel (x, y).
+    std::pair<double, double> corrected(int x, int y) const
+    {
+        const double u = x - cx;
+        const double v = y - cy;
+        double i = u;
+        double j = v;
+        for (int step = 0; step < 8; ++step) {
+            i = u - lens.shiftX * std::sin(kQuarterPi * i / cx) * std::cos(kQuarterPi * j / cy);
+            j = v - lens.shiftY * std::sin(kQuarterPi * j / cy) * std::cos(kQuarterPi * i / cx);
+        }
+        return {i, j};
+    }
+    std::pair<double, double> offset(int x, int y) const
+    {
+        const auto [i, j] = corrected(x, y);
+        return {i + cx - x, j + cy - y};
+    }
+
+    // The byte the frame holds where the corrected picture shows `shown`.
+    double uncorrectedByte(double shown, int x, int y) const
+    {
+        const auto [i, j] = corrected(x, y);
+        const double r = (i * i + j * j) / 100000.0;
+        const double contrast = 0.01 * r * lens.contrast;
+        return (shown + 30 - r * lens.lift + contrast * 127) / (1 + contrast);
+    }
+
+private:
+    static constexpr double kQuarterPi = std::numbers::pi / 4;
+    LensCorrection lens;
+    int cx;
+    int cy;
+};
+
 }  // namespace detail
 
 struct RenderedScreen {
@@ -188,7 +277,7 @@ struct RenderedScreen {
 inline RenderedScreen renderScreen(const ScreenSpec& spec)
 {
     const double period = spec.period();
-    const bool holes = spec.dotArea > 0.5 && !spec.roundInkDots;
+    const bool holes = spec.dotArea > 0.5 && !spec.roundInkDots && !spec.cosineSpot;
     const double share = holes ? 1.0 - spec.dotArea : spec.dotArea;
     const double radius = period * detail::roundDotRadius(share);
     const double r2 = radius * radius;
@@ -197,32 +286,58 @@ inline RenderedScreen renderScreen(const ScreenSpec& spec)
     const double sn = std::sin(angle);
     const double offset = holes ? period / 2 : 0.0;
     const int s = spec.supersample;
+    const double level = spec.cosineSpot ? detail::cosineSpotLevel(spec.dotArea) : 0.0;
+    const double toPhase = 2 * std::numbers::pi / period;
+    auto isInk = [&](double u, double v) {
+        if (spec.cosineSpot)
+            return (std::cos(toPhase * u) + std::cos(toPhase * v)) / 2 > level;
+        const double du = u - period * std::nearbyint(u / period);
+        const double dv = v - period * std::nearbyint(v / period);
+        return du * du + dv * dv <= r2;
+    };
+
+    std::optional<detail::UncorrectedLens> lens;
+    if (spec.correctedBy)
+        lens.emplace(*spec.correctedBy, spec.width, spec.height);
 
     std::vector<float> coverage(static_cast<std::size_t>(spec.width) * spec.height);
     double total = 0;
     for (int y = 0; y < spec.height; ++y)
         for (int x = 0; x < spec.width; ++x) {
-            int inside = 0;
-            for (int j = 0; j < s; ++j)
-                for (int i = 0; i < s; ++i) {
-                    const double px = x + (i + 0.5) / s - 0.5 - spec.originX;
-                    const double py = y + (j + 0.5) / s - 0.5 - spec.originY;
-                    const double u = px * c + py * sn - offset;
-                    const double v = -px * sn + py * c - offset;
-                    const double du = u - period * std::nearbyint(u / period);
-                    const double dv = v - period * std::nearbyint(v / period);
-                    inside += du * du + dv * dv <= r2;
-                }
-            double cover = static_cast<double>(inside) / (s * s);
-            if (holes)
-                cover = 1.0 - cover;
-            coverage[static_cast<std::size_t>(y) * spec.width + x] = static_cast<float>(cover);
-            total += cover;
+            // The lens moves a pixel's samples as one: its distortion hardly
+            // changes across a pixel.
+            const auto [lensX, lensY] = lens ? lens->offset(x, y) : std::pair{0.0, 0.0};
+            auto cover = [&](double shiftX, double shiftY) {
+                int inside = 0;
+                for (int j = 0; j < s; ++j)
+                    for (int i = 0; i < s; ++i) {
+                        const double px = x + shiftX + (i + 0.5) / s - 0.5 - spec.originX;
+                        const double py = y + shiftY + (j + 0.5) / s - 0.5 - spec.originY;
+                        const double u = px * c + py * sn - offset;
+                        const double v = -px * sn + py * c - offset;
+                        inside += isInk(u, v);
+                    }
+                const double share = static_cast<double>(inside) / (s * s);
+                return holes ? 1.0 - share : share;
+            };
+            const double served = cover(lensX, lensY);
+            coverage[static_cast<std::size_t>(y) * spec.width + x] = static_cast<float>(served);
+            // The truth is the screen's own share, not that of the frame the lens bent.
+            total += lens ? cover(0, 0) : served;
         }
     RenderedScreen rendered;
     rendered.inkShare = total / (static_cast<double>(spec.width) * spec.height);
     rendered.image = detail::paint(coverage, spec.width, spec.height, spec.ink, spec.paper, spec.blurSigma,
                                    spec.noiseSigma, spec.seed);
+    if (lens)
+        for (int y = 0; y < spec.height; ++y) {
+            std::uint8_t* p = rendered.image.scanLine(y);
+            for (int x = 0; x < spec.width; ++x)
+                for (int byte = 0; byte < 3; ++byte) {
+                    const double v = lens->uncorrectedByte(p[3 * x + byte], x, y);
+                    p[3 * x + byte] = static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+                }
+        }
     return rendered;
 }
 
