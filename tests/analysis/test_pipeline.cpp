@@ -116,7 +116,7 @@ namespace {
 
 // A round-square (cosine) spot as a digitally made target holds it: at 50 %
 // ink and paper are a checkerboard whose dots touch their four neighbours
-// at the corners. Ink and paper as the frames hold them.
+// at the corners. Ink and paper of a coated print as the camera sees it.
 ScreenSpec cosineScreen(double lpi, double angle, double area)
 {
     ScreenSpec spec;
