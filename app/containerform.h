@@ -140,7 +140,6 @@ public:
 
     QMdiArea* mdiArea() const { return area; }
     // The rules the MDI children follow, as they stand.
-    const MdiChildRules& ChildRules() const { return childRules; }
     ProgramWindows& windows() const { return programWindows; }
     // Finds a menu item or menu by its object name (tests, the language pass).
     QAction* findAction(const QString& name) const;

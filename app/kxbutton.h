@@ -52,7 +52,6 @@ public:
     // caption needs the room, redrawn on every caption or font change, and
     // the caption is written in white on them.
     void SetCaptionBar(int height);
-    int CaptionBarHeight() const { return captionBarHeight; }
     void SetHint(const QString& text) { setToolTip(text); }
 
     ButtonState State() const { return state; }

@@ -53,7 +53,6 @@ public:
     Id Add(const QString& name, QSize designedSize, bool canMaximise);
     void SetCanMaximise(Id child, bool can);
     void SetAreaSize(QSize size);
-    QSize AreaSize() const { return area; }
 
     // ---- Commands.
     // Shows a hidden child (at `stored` when given) or brings a visible one

@@ -201,9 +201,8 @@ void TFrmTarget::NewCheck()
 // The window and its report show the serials stored with the check shown,
 // whatever the settings say now; a check stored without them shows the
 // current ones.
-void TFrmTarget::ShowCheckSerials()
+void TFrmTarget::ShowCheckSerials(const DeviceTargetData& current)
 {
-    const DeviceTargetData current = ReadDeviceTargetData();
     const QString target = lTargetDB->text();
     lTargetSerial->setText(target.isEmpty() ? current.targetSerial : target);
     lDeviceSerial->setText(checkDeviceSerial.isEmpty() ? current.deviceSerial : checkDeviceSerial);

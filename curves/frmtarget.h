@@ -5,6 +5,7 @@
 // that start, open and delete checks. The measuring window hands each
 // measured patch over (TargetHandOff); the data lives in TargetStore.
 
+#include "app/devicetargetdata.h"
 #include "app/formbase.h"
 #include "app/programwindows.h"
 #include "curves/targetrows.h"
@@ -100,7 +101,7 @@ public:
     void NewCheck();
     void OpenChosenCheck(const QString& caption);
     void LoadCheck(const QString& caption = {});
-    void ShowCheckSerials();
+    void ShowCheckSerials(const DeviceTargetData& current = ReadDeviceTargetData());
     void ShowLastCheck();
     void DeleteCheck();
     void SaveTargetValue(int patch);

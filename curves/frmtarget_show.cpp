@@ -86,7 +86,7 @@ void TFrmTarget::KeepCaptionsWhole()
 void TFrmTarget::FormShow()
 {
     const DeviceTargetData stored = ReadDeviceTargetData();
-    ShowCheckSerials();
+    ShowCheckSerials(stored);
     lTargetDate->setText(QLocale().toString(stored.expiry.date(), QLocale::ShortFormat));
     KeepCaptionsWhole();
     TimerUpdate->start();

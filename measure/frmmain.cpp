@@ -435,9 +435,7 @@ void TfrmMain::ShowNoJob(const QString& text)
 
 TargetHandOff* TfrmMain::TargetInMode() const
 {
-    auto* target = dynamic_cast<TargetHandOff*>(Windows().FrmTarget);
-    const auto* patches = dynamic_cast<const TargetPatchGrid*>(Windows().FrmTarget);
-    return target && patches && patches->TargetMode() ? target : nullptr;
+    return ScreenTargetMode() ? dynamic_cast<TargetHandOff*>(Windows().FrmTarget) : nullptr;
 }
 
 QString TfrmMain::OperatorName() const

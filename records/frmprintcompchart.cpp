@@ -158,11 +158,12 @@ void TFrmPrintCompChart::FillLegend(const CompChartSource& source)
     PlaceUserAndComment(0);
     if (!source.list)
         return;
+    int lastRow = 0;
     const corvala::GridAdapter& list = *source.list;
     for (int row = 1; row <= kLegendMaxRows; ++row) {
         if (ListCell(list, kFilledColumn, row).isEmpty())
             continue;
-        PlaceUserAndComment(row);
+        lastRow = row;
         MakeLegendRows(1, row);
         const auto& labels = LegendRows[static_cast<std::size_t>(row - 1)];
         for (Label* label : labels)
@@ -176,4 +177,5 @@ void TFrmPrintCompChart::FillLegend(const CompChartSource& source)
                                               ListCell(list, kSeriesTimeColumn, row));
         labels[3]->Caption = ListCell(list, kCurveNameColumn, row);
     }
+    PlaceUserAndComment(lastRow);
 }

@@ -14,11 +14,6 @@ constexpr int kNoJobText = 552;
 constexpr int kFirstPlateTypeText = 220;
 constexpr int kBuiltInPlateTypes = 8;
 
-QString DataTimeText(const QTime& time)
-{
-    return time.toString(QStringLiteral("HH:mm:ss"));
-}
-
 bool ShowsValue(const QString& text)
 {
     return !text.isEmpty() && text != QLatin1String("-");
@@ -148,7 +143,7 @@ DataInsert BuildDataInsert(const ShownResult& r, const QString& imgId)
     add("PlateTypeId", r.measPlateType < kBuiltInPlateTypes ? r.measPlateType : -1);
     addText("PlateType", r.plateType);
     addText("ActDate", DMYText(r.measTime.date()));
-    addText("ActTime", DataTimeText(r.measTime.time()));
+    addText("ActTime", LongTimeText(r.measTime.time()));
     addText("Device", r.deviceName);
     addText("Serial", r.deviceSerial);
     addText("ActVersion", r.version);

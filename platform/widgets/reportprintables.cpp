@@ -113,7 +113,7 @@ std::pair<QFont, QStringList> fittedText(QFont font, QStringList lines, double w
     while (DesignTextWidth(font, lines) > room && font.pointSizeF() > smallest) {
         font.setPointSizeF(std::max(smallest, font.pointSizeF() - 0.25));
     }
-    const QFontMetricsF metrics(font, &designDevice());
+    const QFontMetricsF metrics = DesignFontMetrics(font);
     for (QString& line : lines)
         if (metrics.horizontalAdvance(line) > room)
             line = metrics.elidedText(line, Qt::ElideRight, room);
@@ -127,7 +127,7 @@ QString ElidedDesignText(const QFont& font, const QString& text, double width, c
     const double room = width * kDeviceReserve - 2;
     if (DesignTextWidth(font, {text + keptEnd}) <= room)
         return text + keptEnd;
-    const QFontMetricsF metrics(font, &designDevice());
+    const QFontMetricsF metrics = DesignFontMetrics(font);
     const double left = room - metrics.horizontalAdvance(keptEnd);
     return (left > 0 ? metrics.elidedText(text, Qt::ElideRight, left) : QString()) + keptEnd;
 }
