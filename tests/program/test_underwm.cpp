@@ -3,8 +3,10 @@
 // Window menu; the curve editor's dialogs open above the editor, which is
 // kept on top, and take the keys typed; a report preview opened from the
 // modal jobs window is above it, pages and closes while the jobs window
-// stays open. A scripted run takes the curve-select dialog's curve. The MDI
-// children, as the program traces them after each arrangement: a hidden
+// stays open; closed with alt+F4 over the maximised measuring window, it
+// leaves the keyboard to the curve-select dialog opened next. A scripted
+// run takes the curve-select dialog's curve. The MDI children, as the
+// program traces them after each arrangement: a hidden
 // table stays hidden, an image window shown from a maximised table comes
 // above it, the target window shows whole inside the frame and, maximised,
 // takes each F5 F3 F7 patch into its own row. A program ended in target
@@ -255,6 +257,26 @@ TEST_F(ProgramUnderWindowManager, F6WithTheMeasuringWindowMaximisedStoresTheRowA
     EXPECT_EQ(run.stop(), 0);
     SeededDatabase stored;
     EXPECT_EQ(stored.count("data"), 1);
+}
+
+// The jobs window closed with the window manager's alt+F4 over the maximised
+// measuring window gives the keyboard back to the frame: the curve-select
+// dialog opened next takes it too.
+TEST_F(ProgramUnderWindowManager, AfterTheJobsWindowClosesWithAltF4TheCurveSelectTakesTheKeys)
+{
+    storeMeasuringWindowMaximised();
+    startProgram();
+    run.click(frame, kFrameJobsButton, 1500);
+    const QString jobs = expectAbove("Orders$", frame);
+    ASSERT_FALSE(jobs.isEmpty());
+    run.keys("alt+F4", 800);
+    expectClosedBackTo(jobs, frame);
+    run.click(frame, kFrameCurveButton, 1000);
+    const QString select = expectAbove("^Please select a curve", frame);
+    ASSERT_FALSE(select.isEmpty());
+    run.keys("Escape", 800);
+    expectClosedBackTo(select, frame);
+    EXPECT_EQ(run.stop(), 0);
 }
 
 TEST_F(ProgramUnderWindowManager, TheCurveEditorsDialogsOpenAboveItAndTakeTheKeys)
