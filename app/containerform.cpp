@@ -297,16 +297,17 @@ void TFrmContainer::CreateMenus()
     addItem(window, "Cascade1", "&Cascade", 6053, &TFrmContainer::Cascade1Click);
     Tile1 = addItem(window, "Tile1", "&Tile", 6054, &TFrmContainer::Tile1Click);
     Tile1->setVisible(false);
-    addItem(window, "Horizontal1", "&Horzontal", 6055, &TFrmContainer::Horizontal1Click);
+    addItem(window, "Horizontal1", "&Horizontal", 6055, &TFrmContainer::Horizontal1Click);
     addItem(window, "Vertical1", "&Vertical", 6056, &TFrmContainer::Vertical1Click);
     addItem(window, "CloseAll1", "&Close All", 6057, &TFrmContainer::CloseAll1Click);
 
     QMenu* options = addMenu(QStringLiteral("Options1"), QStringLiteral("&Options"), 6060);
     addItem(options, "PlateTypeSettings1", "&Plate Type Settings", 6061, &TFrmContainer::PlateTypeSettings1Click);
     addItem(options, "Settings1", "&Settings", 6062, &TFrmContainer::Settings1Click);
-    QMenu* language = options->addMenu(QStringLiteral("Language"));
+    QMenu* language = options->addMenu(QStringLiteral("&Language"));
     language->setObjectName(QStringLiteral("Language1"));
     language->menuAction()->setObjectName(QStringLiteral("Language1"));
+    SetTag(language->menuAction(), 48100);
     const char* names[8] = {"mEnglish", "mGerman", "mSpanish", "mFrench",
                             "mItalian", "mRussian", "mChinese", "mJapanese"};
     const char* captions[8] = {"&English", "&Deutsch", "&Español ", "&Français",

@@ -1,5 +1,6 @@
 #include "app/frmsplash.h"
 
+#include "app/langtext.h"
 #include "app/makerlogo.h"
 #include "app/makerwebpage.h"
 #include "app/qavdata.h"
@@ -46,7 +47,7 @@ QPixmap builtInSplashPicture()
     subtitle.setBold(false);
     painter.setFont(subtitle);
     painter.drawText(QRect(0, 150, kClientWidth, 30), Qt::AlignCenter,
-                     QStringLiteral("Flexographic plate measurement"));
+                     LangTextOr(622, "Flexographic plate measurement"));
     return picture;
 }
 
@@ -151,6 +152,8 @@ void TFrmSplash::ImgBrennClick()
 void TFrmSplash::showEvent(QShowEvent* event)
 {
     btnOK->setVisible(gSplashAbout);
+    // The About box comes after a language was loaded: its line in that language.
+    Image->setPixmap(builtInSplashPicture());
     QDialog::showEvent(event);
 }
 

@@ -1,7 +1,9 @@
 #include "app/kxbutton.h"
 
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,6 +29,7 @@ TkxButton::TkxButton(QWidget* parent) : QWidget(parent)
     // The parent shows through: the button paints only its opaque pixels.
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void TkxButton::SetBitmapUp(const QImage& picture)
@@ -173,6 +176,13 @@ void TkxButton::paintEvent(QPaintEvent*)
         const QRect area = state == bsDown ? rect().translated(1, 1) : rect();
         painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, caption);
     }
+    if (hasFocus()) {
+        // Drawn round the whole button: the picture's own colours may hide a
+        // frame drawn inside its shape.
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 void TkxButton::UpdateMouseInside(const QPoint& point)
@@ -205,22 +215,32 @@ void TkxButton::mousePressEvent(QMouseEvent* event)
         mouseInControl = true;
     if (event->button() != Qt::LeftButton || !isEnabled() || !HitTest(event->position().toPoint()))
         return;
+    Press();
+}
+
+bool TkxButton::Press()
+{
     if (!ToggleUp && Toggle && state == bsDown)
-        return;
+        return false;
     previousState = state;
     state = bsDown;
     down_ = true;
     repaint();
+    return true;
 }
 
 void TkxButton::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !isEnabled())
         return;
+    const QPoint point = event->position().toPoint();
+    Release(rect().contains(point) && HitTest(point), true);
+}
+
+void TkxButton::Release(bool insideShape, bool byMouse)
+{
     if (!ToggleUp && Toggle && previousState == bsDown)
         return;
-    const QPoint point = event->position().toPoint();
-    const bool insideShape = rect().contains(point) && HitTest(point);
     if (state == bsDown) {
         if (!Toggle) {
             state = bsUp;
@@ -234,10 +254,57 @@ void TkxButton::mouseReleaseEvent(QMouseEvent* event)
         repaint();
     }
     if (insideShape) {
-        mouseInside = true;
+        mouseInside = mouseInside || byMouse;
         previousState = state;
         emit clicked();
     }
+}
+
+// Space presses the button while it is held and clicks it when let go, as a
+// mouse button does; Return clicks it at once.
+void TkxButton::keyPressEvent(QKeyEvent* event)
+{
+    if (!isEnabled()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat() && !spaceHeld)
+            spaceHeld = Press();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat() && Press())
+            Release(true, false);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void TkxButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    if (event->isAutoRepeat() || !spaceHeld)
+        return;
+    spaceHeld = false;
+    Release(true, false);
+}
+
+// Focus leaving while Space is held undoes the press without a click.
+void TkxButton::focusOutEvent(QFocusEvent* event)
+{
+    if (spaceHeld) {
+        spaceHeld = false;
+        state = previousState;
+        down_ = state == bsDown;
+    }
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void TkxButton::enterEvent(QEnterEvent* event)

@@ -3,6 +3,8 @@
 // mouse over, disabled) with one colour treated as transparent. Only the
 // opaque shape of its picture is clickable; it can act as a toggle. It draws
 // no background of its own, so its transparent parts show its parent.
+// Tab reaches it (a click does not take the keyboard from the window's
+// fields); focused, it shows a dotted frame, and Space or Return presses it.
 
 #include <QImage>
 #include <QString>
@@ -71,11 +73,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
     void ShapeFrom(const QImage& picture);
+    // A press and a release inside the shape, as the mouse or a key makes them.
+    bool Press();
+    void Release(bool insideShape, bool byMouse);
     void MouseLeft();
     void UpdateMouseInside(const QPoint& point);
     QImage WithoutTransparentColor(const QImage& picture) const;
@@ -90,6 +98,7 @@ private:
     bool down_ = false;
     bool mouseInside = false;
     bool mouseInControl = false;
+    bool spaceHeld = false;
     QString caption;
     int shortcutId = 0;
     int captionBarHeight = 0;  // 0: the pictures come from outside

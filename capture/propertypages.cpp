@@ -1,5 +1,7 @@
 #include "capture/propertypages.h"
 
+#include "app/langtext.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -204,7 +206,7 @@ TCapturePropertyPages::TCapturePropertyPages(std::unique_ptr<corvala::v4l2::Devi
     : QDialog(owner), device(std::move(device)), controls(*this->device)
 {
     setObjectName(QStringLiteral("CapturePropertyPages"));
-    setWindowTitle(tr("Properties"));
+    setWindowTitle(LangTextOr(620, "Properties"));
     Build();
     committed = controls.Values(described);
     Refresh();
@@ -248,7 +250,7 @@ void TCapturePropertyPages::Build()
     scroll->setWidget(page);
     buttons = new QDialogButtonBox(QDialogButtonBox::RestoreDefaults | QDialogButtonBox::Ok |
                                    QDialogButtonBox::Cancel | QDialogButtonBox::Apply);
-    buttons->button(QDialogButtonBox::RestoreDefaults)->setText(tr("Default"));
+    buttons->button(QDialogButtonBox::RestoreDefaults)->setText(LangTextOr(621, "Default"));
     connect(buttons, &QDialogButtonBox::clicked, this, &TCapturePropertyPages::ButtonClicked);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(scroll, 1);

@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -91,7 +92,21 @@ TFrmCurveInsert::TFrmCurveInsert(QWidget* parent) : TModalForm(parent)
     layout->addStretch(1);
     AddOkCancelRow(layout, btnOK, btnCancel);
     connect(btnOK, &QPushButton::clicked, this, &TFrmCurveInsert::btnOKClick);
-    setFixedSize(330, 170);
+    FitToTexts();
+}
+
+void TFrmCurveInsert::FitToTexts()
+{
+    setFixedSize(QSize(330, 170).expandedTo(layout()->minimumSize()));
+}
+
+// A language load changes the captions, which asks for a new layout.
+bool TFrmCurveInsert::event(QEvent* event)
+{
+    const bool handled = TModalForm::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        FitToTexts();
+    return handled;
 }
 
 TFrmCurveInsert::~TFrmCurveInsert()
@@ -110,6 +125,7 @@ void TFrmCurveInsert::showEvent(QShowEvent* event)
     showStored(eTolp);
     showStored(eToln);
     cbValues->setCurrentIndex(kTenValues);
+    FitToTexts();
     TModalForm::showEvent(event);
     eCurve->setFocus();
 }

@@ -44,6 +44,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // The designed size, grown to what the current language's captions need.
+    void FitToTexts();
 };
 
 extern TFrmCurveInsert* FrmCurveInsert;

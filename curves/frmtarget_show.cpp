@@ -17,7 +17,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLayout>
-#include <QLocale>
 #include <QMdiSubWindow>
 #include <QShowEvent>
 #include <QTimer>
@@ -87,7 +86,7 @@ void TFrmTarget::FormShow()
 {
     const DeviceTargetData stored = ReadDeviceTargetData();
     ShowCheckSerials(stored);
-    lTargetDate->setText(QLocale().toString(stored.expiry.date(), QLocale::ShortFormat));
+    lTargetDate->setText(DMYText(stored.expiry.date()));
     KeepCaptionsWhole();
     TimerUpdate->start();
     btnView->SetDown(gTargetDeviation);

@@ -19,6 +19,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 TFrmImg* gCurImgWindow = nullptr;
 
 namespace {
@@ -30,9 +34,23 @@ constexpr int kDotAreaRightEdge = 236;
 constexpr int kUnitGap = 6;
 const QString kValueFont = QStringLiteral("Arial");
 
-// The value names whose units stand right behind them.
-const std::pair<const char*, const char*> kUnitOfName[] = {
-    {"lDotSize", "lDotSizeUnit"}, {"lDotDiam", "lDotDiamUnit"}, {"lWidth", "lWidthUnit"}};
+// The values by their columns: each value's name, the unit right behind the
+// name, and the designed left edges of the columns' value boxes. A name that
+// some language makes longer moves its whole column of values to the right,
+// so that the values keep one right edge.
+struct ValueRow {
+    const char* name;
+    const char* unit;
+    const char* value;
+    int column;
+};
+const ValueRow kValueRows[] = {
+    {"lDotA", nullptr, "lODotA", 0},           {"lLines", nullptr, "lOLines", 0},
+    {"lDotSize", "lDotSizeUnit", "lODotSize", 0}, {"lDotDiam", "lDotDiamUnit", "lODotDiam", 0},
+    {"lEdge", nullptr, "lOEdge", 1},           {"lVoid", nullptr, "lOVoid", 1},
+    {"lMottle", nullptr, "lOMottle", 1},       {"lWidth", "lWidthUnit", "lOWidth", 2}};
+constexpr int kValueLeft[] = {176, 432, 160};
+constexpr int kNameGap = 4;
 
 // The labels shown for a line width, and those shown for dots.
 const char* const kLineWidthLabels[] = {"lWidth", "lWidthUnit", "lOWidth"};
@@ -166,19 +184,19 @@ void TFrmImg::CreateValueLabels()
     lWidth = nameLabel(p, "lWidth", QStringLiteral("Line width"), {48, 8});
 
     lODotA = valueLabel(p, "lODotA", QRect(kDotAreaRightEdge - 60, 4, 60, 20), 16);
-    lOLines = valueLabel(p, "lOLines", QRect(176, 24, 60, 16));
-    lODotSize = valueLabel(p, "lODotSize", QRect(176, 42, 60, 16));
-    lODotDiam = valueLabel(p, "lODotDiam", QRect(176, 60, 60, 16));
-    lOEdge = valueLabel(p, "lOEdge", QRect(432, 6, 60, 16));
-    lOWidth = valueLabel(p, "lOWidth", QRect(160, 6, 76, 16));
+    lOLines = valueLabel(p, "lOLines", QRect(kValueLeft[0], 24, 60, 16));
+    lODotSize = valueLabel(p, "lODotSize", QRect(kValueLeft[0], 42, 60, 16));
+    lODotDiam = valueLabel(p, "lODotDiam", QRect(kValueLeft[0], 60, 60, 16));
+    lOEdge = valueLabel(p, "lOEdge", QRect(kValueLeft[1], 6, 60, 16));
+    lOWidth = valueLabel(p, "lOWidth", QRect(kValueLeft[2], 6, 76, 16));
     lOWidth->setText(QStringLiteral("0"));
-    lOVoid = valueLabel(p, "lOVoid", QRect(432, 24, 60, 16));
-    lOMottle = valueLabel(p, "lOMottle", QRect(432, 42, 60, 16));
+    lOVoid = valueLabel(p, "lOVoid", QRect(kValueLeft[1], 24, 60, 16));
+    lOMottle = valueLabel(p, "lOMottle", QRect(kValueLeft[1], 42, 60, 16));
 
     lDotDiamUnit = nameLabel(p, "lDotDiamUnit", QStringLiteral("µm"), {120, 62});
     lDotSizeUnit = nameLabel(p, "lDotSizeUnit", QStringLiteral("µm"), {120, 43});
     lWidthUnit = nameLabel(p, "lWidthUnit", QStringLiteral("µm"), {120, 8});
-    PlaceUnitLabels();
+    PlaceValueLabels();
     ShowValueSet(false);
 }
 
@@ -296,8 +314,7 @@ void TFrmImg::ShowValues(const ImageWindowValues& values)
     // The unit signs keep the ANSI character set except in Chinese.
     for (QLabel* unit : {lDotSizeUnit, lDotDiamUnit, lWidthUnit})
         unit->setProperty(kCharsetProperty, gLanguage == 7 ? int(gCharset) : 0);
-    PlaceDotAreaValue();
-    PlaceUnitLabels();
+    PlaceValueLabels();
     ShowValueSet(values.lineWidthOnly);
 }
 
@@ -366,20 +383,29 @@ void TFrmImg::ShowValueSet(bool lineWidth)
         LabelNamed(QString::fromLatin1(name))->setVisible(!lineWidth);
 }
 
-void TFrmImg::PlaceUnitLabels()
+void TFrmImg::PlaceValueLabels()
 {
-    for (const auto& [nameOfValue, nameOfUnit] : kUnitOfName) {
-        QLabel* name = LabelNamed(QString::fromLatin1(nameOfValue));
-        QLabel* unit = LabelNamed(QString::fromLatin1(nameOfUnit));
+    // The dot area grows to the left from its column's right edge.
+    const int dotAreaWidth = std::max(60, lODotA->sizeHint().width());
+    auto designedLeft = [&](const ValueRow& row) {
+        return row.value == std::string_view("lODotA") ? kDotAreaRightEdge - dotAreaWidth : kValueLeft[row.column];
+    };
+    int shift[std::size(kValueLeft)] = {};
+    for (const ValueRow& row : kValueRows) {
+        QLabel* name = LabelNamed(QString::fromLatin1(row.name));
         name->resize(name->sizeHint().width(), name->height());
-        unit->resize(unit->sizeHint().width(), unit->height());
-        unit->move(name->x() + name->width() + kUnitGap, unit->y());
+        QLabel* last = name;
+        if (row.unit) {
+            QLabel* unit = LabelNamed(QString::fromLatin1(row.unit));
+            unit->resize(unit->sizeHint().width(), unit->height());
+            unit->move(name->x() + name->width() + kUnitGap, unit->y());
+            last = unit;
+        }
+        shift[row.column] = std::max(shift[row.column], last->x() + last->width() + kNameGap - designedLeft(row));
     }
-}
-
-void TFrmImg::PlaceDotAreaValue()
-{
-    // The dot area grows to the left from its fixed right edge.
-    const int width = std::max(60, lODotA->sizeHint().width());
-    lODotA->setGeometry(kDotAreaRightEdge - width, lODotA->y(), width, lODotA->height());
+    for (const ValueRow& row : kValueRows) {
+        QLabel* value = LabelNamed(QString::fromLatin1(row.value));
+        const int width = value == lODotA ? dotAreaWidth : value->width();
+        value->setGeometry(designedLeft(row) + shift[row.column], value->y(), width, value->height());
+    }
 }

@@ -153,8 +153,8 @@ private:
     QList<QLabel*> NamedLabels() const;
     QLabel* LabelNamed(const QString& name) const;
     void ShowValueSet(bool lineWidth);
-    void PlaceUnitLabels();
-    void PlaceDotAreaValue();
+    // Names as wide as their texts, units behind them, values right of both.
+    void PlaceValueLabels();
     // The size toggle: small when the window is at full width, else full.
     void ToggleSize();
     void SetInsideSize(QSize size);

@@ -388,7 +388,7 @@ void TfrmMain::CreateResultLabels()
 
 void TfrmMain::CreateExpertPanel()
 {
-    lEdge = label(PanelExpert, "lEdge", QStringLiteral("Edge Factor"), QRect(10, 4, 128, 20), 24022);
+    lEdge = label(PanelExpert, "lEdge", QStringLiteral("Edge factor"), QRect(10, 4, 128, 20), 24022);
     lOEdge = resultLabel(PanelExpert, "lOEdge", 4);
     lVoid = label(PanelExpert, "lVoid", QStringLiteral("Dot void factor"), QRect(10, 28, 128, 20), 24023);
     lOVoid = resultLabel(PanelExpert, "lOVoid", 28);

@@ -80,6 +80,8 @@ void TfrmPassCheck::CreateComponents()
     eTargetSerial = Named(new QLineEdit(gbTarget), "eTargetSerial");
     lExp = Named(new QLabel(QStringLiteral("Expiration Date"), gbTarget), "lExp", 28007);
     eTargetDate = Named(new QDateEdit(QDate::currentDate(), gbTarget), "eTargetDate");
+    // The program's one date form, not the locale's, which varies while editing.
+    eTargetDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     eTargetDate->setCalendarPopup(true);
     target->addWidget(lTargetSerial, 0, 0);
     target->addWidget(eTargetSerial, 0, 1);

@@ -39,9 +39,24 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidg
     }
     layout->addStretch(1);
     connect(buttons, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        TakeTabOnChecked();
         if (checked)
             emit changed(id);
     });
+    TakeTabOnChecked();
+}
+
+// Tab enters the group on its checked item, so that Space there changes
+// nothing; the arrow keys move among the items. With none checked, the
+// first item takes the Tab.
+void TRadioGroup::TakeTabOnChecked()
+{
+    const QList<QAbstractButton*> items = buttons->buttons();
+    QAbstractButton* entry = buttons->checkedButton();
+    if (!entry && !items.isEmpty())
+        entry = items.first();
+    for (QAbstractButton* item : items)
+        item->setFocusPolicy(item == entry ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 int TRadioGroup::ItemIndex() const

@@ -38,6 +38,8 @@ signals:
     void changed(int index);
 
 private:
+    void TakeTabOnChecked();
+
     QButtonGroup* buttons;
 };
 

@@ -79,7 +79,9 @@ void TFrmCustomer::CreateEditPanel()
     TRecordsForm::CreateEditPanel(kPanelHeight);
     auto* grid = new QGridLayout(PanelEdit);
     grid->setContentsMargins(8, 8, 8, 8);
-    grid->setHorizontalSpacing(4);
+    // Chinese and Japanese captions fill their width to the last pixel: a
+    // wider gap keeps them clear of their fields.
+    grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
     // A gap between the two pairs of columns; the last column takes the rest.
     grid->setColumnMinimumWidth(2, 20);

@@ -53,7 +53,9 @@ QGridLayout* fieldGrid(QWidget* parent = nullptr)
 {
     auto* grid = new QGridLayout(parent);
     grid->setContentsMargins(6, 8, 6, 8);
-    grid->setHorizontalSpacing(4);
+    // Chinese and Japanese captions fill their width to the last pixel: a
+    // wider gap keeps them clear of their fields.
+    grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
     return grid;
 }

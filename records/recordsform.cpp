@@ -171,5 +171,33 @@ void TRecordsForm::showEvent(QShowEvent* event)
         setMinimumSize(designedMinimum.expandedTo(layout()->totalMinimumSize()));
         resize(size().expandedTo(minimumSize()));
     }
+    PutToolButtonsAfterFields();
     TModalForm::showEvent(event);
+}
+
+// Tab runs through the fields first, then the tool panel's commands, then the
+// grid: an entry is typed and stored without the mouse, and the window's
+// first field keeps the keyboard when it opens.
+void TRecordsForm::PutToolButtonsAfterFields()
+{
+    if (!PanelMenu || !PanelEdit)
+        return;
+    const auto takesTab = [](const QWidget* widget) { return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus; };
+    QWidget* last = nullptr;
+    for (QWidget* widget = nextInFocusChain(); widget && widget != this; widget = widget->nextInFocusChain()) {
+        if (!PanelEdit->isAncestorOf(widget) || !takesTab(widget))
+            continue;
+        // A field made of parts (a date edit, an editable list) is placed whole.
+        QWidget* field = widget;
+        for (QWidget* outer = widget->parentWidget(); outer && outer != PanelEdit; outer = outer->parentWidget())
+            if (takesTab(outer))
+                field = outer;
+        last = field;
+    }
+    if (!last)
+        return;
+    for (TkxButton* button : PanelMenu->findChildren<TkxButton*>(Qt::FindDirectChildrenOnly)) {
+        setTabOrder(last, button);
+        last = button;
+    }
 }

@@ -80,5 +80,7 @@ protected:
     std::vector<QLabel*> statusPanels;
 
 private:
+    void PutToolButtonsAfterFields();
+
     QSize designedMinimum;
 };

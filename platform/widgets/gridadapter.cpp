@@ -45,6 +45,9 @@ GridAdapter::GridAdapter(int columnCount, QWidget* parent) : QWidget(parent), vi
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setWordWrap(false);
+    // Tab leaves the grid for the window's next control, as the windows'
+    // grids always did; the arrow keys move within it.
+    view->setTabKeyNavigation(false);
     view->horizontalHeader()->setHighlightSections(false);
     // The windows size some columns narrower than Qt's default minimum (20 pixels).
     view->horizontalHeader()->setMinimumSectionSize(0);

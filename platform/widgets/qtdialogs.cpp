@@ -6,9 +6,13 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QKeyEvent>
+#include <QListView>
 #include <QMetaObject>
 #include <QPointer>
 #include <QScreen>
+#include <QSplitter>
+#include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <QWindow>
 
@@ -298,6 +302,32 @@ std::optional<std::uint32_t> QtDialogs::chooseColor(const QString& caption, std:
 }
 
 namespace {
+// Qt sizes its side bar (the places: "Computer", the home folder ...) to its
+// first entry only, which cuts the longer names of other entries and most
+// translations of "Computer"; the side bar gets the width of its widest entry.
+int SidebarWidthNeeded(QFileDialog& chooser)
+{
+    auto* sidebar = chooser.findChild<QListView*>(QStringLiteral("sidebar"));
+    if (!sidebar || !sidebar->model())
+        return 0;
+    return sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth()
+           + sidebar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sidebar);
+}
+
+void FitSidebar(QFileDialog& chooser)
+{
+    auto* sidebar = chooser.findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = chooser.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (!sidebar || !splitter || splitter->count() != 2 || splitter->widget(0) != sidebar)
+        return;
+    const int needed = SidebarWidthNeeded(chooser);
+    QList<int> sizes = splitter->sizes();
+    if (sizes.value(0) >= needed)
+        return;
+    const int total = std::max(sizes.value(0) + sizes.value(1), chooser.width());
+    splitter->setSizes({needed, std::max(0, total - needed)});
+}
+
 // The file list shows its details, each column as wide as its header and
 // entries in the language the dialog speaks; the name takes the rest.
 void fitFileColumns(QFileDialog& chooser)
@@ -314,8 +344,9 @@ void fitFileColumns(QFileDialog& chooser)
     for (int column = 1; column < header->count(); ++column)
         details += std::max(header->sectionSizeHint(column), header->sectionSize(column));
     const int nameRoom = header->fontMetrics().averageCharWidth() * 32;
-    const int sidebar = 160;
+    const int sidebar = std::max(160, SidebarWidthNeeded(chooser));
     chooser.resize(std::max(chooser.width(), details + nameRoom + sidebar), std::max(chooser.height(), 420));
+    FitSidebar(chooser);
 }
 
 QString chooseFile(QFileDialog::AcceptMode mode, const QString& caption, const QString& folder, const QString& filter)
@@ -328,6 +359,8 @@ QString chooseFile(QFileDialog::AcceptMode mode, const QString& caption, const Q
     fitFileColumns(chooser);
     // The entries of a folder arrive after the dialog opens.
     QObject::connect(&chooser, &QFileDialog::directoryEntered, &chooser, [&chooser] { fitFileColumns(chooser); });
+    // Shown, the splitter has its real width and the state Qt restored.
+    QTimer::singleShot(0, &chooser, [&chooser] { FitSidebar(chooser); });
     keepAboveItsParent(chooser);
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return {};

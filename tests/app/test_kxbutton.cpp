@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -188,6 +189,56 @@ TEST_F(KxButtonTest, TheCaptionsAcceleratorClicksTheEnabledButton)
     button->setEnabled(false);
     QTest::keyClick(&panel, Qt::Key_P, Qt::AltModifier);
     EXPECT_EQ(clicks.count(), 1);
+}
+
+// Tab reaches the button, not a click; focused it shows a frame; Space
+// clicks on release (held, it shows the button down), Return at once, and a
+// toggle switches by either key as by the mouse.
+TEST_F(KxButtonTest, TabFocusesItAndSpaceOrReturnPressIt)
+{
+    auto* field = new QLineEdit(&panel);
+    field->move(0, 60);
+    field->show();
+    field->setFocus();
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    click(centre);
+    EXPECT_TRUE(field->hasFocus()) << "a click leaves the keyboard where it was";
+    const QImage unfocused = button->grab().toImage();
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_NE(button->grab().toImage(), unfocused) << "no focus frame";
+
+    QSignalSpy clicks(button, &TkxButton::clicked);
+    QTest::keyPress(button, Qt::Key_Space);
+    EXPECT_EQ(button->State(), TkxButton::bsDown);
+    EXPECT_EQ(clicks.count(), 0);
+    QTest::keyRelease(button, Qt::Key_Space);
+    EXPECT_EQ(button->State(), TkxButton::bsUp);
+    EXPECT_EQ(clicks.count(), 1);
+    QTest::keyClick(button, Qt::Key_Return);
+    QTest::keyClick(button, Qt::Key_Enter);
+    EXPECT_EQ(clicks.count(), 3);
+    QTest::keyClick(button, Qt::Key_A);
+    EXPECT_EQ(clicks.count(), 3);
+
+    button->Toggle = true;
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_TRUE(button->Down());
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_FALSE(button->Down());
+    EXPECT_EQ(clicks.count(), 5);
+
+    button->Toggle = false;
+    QTest::keyPress(button, Qt::Key_Space);
+    field->setFocus();
+    EXPECT_EQ(button->State(), TkxButton::bsUp) << "focus gone while held: no click";
+    EXPECT_EQ(clicks.count(), 5);
+
+    button->setEnabled(false);
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(clicks.count(), 5);
 }
 
 TEST(ButtonPictures, EverySignIsDrawnAndNoTwoSignsLookAlike)

@@ -298,7 +298,12 @@ TEST_F(TargetWindowTest, AnExpiredTargetIsReportedOnlyAfterTheStartUp)
     EXPECT_EQ(window->lDeviceSerial->text(), "D-2");
     storeTargetDate("05.03.2027");
     window->show();
-    EXPECT_EQ(window->lTargetDate->text(), QLocale().toString(QDate(2027, 3, 5), QLocale::ShortFormat));
+    // In the program's own form whatever the locale, as the patch rows beside it.
+    QLocale::setDefault(QLocale(QLocale::German));
+    window->close();
+    window->show();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(window->lTargetDate->text(), "05.03.2027");
     EXPECT_EQ(window->SelectedPatchRow(), 1);
 }
 

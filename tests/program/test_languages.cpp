@@ -14,9 +14,11 @@
 #include "app/programwindows.h"
 #include "app/qavdata_registry.h"
 #include "app/startup.h"
+#include "curves/frmcurveinsert.h"
 #include "curves/frmtarget.h"
 #include "curves/targetmode.h"
 #include "curves/targetrows.h"
+#include "measure/frmimg.h"
 #include "measure/frmmain.h"
 #include "measure/platetype.h"
 #include "lang/langdb.h"
@@ -319,6 +321,41 @@ TEST_F(ProgramLanguages, TheTargetWindowShowsItsGridAndPanelWholeInAnyLanguage)
                 cut << found + at;
             target->close();
         }
+        EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "") << language.helpName;
+    }
+}
+
+// The new-curve dialog keeps its fields inside its frame, and an image window
+// its value names whole and clear of their values, in every language: the
+// dialog grows for its captions, the names move their values to the right.
+TEST_F(ProgramLanguages, TheCurveInsertDialogAndTheImageWindowKeepTheirTextsWhole)
+{
+    auto* main = dynamic_cast<TfrmMain*>(Windows().frmMain);
+    ASSERT_NE(main, nullptr);
+    auto* insert = dynamic_cast<TFrmCurveInsert*>(Windows().FrmCurveInsert);
+    ASSERT_NE(insert, nullptr);
+    TFrmImg image;
+    for (const ShippedLanguage& language : presentLanguages()) {
+        load(language);
+        insert->show();
+        QCoreApplication::processEvents();
+        QStringList cut = cutTexts(insert) + overlappingChildren(insert, *insert);
+        insert->hide();
+
+        ImageWindowValues values;
+        for (const QLabel* name : {main->lDotA, main->lLines, main->lDotSize, main->lDotSizeUnit, main->lDotDiam,
+                                   main->lDotDiamUnit, main->lEdge, main->lVoid, main->lMottle, main->lWidth,
+                                   main->lWidthUnit})
+            values.labels.insert(name->objectName(), name->text());
+        const std::pair<const char*, const char*> results[] = {
+            {"lODotA", "100.0"}, {"lOLines", "1.234,5"}, {"lODotSize", "12345"}, {"lODotDiam", "125.4"},
+            {"lOEdge", "112"},   {"lOVoid", "99.9"},     {"lOMottle", "12.3"}};
+        for (const auto& [name, value] : results)
+            values.labels.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+        image.ShowValues(values);
+        image.ShowExpertValues();
+        layOut(&image);
+        cut << cutTexts(&image) << cutLabels(&image, *image.PanelBottom);
         EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "") << language.helpName;
     }
 }

@@ -4,7 +4,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QListView>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -72,6 +76,39 @@ TEST(QtDialogs, WithNoWindowAtAllABoxStillShowsAndAnswers)
     const BoxSeen seen = showBoxAndAnswer(service);
     EXPECT_EQ(seen.parent, nullptr);
     EXPECT_TRUE(seen.active);
+}
+
+// Qt sizes the side bar to its first entry; a longer one (here the home
+// folder, as a translation of "Computer" is elsewhere) shows whole too.
+TEST(QtDialogs, TheFileDialogsSideBarShowsEveryEntryWhole)
+{
+    QtDialogs service;
+    QTemporaryDir scratch;
+    const QString home = scratch.filePath(QStringLiteral("Arbeitsplatz des Druckvorstufen-Teams"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", home.toLocal8Bit());
+    QStringList cut;
+    int entries = 0;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        (void)QTest::qWaitForWindowExposed(chooser);
+        QTest::qWait(100);
+        auto* sidebar = chooser->findChild<QListView*>(QStringLiteral("sidebar"));
+        ASSERT_NE(sidebar, nullptr);
+        for (int row = 0; row < sidebar->model()->rowCount(); ++row) {
+            const QModelIndex entry = sidebar->model()->index(row, 0);
+            ++entries;
+            if (sidebar->sizeHintForIndex(entry).width() > sidebar->viewport()->width())
+                cut << entry.data().toString();
+        }
+        chooser->reject();
+    });
+    service.openFileName(QStringLiteral("Open"), home, QStringLiteral("Pictures (*.png)"));
+    qputenv("HOME", previousHome);
+    EXPECT_GE(entries, 2);
+    EXPECT_EQ(cut.join(QStringLiteral(", ")).toStdString(), "");
 }
 
 // Last in the file: the rule stays for the rest of the process.
