@@ -177,11 +177,14 @@ void TkxButton::paintEvent(QPaintEvent*)
         painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, caption);
     }
     if (hasFocus()) {
-        // Drawn round the whole button: the picture's own colours may hide a
-        // frame drawn inside its shape.
-        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        // Drawn round the whole button, black dots on white, so that it shows
+        // on any panel and beside any picture.
+        const QRect frame = rect().adjusted(0, 0, -1, -1);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(frame);
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.drawRect(frame);
     }
 }
 

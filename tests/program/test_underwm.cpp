@@ -94,6 +94,7 @@ private:
 const QPoint kFrameCurveButton(23, 41);
 const QPoint kFrameJobsButton(107, 41);
 const QPoint kFrameTargetButton(191, 41);
+const QPoint kFrameCustomerButton(149, 41);
 const QPoint kFramePrintButton(233, 41);
 const QPoint kEditorOpen(24, 22), kEditorNew(66, 22), kEditorImport(192, 22), kEditorCopy(234, 22),
     kEditorPrint(402, 22), kEditorFirstCurve(88, 76);
@@ -233,6 +234,17 @@ QStringList curveNames()
     SeededDatabase stored;
     QSqlQuery query(QSqlDatabase::database(QStringLiteral("underwm")));
     query.exec(QStringLiteral("SELECT name FROM curve ORDER BY id"));
+    QStringList names;
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+QStringList customerNames()
+{
+    SeededDatabase stored;
+    QSqlQuery query(QSqlDatabase::database(QStringLiteral("underwm")));
+    query.exec(QStringLiteral("SELECT Company FROM customer ORDER BY Id"));
     QStringList names;
     while (query.next())
         names << query.value(0).toString();
@@ -488,4 +500,55 @@ TEST_F(ProgramUnderWindowManager, EndedInTargetModeTheNextStartHasTheOperatorsPl
     startProgram();
     EXPECT_EQ(method(), 4);
     EXPECT_EQ(run.stop(), 0);
+}
+
+// The keyboard alone: in the customers window Tab runs from the fields to the
+// picture buttons, and Space on Save stores the customer typed; in the curve
+// editor Tab reaches New; in the plate-type dialog Tab enters the colour
+// group on its checked item, so Space there changes nothing to store.
+TEST_F(ProgramUnderWindowManager, PictureButtonsAndRadioGroupsWorkFromTheKeyboard)
+{
+    {
+        SeededDatabase seed;
+        seed.addStandardCurve("Alpha");
+    }
+    startProgram();
+    run.click(frame, kFrameCustomerButton, 1500);
+    const QString customers = expectAbove("Customer$", frame);
+    ASSERT_FALSE(customers.isEmpty());
+    run.type("Keyboard Print");
+    // Ten fields below and beside the company (the customer number is
+    // hidden), the comment, Search, New and Save.
+    run.keys(QStringLiteral("Tab ").repeated(14) + "space", 1500);
+    run.keys("alt+F4", 800);
+    expectClosedBackTo(customers, frame);
+
+    run.click(frame, kFrameCurveButton, 1000);
+    const QString select = expectAbove("^Please select a curve", frame);
+    ASSERT_FALSE(select.isEmpty());
+    run.keys("Tab Tab Tab space", 2000);
+    const QString editor = expectAbove("Curves$", select);
+    ASSERT_FALSE(editor.isEmpty());
+    run.keys("Tab", 300);  // from Open, which has the keyboard as the editor opens
+    run.keys("space", 1000);
+    const QString newCurve = expectAbove("Please insert", editor);
+    ASSERT_FALSE(newCurve.isEmpty());
+    run.type("Keyed");
+    run.keys("Return", 800);
+    expectClosedBackTo(newCurve, editor);
+    run.keysTo(editor, "Escape", 800);
+    expectClosedBackTo(editor, select);
+    run.keysTo(select, "Escape", 800);
+
+    run.keysTo(frame, "alt+o p", 1500);
+    const QString plateTypes = expectAbove("Plate Type Settings$", frame);
+    ASSERT_FALSE(plateTypes.isEmpty());
+    run.keys("Tab Tab Tab Tab space", 500);  // from the grid: +, -, the page tabs, the colour
+    // A changed colour would ask whether to store it before the dialog closes.
+    run.keys("Escape", 800);
+    EXPECT_TRUE(run.waitUntilGone(plateTypes, 3000)) << "the colour changed";
+
+    EXPECT_EQ(run.stop(), 0);
+    EXPECT_EQ(customerNames(), QStringList({"Keyboard Print"}));
+    EXPECT_EQ(curveNames(), QStringList({"Alpha", "Keyed"}));
 }
