@@ -85,9 +85,7 @@ void TFrmTarget::KeepCaptionsWhole()
 
 void TFrmTarget::FormShow()
 {
-    const DeviceTargetData stored = ReadDeviceTargetData();
-    ShowCheckSerials(stored);
-    lTargetDate->setText(QLocale().toString(stored.expiry.date(), QLocale::ShortFormat));
+    const DeviceTargetData stored = ShowStoredDeviceTargetData();
     KeepCaptionsWhole();
     TimerUpdate->start();
     btnView->SetDown(gTargetDeviation);
@@ -98,6 +96,19 @@ void TFrmTarget::FormShow()
     update();
     if (Started && TargetExpired(stored.expiry))
         corvala::dialogs().information(gsLangText[kExpiredText]);
+}
+
+DeviceTargetData TFrmTarget::ShowStoredDeviceTargetData()
+{
+    const DeviceTargetData stored = ReadDeviceTargetData();
+    ShowCheckSerials(stored);
+    lTargetDate->setText(QLocale().toString(stored.expiry.date(), QLocale::ShortFormat));
+    return stored;
+}
+
+void TFrmTarget::ShowDeviceTargetData()
+{
+    ShowStoredDeviceTargetData();
 }
 
 void TFrmTarget::FormActivate()
