@@ -505,7 +505,7 @@ TEST_F(ProgramUnderWindowManager, EndedWhileTheExpiryMessageOfTargetModeIsOpenTh
     const QString chooser = run.waitForWindow("^Please select");
     ASSERT_FALSE(chooser.isEmpty());
     run.keysTo(chooser, "Return", 2500);  // a new check; the expired target is reported
-    ASSERT_EQ(method(), 0) << "the target window's patch did not apply the target's plate type";
+    ASSERT_FALSE(run.waitForWindow("^Corvala Vovur$").isEmpty()) << "no expiry message";
     ASSERT_TRUE(run.running());
     EXPECT_EQ(run.stop(), 0);
     EXPECT_EQ(method(), 4) << "Coated Paper";
