@@ -273,6 +273,8 @@ TEST_F(CurveMeasTest, DeletingOneOfTwoMeasuredCurvesAsksNothingAndKeepsTheSeries
     EXPECT_EQ(count("select count(*) from measure"), 1);
 
     EXPECT_NE(window->btnDelCurve->CurrentPicture(), window->btnDelSeries->CurrentPicture());
+    if (const QByteArray folder = qgetenv("CORVALA_RENDER_DIR"); !folder.isEmpty())
+        window->grab().save(QString::fromLocal8Bit(folder) + "/frmcurvemeas.png");
 }
 
 TEST_F(CurveMeasTest, AFailureWhileDeletingASeriesDeletesNoRowAndNoPicture)
