@@ -496,6 +496,8 @@ bool TFrmOptions::StoreSettings()
             return false;
         }
         WriteDeviceTargetData(eDeviceSerial->text(), eTargetSerial->text(), eTargetDate->date());
+        if (auto* target = dynamic_cast<TargetHandOff*>(windows.FrmTarget))
+            target->ShowDeviceTargetData();
     } catch (const corvala::RegistryError& error) {
         ShowRegistryError(error);
         return false;

@@ -378,6 +378,7 @@ QString signText(ButtonSign sign)
     case ButtonSign::New: return QStringLiteral("+");
     case ButtonSign::Save: return QStringLiteral("\u2193");
     case ButtonSign::Delete: return QStringLiteral("\u2212");
+    case ButtonSign::EraseValues: return QStringLiteral("\u232B");
     case ButtonSign::Edit: return QStringLiteral("\u270E");
     case ButtonSign::Toggle: return QStringLiteral("\u21C4");
     case ButtonSign::ShowImage: return QStringLiteral("\u25A3");

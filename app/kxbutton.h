@@ -128,6 +128,7 @@ enum class ButtonSign {
     SingleDot,      // one dot and a one
     CircleSquare,   // a circle in a square
     Mottle,         // dots of uneven size scattered
+    EraseValues,    // an erase key: measured values go, what holds them stays
     Plain  // no sign: for buttons whose caption names them
 };
 

@@ -187,6 +187,8 @@ public:
     virtual QString GetResultImageId(int id) = 0;
     // Deletes a result row, its picture and its grid row.
     virtual bool DeleteResultById(int id) = 0;
+    // A job was deleted with its results: their grid rows go too.
+    virtual void DropRowsOfJob(qint64 /*jobId*/) {}
     virtual int GetLastResultId() = 0;
     // Shows or hides the job and curve columns.
     virtual void ShowCurveColumns(bool show) = 0;
@@ -296,6 +298,12 @@ public:
     virtual void SaveTargetValue(const QString& patch) = 0;
     // Target mode ends (the frame's `SetTargetMode` (False)).
     virtual void LeaveTargetMode() = 0;
+    // The program ends: target mode is left, also while the target command
+    // is still entering it.
+    virtual void EndTargetMode() { LeaveTargetMode(); }
+    // The serials and expiry date the settings now hold (they were stored
+    // while the window was open).
+    virtual void ShowDeviceTargetData() {}
     // The job caption the measuring window shows again when target mode
     // ends (a language change while the mode is on).
     virtual void KeepJobCaption(const QString& /*caption*/) {}

@@ -457,21 +457,14 @@ std::optional<QStringList> CurveStore::LoadCurveNames(const QString& jobId) cons
 
 std::optional<QList<QPointF>> CurveStore::LoadPreviewPoints(int jobId, int curveId) const
 {
-    // The preview holds 100 points; a curve of more (a new curve with step 1
-    // has 101) is reported and not shown, though it can be imported.
-    constexpr int kPreviewPoints = 100;
     TDbOperation op(50, QStringLiteral("Show curve"));
     QSqlQuery query(db());
     if (!op.exec(1, query, QStringLiteral("select pos,ref from curved where orderid=? and curveid=? order by nr"),
                  {jobId, curveId}))
         return std::nullopt;
     QList<QPointF> points;
-    while (query.next()) {
-        if (points.size() == kPreviewPoints) {
-            op.fail();
-            return std::nullopt;
-        }
+    // Every point: a new curve with step 1 has 101.
+    while (query.next())
         points << QPointF(query.value(0).toDouble(), query.value(1).toDouble());
-    }
     return points;
 }

@@ -84,7 +84,7 @@ public:
     std::optional<int> ImportCurve(int sourceJobId, int sourceCurveId, const QString& newName, int targetJobId) const;
     // The import dialog's lists: a job's curve names by name ("Fill order"
     // 30:2), and the preview's (position, reference) points of a curve,
-    // nothing when more than 100 ("Show curve" 50:1).
+    // every one of them ("Show curve" 50:1).
     std::optional<QStringList> LoadCurveNames(const QString& jobId) const;
     std::optional<QList<QPointF>> LoadPreviewPoints(int jobId, int curveId) const;
 

@@ -40,9 +40,11 @@ QString operatorName()
     return Windows().frmMain ? Windows().frmMain->OperatorName() : QString();
 }
 
+// The stored texts, not the edits: those are filled only when the insert
+// dialog is shown.
 QString defaultTolerance(TQavRegEdit* TFrmCurveInsert::*edit)
 {
-    return FrmCurveInsert ? (FrmCurveInsert->*edit)->text() : QStringLiteral("1");
+    return FrmCurveInsert ? StoredTolerance(*(FrmCurveInsert->*edit)) : QStringLiteral("1");
 }
 }  // namespace
 

@@ -31,8 +31,7 @@ TQavRegEdit* edit(QWidget* parent, const char* name)
 
 void showStored(TQavRegEdit* box)
 {
-    const QString stored = box->LoadTextFromRegistry();
-    box->setText(stored.isEmpty() ? QStringLiteral("1") : stored);
+    box->setText(StoredTolerance(*box));
 }
 
 void absoluteIfNegative(QString& text)
@@ -42,6 +41,12 @@ void absoluteIfNegative(QString& text)
         text = OneDecimalText(std::fabs(*value));
 }
 }  // namespace
+
+QString StoredTolerance(const TQavRegEdit& box)
+{
+    const QString stored = box.LoadTextFromRegistry();
+    return stored.isEmpty() ? QStringLiteral("1") : stored;
+}
 
 void NormalizeTolerances(QString& tolp, QString& toln)
 {

@@ -163,7 +163,7 @@ QWidget* TfrmCurveMeas::CreateMenuPanel()
     buttons->setSpacing(2);
     btnOpen = AddButton(PanelMenu, "btnOpen", int(ButtonSign::Order), 10001);
     btnDelSeries = AddButton(PanelMenu, "btnDelSeries", int(ButtonSign::Delete), 10005);
-    btnDelCurve = AddButton(PanelMenu, "btnDelCurve", int(ButtonSign::Delete), 10008);
+    btnDelCurve = AddButton(PanelMenu, "btnDelCurve", int(ButtonSign::EraseValues), 10008);
     for (TkxButton* button : {btnOpen, btnDelSeries, btnDelCurve})
         buttons->addWidget(button);
     buttons->addStretch(1);

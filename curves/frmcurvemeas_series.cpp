@@ -218,6 +218,11 @@ void TfrmCurveMeas::DeleteCurveValues()
         return;
     const QString curveId = EntryCurveId(index);
     const QString series = QString::number(GetSeriesId());
+    // The series goes with its last measured curve: that is asked as its
+    // own deletion is.
+    if (store.OnlyCurveOfSeries(curveId, series)
+        && !ConfirmedByOperator(gsLangText[150] + QLatin1Char('\n') + lDate->text()))
+        return;
     // Rows first, in one go; the pictures only once nothing can bring the rows back.
     if (const auto imageIds = store.DeleteCurveValues(curveId, series)) {
         DeleteImageFiles(*imageIds);

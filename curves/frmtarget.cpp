@@ -126,6 +126,14 @@ void TFrmTarget::LeaveTargetMode()
         peers.leaveTargetMode();
 }
 
+void TFrmTarget::EndTargetMode()
+{
+    if (peers.endTargetMode)
+        peers.endTargetMode();
+    else if (TargetMode())
+        LeaveTargetMode();
+}
+
 void TFrmTarget::KeepJobCaption(const QString& caption)
 {
     if (peers.keepJobCaption)

@@ -58,6 +58,8 @@ struct TargetPeers {
     // The frame's target mode, leaving it, and the job caption it gives back.
     std::function<bool()> targetMode;
     std::function<void()> leaveTargetMode;
+    // At the program's end, also while the target command is entering it.
+    std::function<void()> endTargetMode;
     std::function<void(const QString&)> keepJobCaption;
     // The measuring window's value names and units as the image window takes them.
     std::function<QHash<QString, QString>()> valueNames;
@@ -94,6 +96,8 @@ public:
     void RepaintPatches() override;
     void SaveTargetValue(const QString& patch) override;
     void LeaveTargetMode() override;
+    void EndTargetMode() override;
+    void ShowDeviceTargetData() override;
     void KeepJobCaption(const QString& caption) override;
 
     // ---- Checks.
@@ -140,6 +144,7 @@ public:
 
     // ---- Showing, activating, the patch's picture.
     void FormShow();
+    DeviceTargetData ShowStoredDeviceTargetData();
     void KeepCaptionsWhole();
     void FormActivate() override;
     void StartupEnded() override { Started = true; }

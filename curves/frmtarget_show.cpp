@@ -84,9 +84,7 @@ void TFrmTarget::KeepCaptionsWhole()
 
 void TFrmTarget::FormShow()
 {
-    const DeviceTargetData stored = ReadDeviceTargetData();
-    ShowCheckSerials(stored);
-    lTargetDate->setText(DMYText(stored.expiry.date()));
+    const DeviceTargetData stored = ShowStoredDeviceTargetData();
     KeepCaptionsWhole();
     TimerUpdate->start();
     btnView->SetDown(gTargetDeviation);
@@ -97,6 +95,19 @@ void TFrmTarget::FormShow()
     update();
     if (Started && TargetExpired(stored.expiry))
         corvala::dialogs().information(gsLangText[kExpiredText]);
+}
+
+DeviceTargetData TFrmTarget::ShowStoredDeviceTargetData()
+{
+    const DeviceTargetData stored = ReadDeviceTargetData();
+    ShowCheckSerials(stored);
+    lTargetDate->setText(DMYText(stored.expiry.date()));
+    return stored;
+}
+
+void TFrmTarget::ShowDeviceTargetData()
+{
+    ShowStoredDeviceTargetData();
 }
 
 void TFrmTarget::FormActivate()

@@ -113,6 +113,18 @@ bool SeriesStore::HasStepValues(const QString& curveId, const QString& measId) c
     return query.next() && query.value(0).toInt() > 0;
 }
 
+bool SeriesStore::OnlyCurveOfSeries(const QString& curveId, const QString& measId) const
+{
+    TDbOperation op(23, QStringLiteral("Check measure"));
+    op.logAs(QStringLiteral("Check measure "));
+    QSqlQuery query(db());
+    if (!op.exec(2, query, QStringLiteral("select count(*) from curvem where measid=? and curveid<>?"),
+                 {idValue(measId), idValue(curveId)})
+        || !query.next())
+        return true;
+    return query.value(0).toInt() == 0;
+}
+
 std::optional<QList<MeasuredStep>> SeriesStore::LoadMeasuredSteps(const QString& curveId,
                                                                   const QString& measId) const
 {

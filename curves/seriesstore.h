@@ -57,6 +57,9 @@ public:
     std::optional<QStringList> DeleteCurveValues(const QString& curveId, const QString& measId) const;
     // The same for a whole series with its `measure` row ("Delete series 52:1").
     std::optional<QStringList> DeleteSeries(const QString& measId) const;
+    // No other curve has rows in the series, so deleting this curve's
+    // values empties it; a failed count answers true ("Check measure 23:2").
+    bool OnlyCurveOfSeries(const QString& curveId, const QString& measId) const;
     enum class EmptySeries { Kept, Deleted, Failed };
     // Deletes the series row when `curvem` holds none of its steps
     // ("Delete series 37:1", 37:2).

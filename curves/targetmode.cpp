@@ -13,13 +13,24 @@ void TargetMode::SwitchTargetMode()
         call(hooks.closeTargetWindow);
         return;
     }
+    if (programEnded || entering)
+        return;
     // Program-wide: the result search steps past separators by it.
     ::gTargetCmdPlateType = hooks.plateTypeIndex ? hooks.plateTypeIndex() : 0;
-    if (!hooks.chooseCheck || !hooks.chooseCheck()) {
+    // The chooser and the target window's messages run event loops in which
+    // the program may be ended (a logout, SIGTERM).
+    entering = true;
+    const bool chosen = hooks.chooseCheck && hooks.chooseCheck();
+    if (chosen && !programEnded)
+        call(hooks.showTargetWindow);
+    const bool endedMeanwhile = programEnded;
+    entering = false;
+    if (endedMeanwhile)
+        return;
+    if (!chosen) {
         call(hooks.setTargetButtonDown, false);
         return;
     }
-    call(hooks.showTargetWindow);
     // Starting, opening and showing a check select a patch row, which puts
     // plate type 0 into the list; the type saved for the return is the
     // operator's, the one shown when the command began.
@@ -27,8 +38,24 @@ void TargetMode::SwitchTargetMode()
     SetTargetMode(true);
 }
 
+void TargetMode::EndForProgramEnd()
+{
+    if (gTargetMode) {
+        SetTargetMode(false);
+    } else if (entering) {
+        // The target window's patch rows already put plate type 0 into the
+        // list and Flex.ini.
+        call(hooks.setTargetButtonDown, false);
+        call(hooks.setPlateTypeIndex, ::gTargetCmdPlateType);
+        call(hooks.selectPlateType, ::gTargetCmdPlateType);
+    }
+    programEnded = true;
+}
+
 void TargetMode::SetTargetMode(bool on)
 {
+    if (on && programEnded)
+        return;
     if (on) {
         call(hooks.setSettingsCommandEnabled, false);
         call(hooks.closeSettingsWindow);

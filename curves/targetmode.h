@@ -51,12 +51,17 @@ public:
     // enters it when the chooser starts or opens a check.
     void SwitchTargetMode();
     void SetTargetMode(bool on);
+    // The program ends: the mode is left, and a command still entering it
+    // (its chooser or the target window's messages open) gives up with the
+    // operator's plate type back; nothing enters the mode afterwards.
+    void EndForProgramEnd();
 
     // The job caption that comes back when the mode ends (a language change
     // while it is on gives the caption of the new language).
     void KeepJobCaption(const QString& caption) { gsSavedJobCaption = caption; }
 
     bool On() const { return gTargetMode; }
+    bool Entering() const { return entering; }
     int SavedPlateType() const { return ::gSavedPlateType; }
     int TargetCmdPlateType() const { return ::gTargetCmdPlateType; }
 
@@ -70,6 +75,8 @@ private:
 
     TargetModeHooks hooks;
     bool gTargetMode = false;
+    bool entering = false;
+    bool programEnded = false;
     QString gsSavedJobCaption;
 };
 

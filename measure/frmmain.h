@@ -95,6 +95,11 @@ public:
     void ShowPlateTypeRow(int row) override;
     void SetCustomPlateItem(int number, const QString& name);
     void RefreshCustomPlateNames();
+    // The custom names into the combo and the plate-type dialog, without
+    // applying the current type again.
+    void ShowCustomPlateNames();
+    // The custom type (0..4) the combo shows; -1 for any other item.
+    int CurrentCustomType() const;
     void cbPlateTypeChange();
     void cbColorChange();
     void FuzzyAlgChange();

@@ -87,6 +87,18 @@ void TfrmMain::SetCustomPlateItem(int number, const QString& name)
 
 void TfrmMain::RefreshCustomPlateNames()
 {
+    ShowCustomPlateNames();
+    cbPlateTypeChange();
+}
+
+int TfrmMain::CurrentCustomType() const
+{
+    const int custom = cbPlateType->currentIndex() - kFirstCustomItem;
+    return custom >= 0 && custom < kCustomTypeCount ? custom : -1;
+}
+
+void TfrmMain::ShowCustomPlateNames()
+{
     const QStringList items =
         WithCustomPlateItems(PlateTypeItems(), CustomPlateItemNames(corvala::iniFile(INIFILE)));
     SetComboItems(cbPlateType, items);
@@ -94,7 +106,6 @@ void TfrmMain::RefreshCustomPlateNames()
         if (PlateTypeSettingsDialog* dialog = Windows().frmPTSettings)
             dialog->CopyPlateTypeNames(items.mid(kFirstCustomItem));
     }
-    cbPlateTypeChange();
 }
 
 void TfrmMain::cbPlateTypeChange()

@@ -65,10 +65,11 @@ void TfrmMain::Uninit()
     const corvala::StartupLog& log = corvala::startupLog();
     ShutdownSteps steps(log);
     // Target mode keeps its own plate type in Flex.ini; leaving it first
-    // stores the operator's again, however the program ends.
-    steps.Run(QStringLiteral("Leave target mode"), QString(), [this] {
-        if (TargetHandOff* target = TargetInMode())
-            target->LeaveTargetMode();
+    // stores the operator's again, however the program ends and also while
+    // the target command is still entering the mode.
+    steps.Run(QStringLiteral("Leave target mode"), QString(), [] {
+        if (auto* target = dynamic_cast<TargetHandOff*>(Windows().FrmTarget))
+            target->EndTargetMode();
     });
     // The exposure control must not tick into what is being freed.
     Brightnesstimer->stop();

@@ -190,6 +190,7 @@ corvala::IniFile& TfrmPTSettings::FlexIni() const
 
 void TfrmPTSettings::FormShow()
 {
+    currentTypeStored = false;
     LoadCustomType(SelectedRow());
 }
 
@@ -218,16 +219,24 @@ void TfrmPTSettings::SaveCustomType(int row, QString name, bool makeUnique)
     else if (makeUnique)
         name = MakeNameUnique(GridNames(), row, name);
     const int comboIndex = frmMain ? frmMain->cbPlateType->currentIndex() : -1;
+    // Only the type in use is applied again: any other store leaves the
+    // operator's colour, fuzzy position and [Flex] Method as they are.
+    const bool storesCurrentType = frmMain && frmMain->CurrentCustomType() == row;
     corvala::IniFile& flex = FlexIni();
-    flex.writeInteger(QStringLiteral("Flex"), QStringLiteral("Method"), row + kFirstCustomRow);
+    if (storesCurrentType)
+        flex.writeInteger(QStringLiteral("Flex"), QStringLiteral("Method"), row + kFirstCustomRow);
     WriteCustomType(flex, row, name, PageSettings->Values());
     if (frmMain) {
         // The measuring window re-applies its current type as it rebuilds the
         // combo; it must find the stored settings in the table rows.
         frmMain->LoadCustomPlateNames();
-        frmMain->RefreshCustomPlateNames();
+        if (storesCurrentType)
+            frmMain->RefreshCustomPlateNames();
+        else
+            frmMain->ShowCustomPlateNames();
         frmMain->cbPlateType->setCurrentIndex(comboIndex);
     }
+    currentTypeStored = currentTypeStored || storesCurrentType;
     btnOK->setEnabled(false);
     LoadCustomType(row);
 }
@@ -394,8 +403,9 @@ bool TfrmPTSettings::FormCloseQuery()
     sgPlateType->commitEdit();
     if (HasUnsavedChanges())
         AskToStoreSelectedRow();
-    if (frmMain)
+    if (frmMain && currentTypeStored)
         frmMain->cbPlateTypeChange();
+    currentTypeStored = false;
     return true;
 }
 

@@ -105,6 +105,10 @@ private:
     // Cuts the selected row's name to 30 characters; returns it.
     QString CutSelectedCell();
     corvala::IniFile& FlexIni() const;
+
+    // A store changed the settings of the type the measuring window uses
+    // since the dialog was shown: closing applies it again (with the camera).
+    bool currentTypeStored = false;
 };
 
 // The plate-type dialog of the running program (null before it is created).

@@ -91,7 +91,9 @@ public:
     // picture. A choice that cannot be served keeps the previous picture.
     std::optional<QByteArray> nextFrame(const std::function<void(const QString&)>& report)
     {
-        const VirtualPictureChoice choice = chooseVirtualPicture(folder);
+        // Until a picture is served there is none before it to keep.
+        const VirtualPictureChoice choice =
+            frame.isEmpty() ? chooseFirstVirtualPicture(folder) : chooseVirtualPicture(folder);
         if (!choice.folderUsable)
             return std::nullopt;
         const QString stamp = choice.path + QLatin1Char('|') + modified(choice.path);
@@ -111,6 +113,7 @@ private:
             report(choice.problem);
             return;
         }
+        report(choice.skipped);
         if (choice.size != modeSize) {
             report(QStringLiteral("Virtual camera: the picture %1 is %2 x %3 pixels, the camera's mode %4 x %5; "
                                   "it is not served")
@@ -134,6 +137,26 @@ private:
     QString servedStamp;
     QByteArray frame;
 };
+
+VirtualPictureChoice chooseFirstVirtualPicture(const QString& folder)
+{
+    const VirtualPictureChoice named = chooseVirtualPicture(folder);
+    if (!named.folderUsable || named.problem.isEmpty() || namedInControlFile(QDir(folder)).isEmpty())
+        return named;
+    for (const QString& picture : virtualPictureFiles(folder)) {
+        QImageReader reader(picture);
+        const QSize size = reader.size();
+        if (!reader.canRead() || !size.isValid())
+            continue;
+        VirtualPictureChoice first;
+        first.folderUsable = true;
+        first.path = picture;
+        first.size = size;
+        first.skipped = named.problem + QStringLiteral("; the first picture %1 is served instead").arg(picture);
+        return first;
+    }
+    return named;
+}
 
 QString virtualCameraNodePath() { return QStringLiteral("/dev/corvala-virtual-camera"); }
 
@@ -218,12 +241,12 @@ void VirtualCameraSystem::report(const QString& problem)
 std::vector<QString> VirtualCameraSystem::listNodes()
 {
     std::lock_guard lock(mutex);
-    const VirtualPictureChoice choice = chooseVirtualPicture(pictureFolder);
+    const VirtualPictureChoice choice = chooseFirstVirtualPicture(pictureFolder);
     if (!choice.folderUsable || !choice.problem.isEmpty()) {
         report(choice.problem);
         return {};
     }
-    report({});
+    report(choice.skipped);
     return {virtualCameraNodePath()};
 }
 
@@ -264,11 +287,12 @@ std::unique_ptr<DeviceHandle> VirtualCameraSystem::open(const QString& path, int
     // for the handles that knew it, and opening the node again plugs in a
     // fresh one, at the size of the picture it then serves.
     if (!camera || !camera->present() || camera->openHandles() == 0) {
-        const VirtualPictureChoice choice = chooseVirtualPicture(pictureFolder);
+        const VirtualPictureChoice choice = chooseFirstVirtualPicture(pictureFolder);
         if (!choice.folderUsable || !choice.problem.isEmpty()) {
             report(choice.problem);
             return nullptr;
         }
+        report(choice.skipped);
         camera = plugIn(choice);
     }
     error = 0;

@@ -38,8 +38,14 @@ struct VirtualPictureChoice {
     QSize size;
     QString problem;
     bool folderUsable = false;  // the folder exists and holds a picture file
+    // Served in place of the named one: which file was skipped and why.
+    QString skipped;
 };
 VirtualPictureChoice chooseVirtualPicture(const QString& folder);
+// The same before any picture is served: when `current` names a file that
+// is missing, no picture of the folder or unreadable, the first readable
+// picture of the folder is served, and `skipped` says so.
+VirtualPictureChoice chooseFirstVirtualPicture(const QString& folder);
 
 class VirtualFeed;
 

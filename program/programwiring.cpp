@@ -360,6 +360,7 @@ TargetPeers TargetPeersOfWindows()
     peers.pictureFile = CurveMeasPeersOfWindows().pictureFile;
     peers.targetMode = [] { return ProgramTargetMode().On(); };
     peers.leaveTargetMode = [] { ProgramTargetMode().SetTargetMode(false); };
+    peers.endTargetMode = [] { ProgramTargetMode().EndForProgramEnd(); };
     peers.keepJobCaption = [](const QString& caption) { ProgramTargetMode().KeepJobCaption(caption); };
     peers.valueNames = ValueNamesOfMeasuringWindow;
     peers.selectNoPlateType = [] {

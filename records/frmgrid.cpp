@@ -132,6 +132,23 @@ void TFrmGrid::ClearRows()
     sgValue->clearData();
 }
 
+void TFrmGrid::DropRowsOfJob(qint64 jobId)
+{
+    bool dropped = false;
+    for (int row = sgValue->rowCount() - 1; row >= 1; --row) {
+        bool ok = false;
+        if (sgValue->cell(ResultColumn::JobId, row).toLongLong(&ok) != jobId || !ok)
+            continue;
+        // removeRow empties the only data row instead.
+        sgValue->removeRow(row);
+        dropped = true;
+    }
+    if (!dropped)
+        return;
+    sgValue->update();
+    ShowRowPosition();
+}
+
 void TFrmGrid::WaitForPictures()
 {
     pictures.waitForAll();

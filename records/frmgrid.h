@@ -62,6 +62,7 @@ public:
     int FindStepResultId(const QString& curveId, const QString& measId, int nr) override;
     QString GetResultImageId(int id) override;
     bool DeleteResultById(int id) override;
+    void DropRowsOfJob(qint64 jobId) override;
     int GetLastResultId() override;
     void ShowCurveColumns(bool show) override;
     void WaitForPictures() override;

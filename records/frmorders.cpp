@@ -71,6 +71,15 @@ void colourBox(QComboBox* box, std::optional<QColor> colour)
     if (box->lineEdit())
         box->lineEdit()->setPalette(palette);
 }
+
+// A value longer than its box shows its start, as a value read from the
+// left is recognised (the edit would otherwise scroll to its end).
+void ShowFromStart(QComboBox* box, const QString& text)
+{
+    box->setEditText(text);
+    if (QLineEdit* edit = box->lineEdit())
+        edit->setCursorPosition(0);
+}
 }  // namespace
 
 JobListPrinter::~JobListPrinter()
@@ -132,7 +141,16 @@ void TFrmOrders::ConnectChanges()
     connect(cbCustomer, &QComboBox::currentTextChanged, this, &TFrmOrders::UpdateCustomerCard);
     for (int column = kOperatorColumn; column <= kLastListColumn; ++column) {
         TListBox* box = listBoxes[column];
-        connect(box, &QComboBox::activated, this, modified);
+        connect(box, &QComboBox::currentTextChanged, this, [this, box](const QString& text) {
+            if (gBusy || filling)
+                box->shownValue = text;
+        });
+        connect(box, &QComboBox::activated, this, [this, box] {
+            if (box->currentText() == box->shownValue)
+                return;
+            box->shownValue = box->currentText();
+            MarkModified();
+        });
         if (box->lineEdit())
             connect(box->lineEdit(), &QLineEdit::textEdited, this, modified);
         box->OnDropDown = [this, column] { return gOrderEditMode && OpenListEditor(kListOfColumn + column); };
@@ -256,7 +274,7 @@ void TFrmOrders::LoadDetail(int row)
         for (int column = kOperatorColumn; column <= kLastListColumn; ++column) {
             TListBox* box = listBoxes[column];
             if (box->isEditable())
-                box->setEditText(job->value(column));
+                ShowFromStart(box, job->value(column));
             else
                 SelectListEntry(box, job->value(column));
         }
@@ -413,6 +431,8 @@ void TFrmOrders::btnDeleteClick()
     if (id == 0 || !store.DeleteJob(id, imageFolder()))
         return;
     sgOrder->removeRow(row);
+    if (ResultsTable* table = Windows().FrmGrid)
+        table->DropRowsOfJob(id);
     SetStatusText(1, LangText(104));
     ClearDetail();
     if (id == gCurrentJobId)
@@ -562,7 +582,7 @@ void TFrmOrders::RefillListBox(int listNr, const QStringList& entries)
     box->clear();
     box->addItems(entries);
     if (box->isEditable())
-        box->setEditText(shown);
+        ShowFromStart(box, shown);
     else
         SelectListEntry(box, shown);
 }

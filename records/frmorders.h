@@ -53,6 +53,10 @@ public:
     using QComboBox::QComboBox;
     std::function<bool()> OnDropDown;  // true: handled, no drop-down
     void showPopup() override;
+    // The value the job had as the window last filled or the user picked
+    // it: an activation that leaves it (the list editor opened from the
+    // drop-down, the same entry picked again) changes nothing.
+    QString shownValue;
 };
 
 class TFrmOrders : public TRecordsForm, public JobsWindow, public JobsWindowLists {

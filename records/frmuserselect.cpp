@@ -8,10 +8,13 @@
 #include "records/jobswindowlists.h"
 #include "records/valuelists.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QToolTip>
 
 TFrmUserSelect* FrmUserSelect = nullptr;
 
@@ -26,6 +29,37 @@ QString operatorShown()
     return measuringWindow() ? measuringWindow()->OperatorName() : QString();
 }
 }  // namespace
+
+QRect TOperatorBox::TextRect() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).adjusted(1, 0, -1, 0);
+}
+
+QString TOperatorBox::ShownText() const
+{
+    return fontMetrics().elidedText(currentText(), Qt::ElideRight, TextRect().width());
+}
+
+void TOperatorBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText = ShownText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+bool TOperatorBox::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && Elided()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), currentText(), this);
+        return true;
+    }
+    return QComboBox::event(event);
+}
 
 TFrmUserSelect::TFrmUserSelect(QWidget* parent) : TModalForm(parent)
 {
@@ -43,7 +77,7 @@ TFrmUserSelect::TFrmUserSelect(QWidget* parent) : TModalForm(parent)
     Label1 = new QLabel(QStringLiteral("Operator"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     SetTag(Label1, 19007);
-    cbUser = new QComboBox(this);
+    cbUser = new TOperatorBox(this);
     cbUser->setObjectName(QStringLiteral("cbUser"));
     cbUser->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbUser->setMinimumContentsLength(16);

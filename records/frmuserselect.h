@@ -8,10 +8,27 @@
 #include "app/programwindows.h"
 #include "app/modalform.h"
 
-class QComboBox;
+#include <QComboBox>
+
 class QLabel;
 class QPushButton;
 class TVeskRegWdwState;
+
+// The operator box: a name wider than the box shows its start and "…", and
+// the whole name as its hint.
+class TOperatorBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    QString ShownText() const;
+    bool Elided() const { return ShownText() != currentText(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    QRect TextRect() const;
+};
 
 class TFrmUserSelect : public TModalForm, public OperatorChooser {
     Q_OBJECT

@@ -3,7 +3,7 @@
 // dialog's refusals, names given earlier in an import run, which names a
 // job's curves may have (through the store and through the dialogs after the
 // editor's Open changed the job), the import dialog
-// offscreen (its job list, the one-curve tick, the 100-point preview) and
+// offscreen (its job list, the one-curve tick, the 101-point preview) and
 // the hand-over to the curve report.
 
 #include "app/frmconfirm.h"
@@ -315,7 +315,7 @@ TEST_F(CurveCommandsTest, TheImportDialogOffersEveryJobButTheOpenOne)
     importRef.hide();
 }
 
-TEST_F(CurveCommandsTest, ACurveOfOver100PointsFailsThePreviewButImports)
+TEST_F(CurveCommandsTest, ACurveOf101PointsIsPreviewedWholeAndImports)
 {
     addJob(5, "Source");
     CurveStore store;
@@ -327,12 +327,13 @@ TEST_F(CurveCommandsTest, ACurveOfOver100PointsFailsThePreviewButImports)
     ASSERT_EQ(importRef.lbCurve->currentItem()->text(), "Coarse");
     EXPECT_FALSE(importRef.CheckCurve->isChecked());
     recorded.clear();
+    const int loggedBefore = Errlog->Lines.size();
     QListWidget* list = importRef.lbCurve;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
-    EXPECT_EQ(recorded.texts(), QStringList{"ERROR: Show curve 50:1"});
-    EXPECT_TRUE(Errlog->Lines.last().endsWith("50 Show curve 1"));
-    EXPECT_EQ(importRef.Series1->count(), 0);
-    EXPECT_EQ(importRef.Chart->title(), "");
+    EXPECT_TRUE(recorded.texts().isEmpty());
+    EXPECT_EQ(Errlog->Lines.size(), loggedBefore);
+    ASSERT_EQ(importRef.Series1->count(), 101);
+    EXPECT_EQ(importRef.Series1->at(100), QPointF(100, 100));
     const ImportRefChoice choice = importRef.Choice();
     EXPECT_EQ(choice.names, QStringList{"Fine"});
     importRef.hide();

@@ -11,6 +11,7 @@
 #include "app/langtext.h"
 #include "app/measuringglobals.h"
 #include "app/qavregedit.h"
+#include "app/qavdata_registry.h"
 #include "curves/frmcurve.h"
 #include "curves/frmcurveinsert.h"
 #include "curves/frmcurveselect.h"
@@ -120,6 +121,22 @@ TEST_F(CurveEditorTest, ANewCurveIsStoredAtOnceAndOffered)
     EXPECT_EQ(editor.sgCurve->currentRow(), 2);
     EXPECT_EQ(items(select.cbCurve), (QStringList{"Fine", "Standard wedge"}));
     EXPECT_FALSE(editor.sgCurve->cellPicture(TFrmCurve::lcName, 2).isNull());
+}
+
+// A point added and saved takes the tolerances the insert dialog stored, also
+// in a run that never showed the dialog (its edits are still empty).
+TEST_F(CurveEditorTest, AnAddedPointTakesTheStoredTolerancesWithoutTheInsertDialogShown)
+{
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegProgramKey, "eTolp", QStringLiteral("1"), RegBinaryText);
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegProgramKey, "eToln", QStringLiteral("3"), RegBinaryText);
+    ASSERT_TRUE(insert.eTolp->text().isEmpty());
+    addCurve(1, "A", 0, {0, 50, 100});
+    open();
+    editor.sgCurveD->setCurrentRow(2);
+    QTest::mouseClick(editor.btnAddValue, Qt::LeftButton);
+    ASSERT_EQ(column(editor.sgCurveD, TFrmCurve::pcPos), (QStringList{"0", "25", "50", "100"}));
+    editor.SaveCurve();
+    EXPECT_EQ(count("select count(*) from curved where curveid=1 and pos=25 and tolp=1 and toln=3"), 1);
 }
 
 TEST_F(CurveEditorTest, SavingFallingPositionsIsRefusedAndMarksThem)

@@ -223,21 +223,58 @@ TEST_F(CurveMeasTest, TheBandStaysUnderTheSelectedStepThroughAZoomAndTheViewRese
     EXPECT_EQ(window->Chart->leftAxis()->max(), 8);
 }
 
-TEST_F(CurveMeasTest, DeletingTheOnlyCurvesStepsRemovesTheSeriesOrOpensTheNext)
+// Deleting the values of the series' last measured curve deletes the series
+// too: that is asked as the series' own deletion is; No keeps everything.
+TEST_F(CurveMeasTest, DeletingTheOnlyCurvesStepsAsksThenRemovesTheSeriesOrOpensTheNext)
 {
+    gsLangText.set(150, "Delete this measurement?");
     run("insert into measure (id, qavdate, qavtime, orderid) values (7, '01.02.2026', '09:30', 0)");
     openSeries("Wedge");  // a new series, 8
     measure(2, "27.0");
     ASSERT_EQ(window->GetSeriesId(), 8);
+    const QString caption = window->lDate->text();
+    recorded.answerNext(corvala::DialogButton::No);
     QTest::mouseClick(window->btnDelCurve, Qt::LeftButton);
+    EXPECT_EQ(recorded.texts(), QStringList{"Delete this measurement?\n" + caption});
+    EXPECT_EQ(count("select count(*) from curvem where measid=8"), 5);
+    EXPECT_EQ(window->lDate->text(), caption);
+
+    recorded.clear();
+    recorded.answerNext(corvala::DialogButton::Yes);
+    QTest::mouseClick(window->btnDelCurve, Qt::LeftButton);
+    EXPECT_EQ(recorded.texts().size(), 1);
     EXPECT_EQ(count("select count(*) from curvem"), 0);
     EXPECT_EQ(count("select count(*) from measure where id=8"), 0);
     EXPECT_EQ(window->lDate->text(), "7 - 01.02.2026 09:30");
 
     measure(2, "27.0");
+    recorded.answerNext(corvala::DialogButton::Yes);
     QTest::mouseClick(window->btnDelCurve, Qt::LeftButton);
     EXPECT_EQ(count("select count(*) from measure"), 0);
-    EXPECT_TRUE(recorded.shown().empty()) << recorded.texts().join("|").toStdString();
+}
+
+// With another curve measured in the series, a curve's values go without a
+// question and the series stays; the two deletions carry different signs.
+TEST_F(CurveMeasTest, DeletingOneOfTwoMeasuredCurvesAsksNothingAndKeepsTheSeries)
+{
+    addCurve(2, "Zeta", 0, {0, 50, 100});
+    openSeries("Wedge");
+    measure(2, "27.0");
+    const int zeta = window->cbCurve->findText("Zeta");
+    ASSERT_GE(zeta, 0);
+    window->cbCurve->setCurrentIndex(zeta);
+    window->LoadCurve(zeta);
+    measure(2, "51.0");
+    ASSERT_EQ(count("select count(*) from curvem where curveid=2"), 3);
+    QTest::mouseClick(window->btnDelCurve, Qt::LeftButton);
+    EXPECT_TRUE(recorded.texts().isEmpty()) << recorded.texts().join("|").toStdString();
+    EXPECT_EQ(count("select count(*) from curvem where curveid=2"), 0);
+    EXPECT_EQ(count("select count(*) from curvem where curveid=1"), 5);
+    EXPECT_EQ(count("select count(*) from measure"), 1);
+
+    EXPECT_NE(window->btnDelCurve->CurrentPicture(), window->btnDelSeries->CurrentPicture());
+    if (const QByteArray folder = qgetenv("CORVALA_RENDER_DIR"); !folder.isEmpty())
+        window->grab().save(QString::fromLocal8Bit(folder) + "/frmcurvemeas.png");
 }
 
 TEST_F(CurveMeasTest, AFailureWhileDeletingASeriesDeletesNoRowAndNoPicture)

@@ -111,3 +111,55 @@ TEST(TargetModeTest, ACaptionKeptDuringTheModeIsTheOneThatComesBack)
     mode.SetTargetMode(false);
     EXPECT_EQ(frame.caption, "Standard (new language)");
 }
+
+// The program ends at every moment of the target command: in the chooser,
+// while the target window shows its messages, with the mode on. Each time
+// the operator's plate type is applied last and the mode stays off.
+TEST(TargetModeTest, AProgramEndWhileEnteringBringsBackTheOperatorsPlateType)
+{
+    enum class EndIn { Chooser, TargetWindow, Mode };
+    for (EndIn end : {EndIn::Chooser, EndIn::TargetWindow, EndIn::Mode}) {
+        SCOPED_TRACE(int(end));
+        Frame frame;
+        frame.chooserAnswer = true;
+        frame.chooserSelectsNoPlateType = true;
+        TargetMode mode;
+        TargetModeHooks hooks = frame.hooks();
+        const auto choose = hooks.chooseCheck;
+        const auto show = hooks.showTargetWindow;
+        hooks.chooseCheck = [&] {
+            const bool chosen = choose();
+            if (end == EndIn::Chooser)
+                mode.EndForProgramEnd();
+            return chosen;
+        };
+        hooks.showTargetWindow = [&] {
+            show();
+            if (end == EndIn::TargetWindow) {
+                EXPECT_TRUE(mode.Entering());
+                mode.EndForProgramEnd();
+            }
+        };
+        mode.SetHooks(hooks);
+        mode.SwitchTargetMode();
+        EXPECT_FALSE(mode.Entering());
+        if (end == EndIn::Mode) {
+            ASSERT_TRUE(mode.On());
+            frame.calls.clear();
+            mode.EndForProgramEnd();
+        }
+        EXPECT_FALSE(mode.On());
+        EXPECT_FALSE(frame.buttonDown);
+        EXPECT_EQ(frame.plateType, 5);
+        const QStringList selects = frame.calls.filter("select ");
+        ASSERT_FALSE(selects.isEmpty());
+        EXPECT_EQ(selects.last(), "select 5");
+
+        // Nothing enters the mode once the program has ended.
+        frame.calls.clear();
+        mode.SwitchTargetMode();
+        mode.SetTargetMode(true);
+        EXPECT_FALSE(mode.On());
+        EXPECT_TRUE(frame.calls.filter("select ").isEmpty());
+    }
+}

@@ -22,7 +22,9 @@ struct RecordingResultsTable : ResultsTable {
     bool DeleteResultById(int) override { return false; }
     int GetLastResultId() override { return 0; }
     void ShowCurveColumns(bool show) override { curveColumns = show; }
+    void DropRowsOfJob(qint64 jobId) override { droppedJobs << jobId; }
     QStringList loaded;
+    QList<qint64> droppedJobs;
     int columnInits = 0;
     int visibilityApplied = 0;
     bool curveColumns = false;

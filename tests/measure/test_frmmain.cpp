@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -561,22 +563,36 @@ TEST_F(MeasuringWindowTest, NoSignStandsForTwoCommandsAnywhereInTheWindow)
     EXPECT_EQ(commandOfSign.value(int(ButtonSign::Save)), "SaveImage1");
 }
 
-// A job name longer than its panel shows its start and "…" and the whole
-// name as its hint; the window still reads the whole name.
-TEST_F(MeasuringWindowTest, ALongJobNameIsElidedWithTheWholeNameAsItsHint)
+// A job or operator name longer than its panel shows its start and "…" and
+// the whole name as its hint; the window still reads the whole name.
+TEST_F(MeasuringWindowTest, ALongJobOrOperatorNameIsElidedWithTheWholeNameAsItsHint)
 {
-    auto* job = dynamic_cast<TElidedLabel*>(window->lOrder);
-    ASSERT_NE(job, nullptr);
-    job->setText("Standard");
-    EXPECT_FALSE(job->Elided());
-    EXPECT_EQ(job->HintText(), "Job");
-    const QString name = "Folding carton Müller & Söhne, spring catalogue 2027, cyan plate";
-    job->setText(name);
-    EXPECT_TRUE(job->Elided());
-    EXPECT_TRUE(job->ShownText().endsWith(QChar(0x2026))) << job->ShownText().toStdString();
-    EXPECT_LE(job->fontMetrics().horizontalAdvance(job->ShownText()), job->contentsRect().width());
-    EXPECT_EQ(job->HintText(), name);
-    EXPECT_EQ(window->JobText(), name);
+    struct Case {
+        QLabel* label;
+        QString hint;
+        QString name;
+        std::function<QString()> read;
+    };
+    const Case cases[] = {
+        {window->lOrder, "Job", "Folding carton Müller & Söhne, spring catalogue 2027, cyan plate",
+         [this] { return window->JobText(); }},
+        {window->lUser, "User", "Anna-Katharina Wieczorek-Oberhausen (night)",
+         [this] { return window->OperatorName(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hint.toStdString());
+        auto* label = dynamic_cast<TElidedLabel*>(c.label);
+        ASSERT_NE(label, nullptr);
+        label->setText("Anna");
+        EXPECT_FALSE(label->Elided());
+        EXPECT_EQ(label->HintText(), c.hint);
+        label->setText(c.name);
+        EXPECT_TRUE(label->Elided());
+        EXPECT_TRUE(label->ShownText().endsWith(QChar(0x2026))) << label->ShownText().toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->ShownText()), label->contentsRect().width());
+        EXPECT_EQ(label->HintText(), c.name);
+        EXPECT_EQ(c.read(), c.name);
+    }
 }
 
 TEST(PumpWait, HoldsBackAWindowCloseAndWaitsItsTime)

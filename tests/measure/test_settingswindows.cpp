@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -644,6 +646,55 @@ TEST_F(SettingsWindowsTest, ClosingAsksAboutUnsavedChangesAndAppliesTheCurrentTy
     QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
     EXPECT_TRUE(dialog->isHidden());
     EXPECT_EQ(recorder.texts().size(), 2);
+}
+
+// The operator's colour on a built-in type survives the dialog: closing it
+// without a store, or storing a type not in use, applies nothing again.
+TEST_F(SettingsWindowsTest, TheOperatorsColourStaysUnlessTheTypeInUseWasStored)
+{
+    start(QByteArray(kThreeTypes).replace("Method=8", "Method=4"));
+    ASSERT_EQ(main->cbPlateType->currentText(), "Coated Paper");
+    main->cbColor->setCurrentIndex(2);
+    main->cbColorChange();
+    const QString settingsId = main->GetSettingsId();
+    ASSERT_EQ(gActPlateType.Color, 2);
+
+    // Closed with the close box, with Escape, with Close.
+    const std::function<void()> closers[] = {[this] { dialog->close(); },
+                                             [this] { QTest::keyClick(dialog.get(), Qt::Key_Escape); },
+                                             [this] { QTest::mouseClick(dialog->btnCancel, Qt::LeftButton); }};
+    for (const auto& close : closers) {
+        showDialog();
+        close();
+        ASSERT_TRUE(dialog->isHidden());
+        EXPECT_EQ(gActPlateType.Color, 2);
+        EXPECT_EQ(main->cbColor->currentText(), "Cyan (Red)");
+        EXPECT_EQ(main->GetSettingsId(), settingsId);
+    }
+
+    // Another type stored: neither the colour nor [Flex] Method change.
+    showDialog();
+    clickGridRow(1);
+    clickColour(dialog->FarbeGrp, 0);
+    QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+    EXPECT_EQ(storedType(1).color, 0);
+    dialog->close();
+    EXPECT_EQ(gActPlateType.Color, 2);
+    EXPECT_EQ(main->cbPlateType->currentText(), "Coated Paper");
+    EXPECT_EQ(IniFile(flexPath()).readInteger("Flex", "Method", -1), 4);
+
+    // The type in use stored: closing applies it as stored.
+    main->cbPlateType->setCurrentIndex(kFirstCustomItem + 1);
+    main->cbPlateTypeChange();
+    main->cbColor->setCurrentIndex(3);
+    main->cbColorChange();
+    showDialog();
+    clickGridRow(1);
+    clickColour(dialog->FarbeGrp, 2);
+    QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+    dialog->close();
+    EXPECT_EQ(gActPlateType.Color, 2);
+    EXPECT_EQ(IniFile(flexPath()).readInteger("Flex", "Method", -1), 9);
 }
 
 TEST_F(SettingsWindowsTest, EveryComponentCarriesItsNameTextIdAndLanguageTextAndNoCaptionIsCut)

@@ -302,6 +302,40 @@ TEST(VirtualCamera, RefusesAFolderWithoutAPictureItCanServe)
     }
 }
 
+// Before any picture is served there is none to keep: a name in `current`
+// that is missing or unreadable gives way to the first readable picture,
+// and the message says which file was skipped.
+TEST(VirtualCamera, StartsWithTheFirstPictureWhenTheControlFileNamesNoneItCanServe)
+{
+    const QString folder = corvala::test::scratchDir(QStringLiteral("badcurrent"));
+    const QImage b = pattern(5, 3, 90);
+    QFile garbage(folder + QStringLiteral("/a.png"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("no picture at all");
+    garbage.close();
+    ASSERT_TRUE(b.save(folder + QStringLiteral("/b.png")));
+    ASSERT_TRUE(pattern(6, 3, 170).save(folder + QStringLiteral("/c.png")));
+    for (const char* named : {"gone.png", "a.png"}) {
+        SCOPED_TRACE(named);
+        select(folder, named);
+        VirtualCameraSystem system(folder);
+        Problems problems;
+        problems.attach(system);
+        const auto nodes = enumerateCaptureNodes(system);
+        ASSERT_EQ(nodes.size(), 1u);
+        int error = 0;
+        auto handle = system.open(nodes[0].path, error);
+        ASSERT_TRUE(handle);
+        EXPECT_EQ(streamOneFrame(*handle, nullptr, {}), packed(b));
+        ASSERT_FALSE(problems.told.isEmpty());
+        EXPECT_TRUE(problems.told[0].contains(QLatin1String(named))) << problems.told[0].toStdString();
+        EXPECT_TRUE(problems.told[0].contains(QStringLiteral("b.png is served instead")))
+            << problems.told[0].toStdString();
+        // Once it streams, a bad name keeps the picture served.
+        EXPECT_EQ(streamOneFrame(*handle, nullptr, {}), packed(b));
+    }
+}
+
 TEST(VirtualCamera, TheFolderVanishingUnplugsTheCameraAndItsReturnPlugsItIn)
 {
     const QString parent = corvala::test::scratchDir(QStringLiteral("vanishing"));

@@ -7,7 +7,9 @@
 #include "app/measuringglobals.h"
 #include "app/qavdatadm.h"
 #include "app/valuetexts.h"
+#include "app/qavdata_registry.h"
 #include "curves/frmcurvecompare.h"
+#include "curves/frmtarget.h"
 #include "platform/dialogs.h"
 #include "platform/programpaths.h"
 #include "platform/widgets/charthelper.h"
@@ -19,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
 #include <QDir>
 #include <QSqlQuery>
 
@@ -103,6 +108,37 @@ TEST_F(SettingsReachTheWindows, OkRecoloursTheComparisonCurvesAndItsBackground)
     EXPECT_EQ(comparison.CompareSeries(4)->color(), QColor(0x99, 0x66, 0x33));
     EXPECT_EQ(comparison.CompareSeries(4)->marksColor(), QColor(0x99, 0x66, 0x33));
     EXPECT_EQ(comparison.CompareSeries(1)->color(), QColor(0, 255, 255));
+    EXPECT_TRUE(recorder.texts().filter("ERROR").isEmpty()) << recorder.texts().join('\n').toStdString();
+}
+
+// The open target window shows the serials and the expiry date OK stored,
+// not those it read when it was shown (a check without serials shows and
+// prints the current ones).
+TEST_F(SettingsReachTheWindows, OkShowsTheNewSerialsAndExpiryInTheOpenTargetWindow)
+{
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "Deviceserial", QStringLiteral(""), RegText);
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "Targetserial", QStringLiteral(""), RegText);
+    TFrmTarget target;
+    Windows().FrmTarget = &target;
+    target.show();
+    ASSERT_TRUE(target.lTargetSerial->text().isEmpty());
+    const QString dateBefore = target.lTargetDate->text();
+    TFrmOptions options;
+    Windows().FrmOptions = &options;
+    options.show();
+    options.eDeviceSerial->setText("D-42");
+    options.eTargetSerial->setText("T-43");
+    options.eTargetDate->setDate(QDate(2031, 7, 9));
+    options.btnOKClick();
+    EXPECT_EQ(target.lDeviceSerial->text(), "D-42");
+    EXPECT_EQ(target.lTargetSerial->text(), "T-43");
+    // The date as the window shows it when it is shown anew.
+    const QString shownDate = target.lTargetDate->text();
+    target.hide();
+    target.lTargetDate->clear();
+    target.show();
+    EXPECT_EQ(shownDate, target.lTargetDate->text());
+    EXPECT_NE(shownDate, dateBefore);
     EXPECT_TRUE(recorder.texts().filter("ERROR").isEmpty()) << recorder.texts().join('\n').toStdString();
 }
 

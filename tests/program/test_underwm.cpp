@@ -10,7 +10,8 @@
 // table stays hidden, an image window shown from a maximised table comes
 // above it, the target window shows whole inside the frame and, maximised,
 // takes each F5 F3 F7 patch into its own row. A program ended in target
-// mode starts again with the operator's plate type.
+// mode, or while entering it, starts again with the operator's plate type;
+// the plate-type dialog closed without a change keeps the operator's colour.
 
 #include "app/qavdata_registry.h"
 #include "platform/inifile.h"
@@ -551,4 +552,54 @@ TEST_F(ProgramUnderWindowManager, PictureButtonsAndRadioGroupsWorkFromTheKeyboar
     EXPECT_EQ(run.stop(), 0);
     EXPECT_EQ(customerNames(), QStringList({"Keyboard Print"}));
     EXPECT_EQ(curveNames(), QStringList({"Alpha", "Keyed"}));
+}
+
+// SIGTERM (a logout) while the target command is still entering target mode,
+// its expiry message open: the next start has the operator's plate type.
+TEST_F(ProgramUnderWindowManager, EndedWhileTheExpiryMessageOfTargetModeIsOpenTheOperatorsPlateTypeStays)
+{
+    const QString flexIni = QDir::current().filePath("Flex.ini");
+    const auto method = [&flexIni] { return IniFile(flexIni).readInteger("Flex", "Method", -1); };
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "Deviceserial", QStringLiteral("D-1"), RegText);
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "Targetserial", QStringLiteral("T-1"), RegText);
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "Targetdate", QStringLiteral("01.01.2020"), RegText);
+    startProgram();
+    run.click(frame, kFrameTargetButton, 2500);
+    const QString chooser = run.waitForWindow("^Please select");
+    ASSERT_FALSE(chooser.isEmpty());
+    run.keysTo(chooser, "Return", 2500);  // a new check; the expired target is reported
+    ASSERT_FALSE(run.waitForWindow("^Corvala Vovur$").isEmpty()) << "no expiry message";
+    ASSERT_TRUE(run.running());
+    EXPECT_EQ(run.stop(), 0);
+    EXPECT_EQ(method(), 4) << "Coated Paper";
+
+    env.insert("CORVALAFLEXO_NONINTERACTIVE", "1");
+    startProgram();
+    EXPECT_EQ(method(), 4);
+    EXPECT_EQ(run.stop(), 0);
+}
+
+// The operator's colour over Coated Paper survives the plate-type dialog
+// closed without a change: the next result is stored with it.
+TEST_F(ProgramUnderWindowManager, ThePlateTypeDialogClosedWithoutAChangeKeepsTheOperatorsColour)
+{
+    const QString flexIni = QDir::current().filePath("Flex.ini");
+    IniFile(flexIni).writeInteger("Flex", "Color", 2);  // Cyan (Red), left by the last run
+    startProgram();
+    run.keysTo(frame, "alt+o", 600);
+    run.keys("p", 1500);
+    const QString dialog = run.waitForWindow("Plate Type Settings");
+    ASSERT_FALSE(dialog.isEmpty());
+    run.keysTo(dialog, "Escape", 1500);
+    ASSERT_TRUE(run.waitUntilGone(dialog));
+    run.keysTo(frame, "F5", 2500);
+    run.keysTo(frame, "F3", 8000);
+    run.keysTo(frame, "F6", 2500);
+    EXPECT_EQ(run.stop(), 0);
+    EXPECT_EQ(IniFile(flexIni).readInteger("Flex", "Color", -1), 2);
+    SeededDatabase stored;
+    QSqlQuery rows(QSqlDatabase::database(QStringLiteral("underwm")));
+    rows.exec(QStringLiteral("SELECT SettingsId FROM data ORDER BY Id"));
+    ASSERT_TRUE(rows.next()) << "F6 stored no row";
+    EXPECT_TRUE(rows.value(0).toString().startsWith("22")) << rows.value(0).toString().toStdString();
 }

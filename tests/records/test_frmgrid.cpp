@@ -20,6 +20,7 @@
 #include "records/picturewriter.h"
 #include "records/pngwriter.h"
 #include "records/resultgridrules.h"
+#include "records/resultrowlayout.h"
 #include "tests/platform/widgets/reportsample.h"
 #include "tests/support/testenv.h"
 
@@ -164,6 +165,26 @@ TEST_F(ResultsWindow, DeletingTheOnlyRowLeavesOneEmptyRowAndRemovesItsPicture)
     EXPECT_EQ(grid->sgValue->rowCount(), 2);
     EXPECT_TRUE(grid->sgValue->cell(0, 1).isEmpty());
     EXPECT_FALSE(gDontAsk);
+}
+
+// A deleted job's rows leave the table (the last one leaves the empty row);
+// the rows of other jobs stay.
+TEST_F(ResultsWindow, ADeletedJobsRowsLeaveTheTable)
+{
+    store("Job A");
+    store("Job A");
+    const int other = store("Job B");
+    QSqlQuery q(QavDataDm->db());
+    ASSERT_TRUE(q.exec(QString("update data set JobId=4 where Id=%1").arg(other)));
+    grid->LoadRows("select * from data order by Id");
+    ASSERT_EQ(grid->sgValue->rowCount(), 4);
+    grid->DropRowsOfJob(3);
+    ASSERT_EQ(grid->sgValue->rowCount(), 2);
+    EXPECT_EQ(grid->sgValue->cell(ResultColumn::Id, 1), QString::number(other));
+    grid->DropRowsOfJob(4);
+    EXPECT_EQ(grid->sgValue->rowCount(), 2);
+    EXPECT_TRUE(grid->sgValue->cell(ResultColumn::Id, 1).isEmpty());
+    EXPECT_TRUE(grid->sgValue->cell(ResultColumn::Job, 1).isEmpty());
 }
 
 TEST_F(ResultsWindow, SeriesRowIsRefusedAfterTheQuestion)

@@ -9,6 +9,7 @@
 #include "app/globals.h"
 #include "app/kxbutton.h"
 #include "app/langtext.h"
+#include "tests/measure/recordingresultstable.h"
 #include "tests/support/windowstandins.h"
 #include "platform/widgets/gridadapter.h"
 #include "records/frmedit.h"
@@ -324,6 +325,15 @@ TEST_F(JobsWindowTest, ABoxInEditModeOpensTheEditorAndShowsTheNewEntries)
     QTest::keyClick(press, Qt::Key_F4);
     EXPECT_EQ(ComboItems(press), (QStringList{"Press 1", "Press 3"}));
     EXPECT_EQ(ValueListStore().LoadList(2006), (QStringList{"Press 1", "Press 3"}));
+    // Editing the list changed nothing of the job shown, whatever the box
+    // reports as activated meanwhile; picking another entry does.
+    EXPECT_FALSE(gOrderModified);
+    emit press->activated(press->currentIndex());
+    EXPECT_FALSE(gOrderModified);
+    press->setCurrentIndex(press->currentIndex() == 0 ? 1 : 0);
+    emit press->activated(press->currentIndex());
+    EXPECT_TRUE(gOrderModified);
+    gOrderModified = false;
 
     // Leaving the job ends the edit mode; the box then simply drops down.
     EXPECT_TRUE(w.CanLeaveJob());
@@ -447,6 +457,22 @@ TEST_F(JobsWindowTest, DeletingTheCurrentJobLeavesTheMeasuringWindowWithoutJob)
     }
 }
 
+// The results table shows no row of a deleted job; a refused delete keeps them.
+TEST_F(JobsWindowTest, DeletingAJobDropsItsRowsFromTheResultsTable)
+{
+    RecordingResultsTable table;
+    Windows().FrmGrid = &table;
+    TFrmOrders& w = show();
+    w.sgOrder->setCurrentRow(2);
+    answer(Answer::No);
+    QTest::mouseClick(w.btnDelete, Qt::LeftButton);
+    EXPECT_TRUE(table.droppedJobs.isEmpty());
+    answer(Answer::Yes);
+    QTest::mouseClick(w.btnDelete, Qt::LeftButton);
+    EXPECT_EQ(table.droppedJobs, QList<qint64>{idB});
+    Windows().FrmGrid = nullptr;
+}
+
 TEST_F(JobsWindowTest, AJobKeepsItsStoredCustomerWhenNoCustomerCarriesItAnyMore)
 {
     QSqlQuery cust(QavDataDm->dbCust());
@@ -532,4 +558,29 @@ TEST_F(JobsWindowTest, EditModeColoursTheOperatorBoxAsTheOthers)
     EXPECT_GT(face.blue(), face.red() + 16) << face.name().toStdString();
     QTest::mouseClick(w.btnEdit, Qt::LeftButton);
     EXPECT_EQ(w.cbUser->palette().color(QPalette::Button), normal);
+}
+
+// A parameter longer than its box shows its start, as it is read.
+TEST_F(JobsWindowTest, ALongParameterShowsItsStart)
+{
+    const QString press = "Flexo press 7 with inline coating unit, hall B, second shift";
+    JobRow job = EmptyJobRow();
+    job[kNameColumn] = "Job C";
+    job[kOrderNoColumn] = "N-3";
+    job[kDateColumn] = "01.12.2026";
+    job[kOperatorColumn] = "Anna";
+    job[6] = press;
+    ASSERT_TRUE(JobStore().InsertJob(job));
+    TFrmOrders& w = show();
+    int row = 1;
+    while (row < w.sgOrder->rowCount() && w.sgOrder->cell(2, row) != "Job C")
+        ++row;
+    ASSERT_LT(row, w.sgOrder->rowCount());
+    w.LoadDetail(row);
+    TListBox* box = w.listBoxes[6];
+    ASSERT_TRUE(box->isEditable());
+    ASSERT_EQ(box->currentText(), press);
+    ASSERT_GT(box->fontMetrics().horizontalAdvance(press), box->lineEdit()->width());
+    EXPECT_EQ(box->lineEdit()->cursorPosition(), 0);
+    EXPECT_FALSE(gOrderModified);
 }

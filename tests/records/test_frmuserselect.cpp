@@ -97,6 +97,28 @@ TEST_F(OperatorChooserTest, ListsTheOperatorsInTheLocalesOrderAndSelectsTheOneSh
     EXPECT_EQ(chooser.cbUser->currentIndex(), 0);
 }
 
+// A name wider than the box shows its start and "…", and the whole name as
+// its hint; OK still takes the whole name.
+TEST_F(OperatorChooserTest, ALongOperatorNameIsElidedWithTheWholeNameAsItsHint)
+{
+    const QString longName = "Anna-Katharina Wieczorek-Oberhausen von der Nachtschicht";
+    operators({"Anna", longName});
+    measuring.SetOperatorName(longName);
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+    auto* box = dynamic_cast<TOperatorBox*>(chooser.cbUser);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->currentText(), longName);
+    EXPECT_TRUE(box->Elided());
+    EXPECT_TRUE(box->ShownText().endsWith(QChar(0x2026))) << box->ShownText().toStdString();
+    EXPECT_TRUE(longName.startsWith(box->ShownText().chopped(1)));
+    box->setCurrentIndex(0);
+    EXPECT_FALSE(box->Elided());
+    box->setCurrentIndex(1);
+    QTest::mouseClick(chooser.btnOK, Qt::LeftButton);
+    EXPECT_EQ(measuring.OperatorName(), longName);
+}
+
 TEST_F(OperatorChooserTest, OkShowsTheOperatorAndKeepsItInTheRegistry)
 {
     operators({"Anna", "Jürgen O'Neil"});
