@@ -2,7 +2,9 @@
 
 #include "platform/numbers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -16,6 +18,77 @@ constexpr double kLiteralSteps = 1 << 20;
 double projection(const TDotRec* d, double u, double v)
 {
     return d->CentreX * u + d->CentreY * v;
+}
+
+// A neighbour one lattice step away lies within these of the step, in
+// length (share of the period) and direction (degrees).
+constexpr double kStepLengthTolerance = 0.15;
+constexpr double kStepAngleTolerance = 10;
+// At least this share of the dots has its nearest neighbour one step away.
+constexpr double kLeastShareOnLattice = 0.75;
+// The period agrees with the step of the dots on the lattice within this.
+constexpr double kPeriodTolerance = 0.02;
+// The dots fill at least this share of the cells their centres spread over.
+constexpr double kLeastCellsFilled = 0.6;
+
+// The difference of two directions on a lattice that repeats every 90 degrees.
+double latticeAngleDifference(double a, double b)
+{
+    const double d = std::fmod(std::fabs(a - b), 90.0);
+    return std::min(d, 90 - d);
+}
+
+struct Centre {
+    std::int64_t x;
+    std::int64_t y;
+};
+
+std::int64_t cross(const Centre& o, const Centre& a, const Centre& b)
+{
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+struct Hull {
+    double area = 0;
+    double perimeter = 0;
+};
+
+// The area and perimeter of the points' convex hull (monotone chain).
+Hull convexHull(std::vector<Centre> points)
+{
+    std::sort(points.begin(), points.end(),
+              [](const Centre& a, const Centre& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    const std::size_t n = points.size();
+    if (n < 2)
+        return {};
+    std::vector<Centre> hull(2 * n);
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    for (std::size_t i = n - 1, lower = k + 1; i > 0; --i) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i - 1]) <= 0)
+            --k;
+        hull[k++] = points[i - 1];
+    }
+    Hull result;
+    if (k < 2)
+        return result;
+    std::int64_t twiceArea = 0;
+    for (std::size_t i = 0; i + 1 < k; ++i) {
+        twiceArea += hull[i].x * hull[i + 1].y - hull[i + 1].x * hull[i].y;
+        result.perimeter += std::hypot(double(hull[i + 1].x - hull[i].x), double(hull[i + 1].y - hull[i].y));
+    }
+    result.area = std::fabs(double(twiceArea)) / 2;
+    return result;
+}
+
+void freeGroup(TDotGroup* group)
+{
+    group->Next = nullptr;
+    FreeDotGroups(group);
 }
 
 }  // namespace
@@ -78,6 +151,52 @@ TDotRec* PruneOffLattice(TDotRec* Dots, double Step)
         }
     }
     return Dots;
+}
+
+bool LatticeExplainsDots(const TDotGroup* Group)
+{
+    const double period = static_cast<double>(Group->Period);
+    const double angle = static_cast<double>(Group->Angle);
+    if (!(period > 0) || !std::isfinite(period))
+        return false;
+    int dots = 0;
+    int onLattice = 0;
+    double stepSum = 0;
+    std::vector<Centre> centres;
+    for (const TDotRec* d = Group->Dots; d; d = d->Next) {
+        ++dots;
+        const double step = d->NeighbourDistance;
+        if (std::fabs(step / period - 1) <= kStepLengthTolerance
+            && latticeAngleDifference(d->NeighbourAngle, angle) <= kStepAngleTolerance) {
+            ++onLattice;
+            stepSum += step;
+        }
+        centres.push_back({(d->Left + d->Right) / 2, (d->Top + d->Bottom) / 2});
+    }
+    if (dots == 0 || onLattice < kLeastShareOnLattice * dots)
+        return false;
+    const double latticeStep = stepSum / onLattice;
+    if (std::fabs(period / latticeStep - 1) > kPeriodTolerance)
+        return false;
+    // The cells of the area the centres spread over, each centre in the
+    // middle of its cell: their hull widened by half a cell all round.
+    const Hull hull = convexHull(std::move(centres));
+    const double spread = hull.area + hull.perimeter * period / 2 + period * period;
+    return dots * period * period >= kLeastCellsFilled * spread;
+}
+
+TDotGroup* DropGroupsOffLattice(TDotGroup* Groups)
+{
+    TDotGroup** link = &Groups;
+    while (TDotGroup* g = *link) {
+        if (LatticeExplainsDots(g)) {
+            link = &g->Next;
+        } else {
+            *link = g->Next;
+            freeGroup(g);
+        }
+    }
+    return Groups;
 }
 
 void FitRaster(TDotGroup* Groups, bool SkipLattice, bool Prune)

@@ -64,7 +64,6 @@ void BM_FrameToShownValues1280x1024(benchmark::State& state)
         if (outcome.groups)
             input.group = ShownGroupOf(*outcome.groups);
         input.areaFraction = outcome.areaFraction;
-        input.channel = outcome.channel;
         texts = FormatResults(input);
         QImage shown = picture.copy();
         if (outcome.groups)

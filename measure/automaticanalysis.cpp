@@ -12,6 +12,7 @@ using namespace corvala;
 namespace {
 
 constexpr int kNarrowPictureHeight = 480;
+constexpr int kBlackChannel = 3;
 constexpr int kTargetMargin = 50;
 constexpr int kTargetThresholdStep = 3;
 constexpr std::uint16_t kGrayLevelCriterion = 1u << 2;
@@ -92,6 +93,17 @@ void applyTargetPatch(const AnalysisRequest& request, TDotGroup& group, Analysis
 
 }  // namespace
 
+double DotAreaShareOfLightShare(double lightShare, bool positive)
+{
+    return positive ? 1 - lightShare : lightShare;
+}
+
+double ShareInSenseOfDotArea(double highShare, int channel, bool positive)
+{
+    const bool highIsLight = channel != kBlackChannel;
+    return DotAreaShareOfLightShare(highIsLight ? highShare : 1 - highShare, positive);
+}
+
 QImage WithAnalysedSize(const QImage& picture)
 {
     if (picture.width() >= kNarrowestAnalysedWidth)
@@ -126,11 +138,10 @@ AnalysisOutcome RunAutomaticAnalysis(const QImage& picture, AnalysisCanvas* canv
         gChannelThreshold[size_t(ch)] += kTargetThresholdStep * request.targetRow;
     const int margin = request.targetMode && request.qm150Camera ? kTargetMargin : 0;
     const bool positive = PlateTypeTable.at(size_t(request.plateRow)).Positive == 1 || request.targetMode;
-    outcome.areaFraction = static_cast<double>(
+    const double highShare = static_cast<double>(
         SegmentScreenDots(canvas, view, gChannelThreshold[size_t(ch)], margin, gauge, raw.dark, raw.light, ch,
                           gChannelLevel[size_t(ch)], positive ? DotClass::Dark : DotClass::Light));
-    if (positive)
-        outcome.areaFraction = 1 - outcome.areaFraction;
+    outcome.areaFraction = ShareInSenseOfDotArea(highShare, ch, positive);
 
     const std::uint16_t criteria = CriteriaBits(request.plate);
     const double scale = double(kNarrowestAnalysedWidth) / picture.width();
@@ -141,6 +152,11 @@ AnalysisOutcome RunAutomaticAnalysis(const QImage& picture, AnalysisCanvas* canv
     if (positive)
         for (TDotGroup* g = groups.get(); g; g = g->Next)
             g->Dark = !g->Dark;
+    // A group whose lattice does not explain its dots has no ruling to show.
+    // The target's patches are read with the rulings they are printed with,
+    // whatever lattice their dots show.
+    if (!request.targetMode)
+        groups.reset(DropGroupsOffLattice(groups.release()));
 
     if (TDotGroup* current = groups.get()) {
         if (request.fixScreen)

@@ -35,13 +35,24 @@ struct AnalysisRequest {
 
 // What the analysis found. The caller owns `groups` (FreeDotGroups).
 struct AnalysisOutcome {
-    double areaFraction = 0;
+    double areaFraction = 0;  // in the sense of the dot area (ShareInSenseOfDotArea)
     int channel = 0;
     corvala::TDotGroup* groups = nullptr;
     QString label1;          // the area share, two decimals
     QString label2;          // target mode only: the period in hundredths of a millimetre
     QString label3;          // target mode only: "PPI:" and the ruling it implies
 };
+
+// The share of a frame in the sense of its dot area, from the share of its
+// high pixels in the analysed channel: the colour channels are high where
+// the frame is light, the black channel (3) where it is dark; a negative
+// plate type's dots are the light regions, a positive one's (and every
+// target patch's) the dark ones. Every value read from a share goes
+// through it: the area share shown without a screen, the blend near 50 %,
+// the target patch, the void factor's test.
+double ShareInSenseOfDotArea(double highShare, int channel, bool positive);
+// The same from the share of light pixels, whatever the channel.
+double DotAreaShareOfLightShare(double lightShare, bool positive);
 
 // A picture narrower than 640 pixels is analysed as 640 x 480.
 constexpr int kNarrowestAnalysedWidth = 640;

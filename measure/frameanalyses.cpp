@@ -164,9 +164,8 @@ GrayscaleOutcome RunGrayscaleAnalysis(const QImage& picture, QImage& painted, co
         for (int x = kFrameMargin; x <= width - 1 - kFrameMargin; ++x)
             classify(valueOf(row + 3 * x), columnWeight(x, width) + wy, classified, paintedRow + 3 * x, sums);
     }
-    double p = sums.total > 0 ? 100.0 * double(sums.dot) / double(sums.total) : 0;
-    if (request.positive)
-        p = 100 - p;
-    outcome.dotArea = p;
+    // The classified "dot" is the light pixel in the black channel's sense.
+    const double lightShare = sums.total > 0 ? double(sums.dot) / double(sums.total) : 0;
+    outcome.dotArea = 100 * DotAreaShareOfLightShare(lightShare, request.positive);
     return outcome;
 }

@@ -122,7 +122,6 @@ void TfrmMain::ShowResults()
     if (CurrentGroup)
         input.group = ShownGroupOf(*CurrentGroup);
     input.areaFraction = AreaFraction;
-    input.channel = gActPlateType.Channel;
     input.ppi = Ppi;
     input.metric = gMetric;
     input.plateRow = corvala::gPlateTypeIdx;

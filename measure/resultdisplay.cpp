@@ -16,22 +16,22 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr int kFieldWidth = 5;
-constexpr int kAnalysedBlackChannel = 3;
 constexpr int kNoBlendPlateRow = 1;
 constexpr int kFirstCustomPlateRow = 8;
 constexpr int kCoatedPaperRow = 4;
 constexpr int kPlasticFilmRow = 5;
+// Above this dot area (percent) the dots' voids are no longer told apart.
+constexpr double kLargestVoidMeasuredDotArea = 40;
 
 bool onTargetAreaPatch(const ResultDisplayInput& input)
 {
     return input.targetMode && input.targetRow == kTargetAreaPatchRow;
 }
 
-// The segmentation's share in the sense of the dot area: the black channel
-// is dark where the colour channels are light, so its share is the other one.
-double shareInSenseOfDotArea(const ResultDisplayInput& input)
+// The dot area the share alone gives, in percent.
+double shareDotArea(const ResultDisplayInput& input)
 {
-    return input.channel == kAnalysedBlackChannel ? 1 - input.areaFraction : input.areaFraction;
+    return input.areaFraction * 100;
 }
 
 bool blendsWithShare(const ResultDisplayInput& input, double d)
@@ -65,7 +65,7 @@ int unitDecimals(const ResultDisplayInput& input)
 QString voidFactorText(const ResultDisplayInput& input, const ShownGroup& g)
 {
     const bool paperOrFilm = input.plateRow == kCoatedPaperRow || input.plateRow == kPlasticFilmRow;
-    if (!paperOrFilm || input.areaFraction >= 40 || g.meanArea <= 0)
+    if (!paperOrFilm || shareDotArea(input) >= kLargestVoidMeasuredDotArea || g.meanArea <= 0)
         return QStringLiteral("-");
     return ShownNumber(std::max(0.0, (1 - g.meanCoreCount / g.meanArea) * 100), kFieldWidth, 2);
 }
@@ -198,7 +198,7 @@ double ShownDotArea(const ResultDisplayInput& input)
 double MeasuredDotArea(const ResultDisplayInput& input)
 {
     if (onTargetAreaPatch(input))
-        return input.areaFraction * 100;
+        return shareDotArea(input);
     const ShownGroup& g = *input.group;
     double d = 100;
     if (g.period > 0) {
@@ -207,7 +207,7 @@ double MeasuredDotArea(const ResultDisplayInput& input)
         if (blendsWithShare(input, d)) {
             // Near 50 % the geometric value is least sure of itself.
             const double w = std::sqrt(std::fabs(50 - d) * 0.1);
-            d = w * d + (1 - w) * shareInSenseOfDotArea(input) * 100;
+            d = w * d + (1 - w) * shareDotArea(input);
         }
     }
     return d;
@@ -222,7 +222,7 @@ ResultTexts FormatResults(const ResultDisplayInput& input)
 {
     ResultTexts texts;
     if (!input.group) {
-        texts.dotArea = ShownNumber(input.areaFraction * 100, 6, 1);
+        texts.dotArea = ShownNumber(shareDotArea(input), 6, 1);
         texts.lines = texts.dotSize = texts.dotDiameter = QStringLiteral("-");
         return texts;
     }

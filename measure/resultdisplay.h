@@ -27,8 +27,7 @@ ShownGroup ShownGroupOf(const corvala::TDotGroup& group);
 
 struct ResultDisplayInput {
     std::optional<ShownGroup> group;
-    double areaFraction = 0;   // AreaFraction, 0..1
-    int channel = 0;           // the analysed channel
+    double areaFraction = 0;   // AreaFraction, 0..1, in the sense of the dot area
     int ppi = 10000;
     bool metric = true;
     int plateRow = 1;          // gPlateTypeIdx

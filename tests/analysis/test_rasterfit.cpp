@@ -1,3 +1,4 @@
+#include "analysis/dotgrouping.h"
 #include "analysis/rasterfit.h"
 
 #include <gtest/gtest.h>
@@ -123,4 +124,100 @@ TEST_F(RasterFit, PruningDropsDotsHalfAPeriodOffTheLattice)
         EXPECT_NE(d->Left, 216 - 3);
     EXPECT_EQ(g->Count, 16);  // Count is the grouping's and stays
     FreeDotGroups(g);
+}
+
+namespace {
+
+// A group of the given dot centres with its neighbours found and its
+// period and angle taken as the grouping takes them (the mean neighbour
+// distance, the given angle).
+TDotGroup* groupOf(const std::vector<QPoint>& points, double angleDegrees)
+{
+    auto* g = new TDotGroup;
+    TDotRec** tail = &g->Dots;
+    for (const QPoint& p : points) {
+        *tail = dotAt(p.x(), p.y());
+        tail = &(*tail)->Next;
+        ++g->Count;
+    }
+    NearestNeighbours(g->Dots);
+    double sum = 0;
+    for (const TDotRec* d = g->Dots; d; d = d->Next)
+        sum += d->NeighbourDistance;
+    g->Period = sum / g->Count;
+    g->Angle = angleDegrees;
+    return g;
+}
+
+std::vector<QPoint> lattice(int columns, int rows, double period, double angleDegrees)
+{
+    const double a = angleDegrees * std::numbers::pi / 180;
+    std::vector<QPoint> points;
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i)
+            points.emplace_back(int(std::lround(100 + period * (i * std::cos(a) - j * std::sin(a)) + rows * period)),
+                                int(std::lround(100 + period * (i * std::sin(a) + j * std::cos(a)))));
+    return points;
+}
+
+}  // namespace
+
+TEST_F(RasterFit, ALatticeIsAcceptedOnlyWhereItExplainsTheDots)
+{
+    struct Case {
+        const char* name;
+        std::vector<QPoint> points;
+        double angle;
+        bool accepted;
+    };
+    const std::vector<QPoint> whole = lattice(12, 10, 40, 0);
+    auto keep = [&whole](auto kept) {
+        std::vector<QPoint> points;
+        for (std::size_t k = 0; k < whole.size(); ++k)
+            if (kept(int(k % 12), int(k / 12)))
+                points.push_back(whole[k]);
+        return points;
+    };
+    // Dots scattered without a lattice.
+    std::vector<QPoint> scattered;
+    unsigned state = 7;
+    for (int k = 0; k < 80; ++k) {
+        state = state * 1103515245u + 12345u;
+        const int x = 100 + int(state >> 8) % 600;
+        state = state * 1103515245u + 12345u;
+        scattered.push_back({x, 100 + int(state >> 8) % 500});
+    }
+    const std::vector<Case> cases = {
+        {"a whole screen", lattice(12, 10, 40, 15), 15, true},
+        {"a screen at 45 degrees", lattice(12, 10, 30, 45), 45, true},
+        {"a screen that lost every third column", keep([](int i, int) { return i % 3 != 2; }), 0, true},
+        // Its right half keeps every other dot, whose nearest neighbours
+        // lie diagonally: the mean distance is a tenth above the step.
+        {"a screen whose right half lost every other dot",
+         keep([](int i, int j) { return i < 7 || (i + j) % 2 == 0; }), 0, false},
+        // Pairs of dots one step apart, a blank row and column between:
+        // the step, but a few of its cells.
+        {"pairs of dots in every other row", keep([](int i, int j) { return i % 3 != 2 && j % 2 == 0; }), 0,
+         false},
+        {"scattered dots", scattered, 20, false},
+    };
+    for (const Case& c : cases) {
+        TDotGroup* g = groupOf(c.points, c.angle);
+        EXPECT_EQ(LatticeExplainsDots(g), c.accepted) << c.name << ", period " << double(g->Period);
+        FreeDotGroups(g);
+    }
+}
+
+TEST_F(RasterFit, GroupsOffTheirLatticeAreDroppedAndTheOthersKeepTheirOrder)
+{
+    TDotGroup* first = groupOf(lattice(10, 8, 40, 0), 0);
+    TDotGroup* off = groupOf(lattice(10, 8, 40, 0), 30);  // the angle the dots do not show
+    TDotGroup* last = groupOf(lattice(10, 8, 30, 10), 10);
+    first->Next = off;
+    off->Next = last;
+    TDotGroup* kept = DropGroupsOffLattice(first);
+    EXPECT_EQ(kept, first);
+    EXPECT_EQ(first->Next, last);
+    FreeDotGroups(kept);
+    EXPECT_EQ(DropGroupsOffLattice(nullptr), nullptr);
 }

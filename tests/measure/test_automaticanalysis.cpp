@@ -174,7 +174,6 @@ TEST(TouchingDots, TheCheckerboardReadsOnEveryPlateTypeWithAndWithoutTheLensCorr
                 ResultDisplayInput shown;
                 shown.group = ShownGroupOf(*outcome.groups);
                 shown.areaFraction = outcome.areaFraction;
-                shown.channel = outcome.channel;
                 shown.plateRow = plateRow;
                 shown.targetMode = target;
                 shown.targetRow = request.targetRow;

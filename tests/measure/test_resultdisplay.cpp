@@ -78,10 +78,6 @@ TEST_F(ResultDisplay, NearFiftyPercentTheShareIsBlendedInTheSenseOfTheDotArea)
     input.areaFraction = 0.40;
     const double blended = std::sqrt(0.5) * 45 + (1 - std::sqrt(0.5)) * 40;
     EXPECT_NEAR(ShownDotArea(input), blended, 1e-9);
-    // The black channel's share counts the other side of the screen.
-    input.channel = 3;
-    input.areaFraction = 0.60;
-    EXPECT_NEAR(ShownDotArea(input), blended, 1e-9);
     // No blend on plate type 1, on the user types, and outside 40..60.
     for (int row : {1, 8, 12}) {
         input.plateRow = row;
@@ -177,6 +173,30 @@ TEST_F(ResultDisplay, VoidFactorOnlyForPaperAndFilm)
     input.plateRow = 4;
     input.group->meanCoreCount = 30;  // more core than area: never below 0
     EXPECT_EQ(FormatResults(input).voidFactor, "0.00");
+    // Only below a dot area of 40 %, where the dots stand apart.
+    input.group->meanCoreCount = 15;
+    for (auto [share, shown] : {std::pair{0.399, "25.00"}, std::pair{0.40, "-"}, std::pair{0.70, "-"}}) {
+        input.areaFraction = share;
+        EXPECT_EQ(FormatResults(input).voidFactor, shown) << share;
+    }
+}
+
+TEST(ShareInSenseOfDotArea, TheChannelsHighSideAndThePlateTypesPolarity)
+{
+    // High pixels of a colour channel are light, of the black channel dark;
+    // a negative plate type's dots are light, a positive one's dark.
+    struct Case {
+        int channel;
+        bool positive;
+        double dotArea;
+    };
+    for (const Case& c : {Case{0, false, 0.3}, Case{2, false, 0.3}, Case{0, true, 0.7}, Case{3, false, 0.7},
+                          Case{3, true, 0.3}}) {
+        EXPECT_DOUBLE_EQ(ShareInSenseOfDotArea(0.3, c.channel, c.positive), c.dotArea)
+            << c.channel << (c.positive ? " positive" : " negative");
+    }
+    EXPECT_DOUBLE_EQ(DotAreaShareOfLightShare(0.3, false), 0.3);
+    EXPECT_DOUBLE_EQ(DotAreaShareOfLightShare(0.3, true), 0.7);
 }
 
 TEST(FixedRuling, BoundsOfTheTypedRuling)

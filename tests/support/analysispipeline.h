@@ -1,7 +1,7 @@
 #pragma once
 // The automatic analysis of a frozen frame in the measuring window's order
-// (levels, channel, segmentation, grouping, raster fit), for the analysis
-// tests and benchmarks. Header-only so benchmarks can use it.
+// (levels, channel, segmentation, grouping, lattice check, raster fit), for
+// the analysis tests and benchmarks. Header-only so benchmarks can use it.
 
 #include "analysis/ccanalyse.h"
 
@@ -65,6 +65,7 @@ inline PipelineResult runAutomaticAnalysis(const PictureView& bitmap, int plateR
     TDotGroup* lightGroups = SortDotGroups(SelectDotsFuzzy(light, criteria, fuzzy, scale), nullptr, false);
     TDotGroup* groups =
         SortDotGroups(SelectDotsFuzzy(dark, criteria & ~std::uint16_t{4}, fuzzy, scale), lightGroups, true);
+    groups = DropGroupsOffLattice(groups);
     const bool gridOff = (criteria & 0x40) == 0;
     FitRaster(groups, gridOff, gridOff);
 

@@ -133,7 +133,16 @@ inline QImage singleDot(const SingleDotSpec& spec)
 // overlapping above it; or, with `cosineSpot`, the round-square spot of a
 // digitally made screen, ink where cos(2 pi u / P) + cos(2 pi v / P) exceeds
 // the level of the dot area: at 50 % ink and paper are the same squares, a
-// checkerboard whose dots touch their four neighbours at the corners.
+// checkerboard whose dots touch their four neighbours at the corners; or,
+// with `elliptical`, elongated dots (0.6 as wide across as along the
+// screen's first direction) of two kinds: the cone, ink where
+// hypot(u, v / 0.6) stays below the level, whose dots join into chains along
+// u and whose holes become slits across the cell corners at high tones; and
+// the cosine, ink where cos(2 pi u / P) + 0.6 cos(2 pi v / P) exceeds the
+// level, whose high tones mirror the low ones, with ink and paper both
+// running in unbroken chains along v in the middle tones.
+enum class EllipticalSpot { None, Cone, Cosine };
+
 struct LensCorrection {
     double shiftX = 0;
     double shiftY = 0;
@@ -158,6 +167,7 @@ struct ScreenSpec {
     int supersample = 4;
     bool roundInkDots = false;
     bool cosineSpot = false;
+    EllipticalSpot elliptical = EllipticalSpot::None;
     // The frame as a camera whose lens and illumination this correction (the
     // arguments of WarpFrame) undoes delivers it: the corrected frame shows
     // the screen as specified.
@@ -221,6 +231,39 @@ inline double cosineSpotLevel(double share)
     return (low + high) / 2;
 }
 
+inline constexpr double kEllipseRatio = 0.6;
+
+// The elongated spot's value at (u, v) in periods, offsets from the nearest
+// lattice point for the cone; ink where it exceeds the level.
+inline double ellipticalSpotValue(EllipticalSpot kind, double u, double v)
+{
+    if (kind == EllipticalSpot::Cosine)
+        return std::cos(2 * std::numbers::pi * u) + kEllipseRatio * std::cos(2 * std::numbers::pi * v);
+    const double du = u - std::nearbyint(u);
+    const double dv = v - std::nearbyint(v);
+    return -std::hypot(du, dv / kEllipseRatio);
+}
+
+// The level whose elongated spot covers `share` of its cell, counted on a
+// fine grid over one cell.
+inline double ellipticalSpotLevel(EllipticalSpot kind, double share)
+{
+    constexpr int kSteps = 400;
+    std::vector<double> values;
+    values.reserve(kSteps * kSteps);
+    for (int j = 0; j < kSteps; ++j)
+        for (int i = 0; i < kSteps; ++i)
+            values.push_back(ellipticalSpotValue(kind, (i + 0.5) / kSteps, (j + 0.5) / kSteps));
+    std::sort(values.begin(), values.end());
+    const auto inkSamples = static_cast<std::size_t>(std::lround(share * values.size()));
+    if (inkSamples == 0)
+        return values.back() + 1;
+    if (inkSamples >= values.size())
+        return values.front() - 1;
+    const std::size_t firstInk = values.size() - inkSamples;
+    return (values[firstInk - 1] + values[firstInk]) / 2;
+}
+
 // Where the correction puts each pixel of the camera's frame, and the
 // brightness it gives it there: the inverse of WarpFrame, which takes the
 // corrected pixel (i, j) from the frame's pixel (i + dx, j + dy) and lifts it
@@ -277,7 +320,8 @@ struct RenderedScreen {
 inline RenderedScreen renderScreen(const ScreenSpec& spec)
 {
     const double period = spec.period();
-    const bool holes = spec.dotArea > 0.5 && !spec.roundInkDots && !spec.cosineSpot;
+    const bool elliptical = spec.elliptical != EllipticalSpot::None;
+    const bool holes = spec.dotArea > 0.5 && !spec.roundInkDots && !spec.cosineSpot && !elliptical;
     const double share = holes ? 1.0 - spec.dotArea : spec.dotArea;
     const double radius = period * detail::roundDotRadius(share);
     const double r2 = radius * radius;
@@ -286,11 +330,15 @@ inline RenderedScreen renderScreen(const ScreenSpec& spec)
     const double sn = std::sin(angle);
     const double offset = holes ? period / 2 : 0.0;
     const int s = spec.supersample;
-    const double level = spec.cosineSpot ? detail::cosineSpotLevel(spec.dotArea) : 0.0;
+    const double level = spec.cosineSpot ? detail::cosineSpotLevel(spec.dotArea)
+                         : elliptical      ? detail::ellipticalSpotLevel(spec.elliptical, spec.dotArea)
+                                           : 0.0;
     const double toPhase = 2 * std::numbers::pi / period;
     auto isInk = [&](double u, double v) {
         if (spec.cosineSpot)
             return (std::cos(toPhase * u) + std::cos(toPhase * v)) / 2 > level;
+        if (elliptical)
+            return detail::ellipticalSpotValue(spec.elliptical, u / period, v / period) > level;
         const double du = u - period * std::nearbyint(u / period);
         const double dv = v - period * std::nearbyint(v / period);
         return du * du + dv * dv <= r2;
