@@ -289,6 +289,12 @@ bool damagedFileError(const QSqlError& error)
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// SQLite's own words ("file is not a database"), without the driver's.
+QString sqliteText(const QSqlError& error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
 // SQLite reads the pages of a table only when they are asked for: a file cut
 // short or overwritten in the middle opens fine and fails in the first query
 // that reaches the lost pages. The quick check reads every page once.
@@ -301,13 +307,13 @@ QString sqliteProblem(const QString& file)
         database.setDatabaseName(file);
         database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!database.open()) {
-            problem = QStringLiteral("it cannot be read (%1)").arg(database.lastError().text());
+            problem = QStringLiteral("it cannot be read (%1)").arg(sqliteText(database.lastError()));
         } else {
             QSqlQuery check(database);
             if (!check.exec(QStringLiteral("PRAGMA quick_check(1)")))
                 problem = damagedFileError(check.lastError())
-                              ? QStringLiteral("it is damaged or is not a database (%1)").arg(check.lastError().text())
-                              : QStringLiteral("it cannot be read (%1)").arg(check.lastError().text());
+                              ? QStringLiteral("it is damaged or is not a database (%1)").arg(sqliteText(check.lastError()))
+                              : QStringLiteral("it cannot be read (%1)").arg(sqliteText(check.lastError()));
             else if (!check.next() || check.value(0).toString() != QLatin1String("ok"))
                 problem = QStringLiteral("it is damaged (%1)").arg(check.value(0).toString());
         }

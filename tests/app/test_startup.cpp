@@ -650,6 +650,42 @@ TEST_F(ProgramRun, ScriptedRunWritesEveryStartupLineAndShutsDownInOrderOnSigterm
     EXPECT_EQ(registryView("View1"), "0");
 }
 
+// A registry file set aside and a value too large to be read are each told
+// in log.txt and the error log, naming the file.
+TEST_F(ProgramRun, RegistryFilesSetAsideAndValuesRefusedAreToldInBothLogs)
+{
+    test::installLanguageDatabase();
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "View0", "1", RegBinaryText);
+    QFile hklm(registryFilePath(HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(hklm.open(QIODevice::Append));
+    hklm.write("\"Huge\"=\"" + QByteArray(50 * 1024 * 1024, 'x') + "\"\n");
+    hklm.close();
+    QByteArray garbage(4000, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 2654435761u) >> 13);
+    test::writeFile(registryFilePath(HKEY_CURRENT_USER), garbage);
+
+    QProcess* program = start(test::homeDir());
+    const QString log = test::homeDir() + "/log.txt";
+    for (int i = 0; i < 400 && !test::readFile(log).contains("FrmMain.InitCam OK"); ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(test::readFile(log).contains("FrmMain.InitCam OK")) << test::readFile(log).toStdString();
+    program->terminate();
+    ASSERT_TRUE(program->waitForFinished(20000));
+    EXPECT_EQ(program->exitCode(), 0);
+
+    const QString errors = QString::fromUtf8(test::readFile(paths::logDir() + "/ERRLOG.txt"));
+    const QStringList told = logLines().filter("Registry file");
+    ASSERT_EQ(told.size(), 3) << told.join('\n').toStdString();
+    for (const QString& line : told)
+        EXPECT_TRUE(errors.contains(line)) << line.toStdString();
+    EXPECT_EQ(told.filter("\"Huge\"").size(), 1);
+    EXPECT_EQ(told.filter(registryFilePath(HKEY_LOCAL_MACHINE) + ".bad").size(), 1);
+    EXPECT_EQ(told.filter(registryFilePath(HKEY_CURRENT_USER) + ".bad").size(), 1);
+    EXPECT_EQ(test::readFile(registryFilePath(HKEY_CURRENT_USER) + ".bad"), garbage);
+    EXPECT_EQ(registryView("View0"), "1");
+}
+
 // The window start-up in this process, over stand-in windows.
 class WindowStartup : public ::testing::Test {
 protected:
