@@ -119,6 +119,8 @@ static void RegistryWriteOneValueToALargeFile(benchmark::State& state)
     file.close();
     RegistryFile store(HKEY_LOCAL_MACHINE, path);
     quint32 n = 0;
+    // The first write reads the file and turns every key into text once.
+    store.setValue(QStringLiteral("Software\\Maker\\Key7"), QStringLiteral("Count"), RegValue::dword(n));
     for (auto _ : state)
         store.setValue(QStringLiteral("Software\\Maker\\Key7"), QStringLiteral("Count"), RegValue::dword(++n));
     state.SetComplexityN(keys);

@@ -300,12 +300,14 @@ auto applyChange(RegistryFile::Cache& cache, const QString& path, RegRoot root, 
         cache.take(std::move(parsed), stamp);
     }
 
-    Model model = cache.model;
-    const auto [changed, result] = change(model);
+    // Changed in place, not on a copy of the whole model: a write the disk
+    // refuses leaves the file as it was, and the store reads it again.
+    const auto [changed, result] = change(cache.model);
     if (changed) {
-        if (const int error = writeFileAtomically(path, serialize(model, root)))
+        if (const int error = writeFileAtomically(path, serialize(cache.model, root))) {
+            cache.loaded = false;
             throw RegistryError::fromErrno(error);
-        cache.model = std::move(model);
+        }
         cache.stamp = FileStamp::of(path);
     }
     return result;
