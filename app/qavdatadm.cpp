@@ -310,12 +310,14 @@ QString sqliteProblem(const QString& file)
             problem = QStringLiteral("it cannot be read (%1)").arg(sqliteText(database.lastError()));
         } else {
             QSqlQuery check(database);
-            if (!check.exec(QStringLiteral("PRAGMA quick_check(1)")))
+            if (!check.exec(QStringLiteral("PRAGMA quick_check(1)"))) {
+                const QString why = sqliteText(check.lastError());
                 problem = damagedFileError(check.lastError())
-                              ? QStringLiteral("it is damaged or is not a database (%1)").arg(sqliteText(check.lastError()))
-                              : QStringLiteral("it cannot be read (%1)").arg(sqliteText(check.lastError()));
-            else if (!check.next() || check.value(0).toString() != QLatin1String("ok"))
+                              ? QStringLiteral("it is damaged or is not a database (%1)").arg(why)
+                              : QStringLiteral("it cannot be read (%1)").arg(why);
+            } else if (!check.next() || check.value(0).toString() != QLatin1String("ok")) {
                 problem = QStringLiteral("it is damaged (%1)").arg(check.value(0).toString());
+            }
         }
         database.close();
     }

@@ -182,7 +182,8 @@ void noteRefusedValues(const QString& path, const QStringList& refused)
     DamageReports& reports = damageReports();
     std::lock_guard guard(reports.mutex);
     for (const QString& value : refused) {
-        const QString text = QStringLiteral("Registry file %1: %2; it is not read").arg(QDir::toNativeSeparators(path), value);
+        const QString text =
+            QStringLiteral("Registry file %1: %2; it is not read").arg(QDir::toNativeSeparators(path), value);
         if (!reports.told.contains(text)) {
             reports.told.insert(text);
             reports.pending << text;

@@ -118,10 +118,8 @@ bool TFrmGrid::AddResultRow(const QString& curveId, const QString& measId, int n
     // The row is committed only once its frame is on disk, so a crash after
     // F6 cannot leave a row without its picture, and a frame the disk refuses
     // stores nothing.
-    const auto writeFrame = [&](const QString& imgId) {
-        return WritePictureFrame(folder, imgId, picture,
-                                 LangTextOr(kPictureNotWrittenText, "The picture cannot be written; nothing is stored."));
-    };
+    const QString notWritten = LangTextOr(kPictureNotWrittenText, "The picture cannot be written; nothing is stored.");
+    const auto writeFrame = [&](const QString& imgId) { return WritePictureFrame(folder, imgId, picture, notWritten); };
     const ResultRowStore::Stored stored = store.StoreResult(result, withPicture, replaced, writeFrame);
     if (!stored.ok) {
         DeletePictureFile(stored.imgId);

@@ -158,7 +158,8 @@ TEST(EarlyStartup, ADatabaseThatCannotBeUsedIsToldOnceLoggedAndLeftAsItWas)
         QSqlQuery fill(module.db());
         ASSERT_TRUE(fill.exec("create table filler (text)"));
         for (int i = 0; i < 200; ++i)
-            ASSERT_TRUE(fill.exec(QStringLiteral("insert into filler values ('%1')").arg(QString(400, QChar('a' + i % 26)))));
+            ASSERT_TRUE(fill.exec(QStringLiteral("insert into filler values ('%1')")
+                                      .arg(QString(400, QChar('a' + i % 26)))));
     }
     const QByteArray sound = test::readFile(file);
     ASSERT_GT(sound.size(), 60000);
@@ -168,7 +169,9 @@ TEST(EarlyStartup, ADatabaseThatCannotBeUsedIsToldOnceLoggedAndLeftAsItWas)
     for (int i = 0; i < random.size(); ++i)
         random[i] = char((i * 7919 + 13) * 2654435761u >> 24);
     const std::pair<const char*, QByteArray> damaged[] = {
-        {"random bytes", random}, {"truncated", sound.left(sound.size() / 2)}, {"zeroed", QByteArray(sound.size(), '\0')}};
+        {"random bytes", random},
+        {"truncated", sound.left(sound.size() / 2)},
+        {"zeroed", QByteArray(sound.size(), '\0')}};
     for (const auto& [name, bytes] : damaged) {
         SCOPED_TRACE(name);
         test::writeFile(file, bytes);
@@ -179,7 +182,8 @@ TEST(EarlyStartup, ADatabaseThatCannotBeUsedIsToldOnceLoggedAndLeftAsItWas)
         EXPECT_EQ(stopped.outcome.exitCode, 1);
         ASSERT_EQ(stopped.shown.size(), 1);
         const QString told = stopped.shown[0];
-        EXPECT_TRUE(told.startsWith("The database " + QDir::toNativeSeparators(file) + " cannot be opened: it is damaged"))
+        const QString expected = "The database " + QDir::toNativeSeparators(file) + " cannot be opened: it is damaged";
+        EXPECT_TRUE(told.startsWith(expected))
             << told.toStdString();
         EXPECT_EQ(logLines(), QStringList{told});
         const QString errlog = QString::fromUtf8(test::readFile(paths::logDir() + "/ERRLOG.txt"));

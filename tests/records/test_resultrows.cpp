@@ -378,7 +378,8 @@ TEST_F(ResultRows, PictureOfATargetPatchTheDiskRefusesIsToldAndNotNamed)
     }
     grid->WaitForPictures();
     EXPECT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts().value(0).startsWith("The picture cannot be written; the value is stored without it.\n"));
+    EXPECT_TRUE(
+        dialogs.texts().value(0).startsWith("The picture cannot be written; the value is stored without it.\n"));
     EXPECT_TRUE(QDir(paths::imageDir()).entryList(QDir::Files).isEmpty());
 }
 
