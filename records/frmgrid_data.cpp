@@ -230,9 +230,10 @@ bool TFrmGrid::WritePictureFrame(const QString& folder, const QString& imgId, co
                                  const QString& failureText)
 {
     const QString path = PictureFilePath(folder, imgId);
-    // Without a path or a picture the hand-over reports the failure.
-    if (path.isEmpty() || picture.isNull())
-        return true;
+    if (path.isEmpty() || picture.isNull()) {
+        ReportPictureFailure();
+        return false;
+    }
     const int error = corvala::WritePendingFrame(path, picture);
     if (error == 0)
         return true;

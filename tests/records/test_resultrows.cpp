@@ -26,6 +26,7 @@
 #include <QSqlRecord>
 
 #include <cerrno>
+#include <utility>
 #include <csignal>
 #include <unistd.h>
 
@@ -361,6 +362,14 @@ TEST_F(ResultRows, PictureTheDiskRefusesStoresNothingAndSaysWhy)
     EXPECT_EQ(gridRow(1), firstRow);
     EXPECT_EQ(test::readFile(picturePath("1-090312")), first);
     EXPECT_EQ(QDir(paths::imageDir()).entryList(QDir::Files), QStringList{"1-090312.png"});
+
+    // Save Image ticked without a picture to save: nothing is stored either.
+    dialogs.clear();
+    const QImage shownPicture = std::exchange(shown.picture, QImage());
+    EXPECT_FALSE(grid->AddResultRow("", "", 0));
+    EXPECT_EQ(dialogs.texts(), QStringList{"ERROR: Save Image 72:1"});
+    EXPECT_EQ(dataRows(), 1);
+    shown.picture = shownPicture;
 
     // Once the disk takes pictures again, the next result gets the next id.
     ASSERT_TRUE(grid->AddResultRow("", "", 0));
