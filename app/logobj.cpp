@@ -1,5 +1,6 @@
 #include "app/logobj.h"
 
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/programpaths.h"
 
@@ -198,4 +199,23 @@ void AddWaitingErrorLines()
     const QStringList lines = std::exchange(waitingErrorLines(), {});
     for (const QString& line : lines)
         Errlog->Add(line);
+}
+
+bool WriteWaitingErrorLinesBeforeEnd()
+{
+    if (Errlog) {
+        AddWaitingErrorLines();
+        return true;
+    }
+    TLog log(QStringLiteral("ERRLOG"));
+    // The log's own boxes ("Could not save ...") would stand beside the one
+    // that tells why the program ends.
+    const bool unreadable = QFileInfo::exists(log.FileName) && !QFileInfo(log.FileName).isReadable();
+    if (unreadable || corvala::probeWritable(log.FileName) != 0)
+        return false;
+    log.Load();
+    Errlog = &log;
+    AddWaitingErrorLines();
+    Errlog = nullptr;
+    return true;
 }

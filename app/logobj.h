@@ -58,3 +58,7 @@ extern TLog* Errlog;
 void AddToErrorLog(const QString& text);
 // The error log has just been loaded: the lines that waited for it are added.
 void AddWaitingErrorLines();
+// The program ends before its error log was opened: the lines that waited
+// are added to the log's file. False (nothing shown) when that file cannot be
+// written; the lines then still wait.
+bool WriteWaitingErrorLinesBeforeEnd();

@@ -179,7 +179,8 @@ public:
     virtual bool AddResultRow(const QString& curveId, const QString& measId, int nr) = 0;
     // The next picture id "n-yymmdd" (advances the picture counter).
     virtual QString NewImageId() = 0;
-    // Writes the measuring window's working picture as the file of `imgId`.
+    // Writes the measuring window's working picture as the file of `imgId`;
+    // false (told to the user) when it is not on disk, and nothing may name it.
     virtual bool SaveResultImage(const QString& imgId) = 0;
     // The largest id of a table; 0 when it is empty.
     virtual int GetMaxId(const QString& table) = 0;

@@ -1,6 +1,7 @@
 #include "app/qavdatadm.h"
 
 #include "app_schema.h"
+#include "platform/atomicfile.h"
 #include "platform/programend.h"
 #include "platform/programpaths.h"
 
@@ -273,6 +274,73 @@ bool TQavDataDm::connect(QSqlDatabase& database, const QString& name)
         return false;
     }
     return true;
+}
+
+QString MainDatabaseFile()
+{
+    return QDir(corvala::paths::programDir()).filePath(QStringLiteral("data/") + kDatabaseFileName);
+}
+
+namespace {
+// A file SQLite reads as damaged or as something else than a database.
+bool damagedFileError(const QSqlError& error)
+{
+    const int primary = error.nativeErrorCode().toInt() & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// SQLite's own words ("file is not a database"), without the driver's.
+QString sqliteText(const QSqlError& error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+// SQLite reads the pages of a table only when they are asked for: a file cut
+// short or overwritten in the middle opens fine and fails in the first query
+// that reaches the lost pages. The quick check reads every page once.
+QString sqliteProblem(const QString& file)
+{
+    const QString probe = QStringLiteral("probe");
+    QString problem;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), probe);
+        database.setDatabaseName(file);
+        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!database.open()) {
+            problem = QStringLiteral("it cannot be read (%1)").arg(sqliteText(database.lastError()));
+        } else {
+            QSqlQuery check(database);
+            if (!check.exec(QStringLiteral("PRAGMA quick_check(1)"))) {
+                const QString why = sqliteText(check.lastError());
+                problem = damagedFileError(check.lastError())
+                              ? QStringLiteral("it is damaged or is not a database (%1)").arg(why)
+                              : QStringLiteral("it cannot be read (%1)").arg(why);
+            } else if (!check.next() || check.value(0).toString() != QLatin1String("ok")) {
+                problem = QStringLiteral("it is damaged (%1)").arg(check.value(0).toString());
+            }
+        }
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(probe);
+    return problem;
+}
+}  // namespace
+
+QString DatabaseFileProblem(const QString& file)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return {};
+    QString problem;
+    if (QFile readable(file); !readable.open(QIODevice::ReadOnly))
+        problem = QStringLiteral("it cannot be read (%1)").arg(readable.errorString());
+    else if (const int error = corvala::probeWritable(file))
+        problem = QStringLiteral("it cannot be written (%1)").arg(corvala::systemErrorText(error));
+    else
+        problem = sqliteProblem(file);
+    if (problem.isEmpty())
+        return {};
+    return QStringLiteral("The database %1 cannot be opened: %2.").arg(QDir::toNativeSeparators(file), problem);
 }
 
 bool TQavDataDm::UpgradeCustomerTable(QString* error)

@@ -69,6 +69,13 @@ private:
 
 extern TQavDataDm* QavDataDm;
 
+// The main database file, in the data folder below the program folder.
+QString MainDatabaseFile();
+// Why the database file `file` cannot be used (damaged, not a database, not
+// readable or not writable), as the one line told to the user; empty when it
+// can be used or does not exist yet (it is made on first use). Only reads it.
+QString DatabaseFileProblem(const QString& file);
+
 // What the customer-folder choice decides, from the sibling product's folder
 // (registry "prgdir" under Software\tolvane\Corvala) and ShareCustDB.
 struct CustomerFolderChoice {

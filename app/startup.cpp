@@ -36,14 +36,13 @@ bool shutdownAtExitWanted = false;
 // read, never defaults over a setting not yet loaded.
 bool shutdownArmed = false;
 
-// Damage found in a registry file is told through the error log, once that
-// is open; until then the store keeps the report.
+// A registry file set aside is told in the start-up log at once and in the
+// error log, which holds the line until it opens.
 void reportRegistryDamageToErrorLog()
 {
     corvala::setRegistryDamageReporter([](const QString& text) {
-        if (!Errlog)
-            return false;
-        Errlog->Add(text);
+        startupLog().add(text);
+        AddToErrorLog(text);
         return true;
     });
 }
@@ -138,6 +137,16 @@ StartupOutcome RunEarlyStartup(StartupLog& log, SingleInstanceGuard& guard)
         log.add(text);
         guard.release();
         dialogs().error(text);
+        return {false, 1};
+    }
+    // One clear box for a database that cannot be used, rather than a box
+    // for every window's query that fails on it.
+    if (const QString problem = DatabaseFileProblem(MainDatabaseFile()); !problem.isEmpty()) {
+        log.add(problem);
+        AddToErrorLog(problem);
+        WriteWaitingErrorLinesBeforeEnd();
+        guard.release();
+        dialogs().error(problem);
         return {false, 1};
     }
     log.add(QStringLiteral("Init OK"));
@@ -360,8 +369,6 @@ bool RunWindowStartup(StartupLog& log, const StartupServices& services)
     if (!w.frmMain->InitMainWindow() || programEndRequested())
         return false;
     armShutdownAtExit(false);
-    // The measuring window has opened the error log: what waited is told now.
-    reportRegistryDamageToErrorLog();
     if (w.FrmGrid)
         w.FrmGrid->RecoverPendingPictures();
 

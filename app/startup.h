@@ -21,7 +21,9 @@ struct StartupOutcome {
 
 // Steps 1 to 5: the log, the language database check, the folders the
 // program owns (made when missing: a folder that cannot be made is told once
-// and ends the program with exit code 1), the application's "Init OK", the
+// and ends the program with exit code 1), the main database (a file that
+// cannot be used is told once, in the start-up log and the error log too, and
+// ends the program with exit code 1), the application's "Init OK", the
 // single-instance guard and the title. Needs the application object to exist
 // (dialogs need it); sets the title on success.
 StartupOutcome RunEarlyStartup(corvala::StartupLog& log, corvala::SingleInstanceGuard& guard);

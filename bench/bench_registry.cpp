@@ -107,4 +107,40 @@ static void RegistryReadManyValuesOfOneKey(benchmark::State& state)
 }
 BENCHMARK(RegistryReadManyValuesOfOneKey)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// One value written to a file of many keys: only its key is turned into text
+// again, the file is not read again; what grows with the file is the write.
+static void RegistryWriteOneValueToALargeFile(benchmark::State& state)
+{
+    const int keys = int(state.range(0));
+    const QString path = folder().filePath(QStringLiteral("Write%1.reg").arg(keys));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(largeRegFile(keys, false));
+    file.close();
+    RegistryFile store(HKEY_LOCAL_MACHINE, path);
+    quint32 n = 0;
+    // The first write reads the file and turns every key into text once.
+    store.setValue(QStringLiteral("Software\\Maker\\Key7"), QStringLiteral("Count"), RegValue::dword(n));
+    for (auto _ : state)
+        store.setValue(QStringLiteral("Software\\Maker\\Key7"), QStringLiteral("Count"), RegValue::dword(++n));
+    state.SetComplexityN(keys);
+}
+BENCHMARK(RegistryWriteOneValueToALargeFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A start on a file holding a 50 MB value: the value is refused on reading.
+static void RegistryFirstReadOfAFileWithA50MbValue(benchmark::State& state)
+{
+    const QString path = folder().filePath(QStringLiteral("Huge.reg"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Maker]\n\"Huge\"=\""
+               + QByteArray(50 * 1024 * 1024, 'x') + "\"\n\"Small\"=dword:00000001\n");
+    file.close();
+    for (auto _ : state) {
+        RegistryFile fresh(HKEY_LOCAL_MACHINE, path);
+        benchmark::DoNotOptimize(fresh.value(QStringLiteral("software\\maker"), QStringLiteral("small")));
+    }
+}
+BENCHMARK(RegistryFirstReadOfAFileWithA50MbValue)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

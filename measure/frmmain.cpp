@@ -251,6 +251,7 @@ void TfrmMain::InitMeasData()
         w.FrmGrid->InitColumns();
     LoadCustomPlateNames();
     RefreshCustomPlateNames();
+    plateTypes.SettingsRead();
     ApplyPlateType(ReadPlateTypeMethod(corvala::iniFile(INIFILE)), false);
     SelectPlateType(cbPlateType->currentIndex(), true);
     if (w.FrmGrid)

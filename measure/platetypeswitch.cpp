@@ -1,6 +1,7 @@
 #include "measure/platetypeswitch.h"
 
 #include "analysis/analysisrecords.h"
+#include "measure/measuresettings.h"
 #include "measure/platetype.h"
 #include "platform/inifile.h"
 
@@ -99,7 +100,12 @@ void PlateTypeSwitch::readLookup(const QString& section)
 
 void PlateTypeSwitch::writeMethod(int row)
 {
-    corvala::iniFile(flexIniPath).writeInteger(QStringLiteral("Flex"), QStringLiteral("Method"), row);
+    // Before the settings are read (the language's first load applies the
+    // plate type too) a write could only store a guess over the operator's.
+    corvala::IniFile& flexIni = corvala::iniFile(flexIniPath);
+    if (!methodWritable || ReadPlateTypeMethod(flexIni) == row)
+        return;
+    flexIni.writeInteger(QStringLiteral("Flex"), QStringLiteral("Method"), row);
 }
 
 void PlateTypeSwitch::programCameraWhenAsked(bool programCamera)

@@ -35,6 +35,9 @@ public:
     void SetIniPaths(const QString& flexIniPath, const QString& lookupIniPath);
     // The capture device's name; only "QM150 Camera" is programmed.
     void SetCameraName(const QString& name) { cameraName = name; }
+    // The measuring window has read its settings: from now on a plate type
+    // applied is remembered in Flex.ini (`Method`), when it is another one.
+    void SettingsRead() { methodWritable = true; }
 
     void SelectPlateType(int comboIndex, bool programCamera);
     void ApplyPlateType(int row, bool programCamera);
@@ -54,6 +57,7 @@ private:
     QString flexIniPath;
     QString lookupIniPath;
     QString cameraName;
+    bool methodWritable = false;
 };
 
 // The device counts as the QM150 camera when its name contains this (case-sensitive).

@@ -58,36 +58,68 @@ IniLine classify(const QString& text)
     return line;
 }
 
-QString decodeIniText(const QByteArray& bytes)
+// How a file is written, so that a write changes only the line it changes:
+// its encoding (UTF-8, with or without its mark, or the ANSI bytes of the
+// Windows program, kept as Latin-1 so that every byte comes back as it was)
+// and its line ends.
+struct IniFormat {
+    enum class Encoding { Utf8, Utf8WithMark, Latin1 } encoding = Encoding::Utf8;
+    QString lineEnd = QStringLiteral("\n");
+    bool finalLineEnd = true;
+};
+
+struct ParsedIni {
+    std::vector<IniLine> lines;
+    IniFormat format;
+};
+
+ParsedIni parseIni(const QByteArray& bytes)
 {
-    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    ParsedIni parsed;
+    if (bytes.isEmpty())
+        return parsed;
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+    const QByteArray body = marked ? bytes.mid(3) : bytes;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(body);
-    // Files written by the Windows program are in its ANSI code page.
-    return utf8.hasError() ? QString::fromLatin1(body) : text;
-}
-
-std::vector<IniLine> parseIni(const QByteArray& bytes)
-{
-    std::vector<IniLine> lines;
-    if (bytes.isEmpty())
-        return lines;
-    QStringList texts = decodeIniText(bytes).split(QLatin1Char('\n'));
+    if (utf8.hasError()) {
+        // Files written by the Windows program are in its ANSI code page.
+        text = QString::fromLatin1(body);
+        parsed.format.encoding = IniFormat::Encoding::Latin1;
+    } else if (marked) {
+        parsed.format.encoding = IniFormat::Encoding::Utf8WithMark;
+    }
+    const qsizetype firstBreak = text.indexOf(QLatin1Char('\n'));
+    if (firstBreak > 0 && text.at(firstBreak - 1) == QLatin1Char('\r'))
+        parsed.format.lineEnd = QStringLiteral("\r\n");
+    parsed.format.finalLineEnd = text.endsWith(QLatin1Char('\n'));
+    QStringList texts = text.split(QLatin1Char('\n'));
     if (texts.size() > 1 && texts.back().isEmpty())
         texts.removeLast();  // the final line break
-    for (QString& text : texts) {
-        if (text.endsWith(QLatin1Char('\r')))
-            text.chop(1);
-        lines.push_back(classify(text));
+    for (QString& line : texts) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        parsed.lines.push_back(classify(line));
     }
-    return lines;
+    return parsed;
 }
 
-QByteArray serializeIni(const std::vector<IniLine>& lines)
+QByteArray serializeIni(const std::vector<IniLine>& lines, const IniFormat& format)
 {
     QString out;
-    for (const IniLine& line : lines)
-        out += line.text + QLatin1Char('\n');
+    for (size_t i = 0; i < lines.size(); ++i) {
+        out += lines[i].text;
+        if (i + 1 < lines.size() || format.finalLineEnd)
+            out += format.lineEnd;
+    }
+    switch (format.encoding) {
+    case IniFormat::Encoding::Latin1:
+        return out.toLatin1();
+    case IniFormat::Encoding::Utf8WithMark:
+        return "\xEF\xBB\xBF" + out.toUtf8();
+    case IniFormat::Encoding::Utf8:
+        break;
+    }
     return out.toUtf8();
 }
 
@@ -201,7 +233,7 @@ struct IniFile::Cache {
         if (loaded && now == stamp)
             return;
         const FileRead read = readWholeFile(path);
-        lines = read.error ? std::vector<IniLine>{} : parseIni(read.contents);
+        lines = read.error ? std::vector<IniLine>{} : parseIni(read.contents).lines;
         stamp = now;
         loaded = true;
     }
@@ -268,13 +300,18 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     const FileRead read = readWholeFile(filePath);
     if (read.error && read.error != ENOENT)
         return false;  // never overwrite what cannot be read
-    std::vector<IniLine> lines = read.error ? std::vector<IniLine>{} : parseIni(read.contents);
+    ParsedIni parsed = read.error ? ParsedIni{} : parseIni(read.contents);
+    std::vector<IniLine>& lines = parsed.lines;
     cache->lines = lines;
     cache->stamp = stamp;
     cache->loaded = true;
 
+    // A value that reads back as it reads now leaves the file alone.
+    const IniLine* present = findEntry(lines, section, key);
+    if (present && present->value == classify(key.trimmed() + QLatin1Char('=') + oneLine).value)
+        return true;
     setEntry(lines, section, key, oneLine);
-    if (writeFileAtomically(filePath, serializeIni(lines)) != 0)
+    if (writeFileAtomically(filePath, serializeIni(lines, parsed.format)) != 0)
         return false;
     cache->lines = std::move(lines);
     cache->stamp = FileStamp::of(filePath);

@@ -4,9 +4,11 @@
 // regard to case, names and values trimmed, a value in matching quotes read
 // without them, the first of two equal keys wins, defaults when missing.
 // Writes replace the value in place and keep every other line, comment and
-// the order of the sections; a missing file or section is created. Every
-// write reads the file again under the folder's update lock and replaces it
-// atomically. Reads are served from memory while the file is unchanged.
+// the order of the sections, the file's encoding and its line ends; a missing
+// file or section is created, and a value that would read back as it reads
+// now is not written at all. Every write reads the file again under the
+// folder's update lock and replaces it atomically. Reads are served from
+// memory while the file is unchanged.
 
 #include <QString>
 #include <QStringList>

@@ -5,6 +5,7 @@
 #include "platform/registryformat.h"
 
 #include <QDir>
+#include <QSet>
 #include <QStandardPaths>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -114,6 +115,7 @@ inline constexpr int ERROR_INVALID_PARAMETER = 87;
 struct DamageReports {
     std::mutex mutex;
     QStringList pending;
+    QSet<QString> told;  // values refused on reading are told once each
     std::function<bool(const QString&)> reporter;
 };
 
@@ -173,6 +175,36 @@ void keepDamagedFile(const QString& path, const QByteArray& contents)
                            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(*copy));
 }
 
+void noteRefusedValues(const QString& path, const QStringList& refused)
+{
+    if (refused.isEmpty())
+        return;
+    DamageReports& reports = damageReports();
+    std::lock_guard guard(reports.mutex);
+    for (const QString& value : refused) {
+        const QString text =
+            QStringLiteral("Registry file %1: %2; it is not read").arg(QDir::toNativeSeparators(path), value);
+        if (!reports.told.contains(text)) {
+            reports.told.insert(text);
+            reports.pending << text;
+        }
+    }
+}
+
+bool damageReportsWaiting()
+{
+    DamageReports& reports = damageReports();
+    std::lock_guard guard(reports.mutex);
+    return !reports.pending.isEmpty() && reports.reporter;
+}
+
+// A read found a value too large to be read: told as soon as it can be.
+void deliverRefusalReports()
+{
+    if (damageReportsWaiting())
+        deliverDamageReports();
+}
+
 void checkStorableName(const QString& name)
 {
     if (!storableName(name))
@@ -197,6 +229,8 @@ struct RegistryFile::Cache {
     FileStamp stamp;
     Model model;
     bool loaded = false;
+    // The file holds lines the model left out: the next write keeps it aside.
+    bool linesLeftOut = false;
 
     // Brings the model up to date with the file; a file that cannot be read
     // reads as empty (reads never fail towards the caller).
@@ -206,7 +240,15 @@ struct RegistryFile::Cache {
         if (loaded && now == stamp)
             return;
         const FileRead read = readWholeFile(path);
-        model = read.error ? Model{} : parseRegFile(read.contents, root).model;
+        ParsedFile parsed = read.error ? ParsedFile{} : parseRegFile(read.contents, root);
+        noteRefusedValues(path, parsed.valuesRefused);
+        take(std::move(parsed), now);
+    }
+
+    void take(ParsedFile&& parsed, const FileStamp& now)
+    {
+        model = std::move(parsed.model);
+        linesLeftOut = parsed.linesLeftOut > 0;
         stamp = now;
         loaded = true;
     }
@@ -232,22 +274,41 @@ auto applyChange(RegistryFile::Cache& cache, const QString& path, RegRoot root, 
         throw RegistryError::fromErrno(errno ? errno : EACCES);
     FileUpdateLock lock(path);
     const FileStamp stamp = FileStamp::of(path);
-    const FileRead read = readWholeFile(path);
-    if (read.error && read.error != ENOENT)
-        throw RegistryError::fromErrno(read.error);  // never overwrite what cannot be read
-    ParsedFile parsed = read.error ? ParsedFile{} : parseRegFile(read.contents, root);
-    Model& model = parsed.model;
-    cache.model = model;
-    cache.stamp = stamp;
-    cache.loaded = true;
-
-    const auto [changed, result] = change(model);
-    if (changed) {
-        if (parsed.linesLeftOut > 0)
+    // The file as this store last read or wrote it needs no reading again:
+    // a write then costs what the change costs, not what the file holds.
+    if (!cache.loaded || !(stamp == cache.stamp) || cache.linesLeftOut) {
+        const FileRead read = readWholeFile(path);
+        if (read.error && read.error != ENOENT)
+            throw RegistryError::fromErrno(read.error);  // never overwrite what cannot be read
+        ParsedFile parsed = read.error ? ParsedFile{} : parseRegFile(read.contents, root);
+        noteRefusedValues(path, parsed.valuesRefused);
+        if (parsed.linesLeftOut > 0) {
+            // Kept aside before anything is dropped, whether or not this change is stored.
+            Model model = parsed.model;
+            const auto [changed, result] = change(model);
+            if (!changed) {
+                cache.take(std::move(parsed), stamp);
+                return result;
+            }
             keepDamagedFile(path, read.contents);
-        if (const int error = writeFileAtomically(path, serialize(model, root)))
+            if (const int error = writeFileAtomically(path, serialize(model, root)))
+                throw RegistryError::fromErrno(error);
+            parsed.model = std::move(model);
+            parsed.linesLeftOut = 0;
+            cache.take(std::move(parsed), FileStamp::of(path));
+            return result;
+        }
+        cache.take(std::move(parsed), stamp);
+    }
+
+    // Changed in place, not on a copy of the whole model: a write the disk
+    // refuses leaves the file as it was, and the store reads it again.
+    const auto [changed, result] = change(cache.model);
+    if (changed) {
+        if (const int error = writeFileAtomically(path, serialize(cache.model, root))) {
+            cache.loaded = false;
             throw RegistryError::fromErrno(error);
-        cache.model = std::move(model);
+        }
         cache.stamp = FileStamp::of(path);
     }
     return result;
@@ -257,30 +318,41 @@ auto applyChange(RegistryFile::Cache& cache, const QString& path, RegRoot root, 
 
 bool RegistryFile::keyExists(const QString& key) const
 {
-    std::lock_guard guard(cache->mutex);
-    cache->refresh(filePath, rootKey);
-    return cache->model.exists(normalizedKey(key));
+    bool exists = false;
+    {
+        std::lock_guard guard(cache->mutex);
+        cache->refresh(filePath, rootKey);
+        exists = cache->model.exists(normalizedKey(key));
+    }
+    deliverRefusalReports();
+    return exists;
 }
 
 std::optional<RegValue> RegistryFile::value(const QString& key, const QString& name) const
 {
-    std::lock_guard guard(cache->mutex);
-    cache->refresh(filePath, rootKey);
-    const KeyEntry* entry = cache->model.find(normalizedKey(key));
-    if (!entry)
-        return std::nullopt;
-    const RegValue* v = entry->find(name);
-    return v ? std::optional<RegValue>(*v) : std::nullopt;
+    std::optional<RegValue> found;
+    {
+        std::lock_guard guard(cache->mutex);
+        cache->refresh(filePath, rootKey);
+        if (const KeyEntry* entry = cache->model.find(normalizedKey(key)))
+            if (const RegValue* v = entry->find(name))
+                found = *v;
+    }
+    deliverRefusalReports();
+    return found;
 }
 
 QStringList RegistryFile::valueNames(const QString& key) const
 {
-    std::lock_guard guard(cache->mutex);
-    cache->refresh(filePath, rootKey);
     QStringList names;
-    if (const KeyEntry* entry = cache->model.find(normalizedKey(key)))
-        for (const auto& [name, value] : entry->values)
-            names << name;
+    {
+        std::lock_guard guard(cache->mutex);
+        cache->refresh(filePath, rootKey);
+        if (const KeyEntry* entry = cache->model.find(normalizedKey(key)))
+            for (const auto& [name, value] : entry->values)
+                names << name;
+    }
+    deliverRefusalReports();
     return names;
 }
 

@@ -9,9 +9,11 @@
 // folder. The places are looked up on every open, so tests can move them.
 //
 // Reads never throw and are served from memory while the file is unchanged.
-// Every write takes the folder's update lock, reads the file again, changes
-// it and replaces it atomically; a write that cannot be stored throws
-// RegistryError with the system's message and leaves the file as it was.
+// Every write takes the folder's update lock, reads the file again when
+// another writer changed it, changes it and replaces it atomically; only the
+// keys that changed are turned into text again. A write that cannot be stored
+// throws RegistryError with the system's message and leaves the file as it
+// was. A value over 1 MB is no setting: it is not read, and told once.
 
 #include <QByteArray>
 #include <QString>
@@ -112,7 +114,8 @@ private:
 };
 
 // A write that would drop lines of a file it cannot read first keeps the file
-// as it was beside it ("<file>.bad") and reports that once. The reporter
+// as it was beside it ("<file>.bad") and reports that once; a value too large
+// to be read is reported once when it is first read. The reporter
 // returns false while it cannot take reports yet (the error log is not open):
 // they wait and are handed over later. Reports made before one is installed
 // are handed to it on installation.

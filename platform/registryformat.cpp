@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include <atomic>
 #include <optional>
 
 namespace corvala::regformat {
@@ -54,6 +55,7 @@ const RegValue* KeyEntry::find(const QString& name) const
 
 void KeyEntry::set(const QString& name, const RegValue& value)
 {
+    lines.clear();
     if (const RegValue* existing = find(name)) {
         *const_cast<RegValue*>(existing) = value;
         return;
@@ -69,6 +71,7 @@ bool KeyEntry::erase(const QString& name)
 {
     for (auto it = values.begin(); it != values.end(); ++it) {
         if (sameName(it->first, name)) {
+            lines.clear();
             values.erase(it);
             index.clear();
             if (values.size() > kValuesSearchedInPlace)
@@ -291,14 +294,44 @@ bool rootMatches(const QString& name, RegRoot root)
 
 }  // namespace
 
+namespace {
+
+qsizetype storedSize(const RegValue& value)
+{
+    // As Windows keeps them: texts in UTF-16.
+    return value.type == REG_SZ || value.type == REG_EXPAND_SZ ? value.text.size() * 2 : value.bytes.size();
+}
+
+// A line this long holds a value over the limit whatever its form (hex
+// takes about three characters a byte), and is not parsed at all.
+constexpr qsizetype kLongestValueLine = 4 * kLargestValueBytes;
+
+QString refusedValueText(const QString& key, const QString& line, qsizetype bytes)
+{
+    qsizetype pos = 0;
+    const std::optional<QString> name = line.startsWith(QLatin1Char('"')) ? quoted(line.left(1024), pos) : QString();
+    return QStringLiteral("the value \"%1\" of key %2 holds %3 MB, more than the %4 MB a value may hold")
+        .arg(name.value_or(QStringLiteral("?")), key)
+        .arg(double(bytes) / (1024 * 1024), 0, 'f', 1)
+        .arg(kLargestValueBytes / (1024 * 1024));
+}
+
+}  // namespace
+
 // Lines that cannot be understood are skipped, and so are the values of a
-// key of another root; everything else is kept. The skipped ones are counted.
+// key of another root and values too large to be settings; everything else
+// is kept. The skipped ones are counted.
 ParsedFile parseRegFile(const QByteArray& bytes, RegRoot root)
 {
     ParsedFile parsed;
     Model& model = parsed.model;
     KeyEntry* current = nullptr;
     for (const QString& raw : logicalLines(decodeFile(bytes))) {
+        if (current && raw.size() > kLongestValueLine) {
+            ++parsed.linesLeftOut;
+            parsed.valuesRefused << refusedValueText(current->path, raw.trimmed(), raw.size());
+            continue;
+        }
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line == kHeader
             || line == QLatin1String("REGEDIT4"))
@@ -317,10 +350,14 @@ ParsedFile parseRegFile(const QByteArray& bytes, RegRoot root)
             continue;
         }
         const auto value = current ? parseValueLine(line) : std::nullopt;
-        if (value)
-            current->set(value->name, value->value);
-        else
+        if (value && storedSize(value->value) > kLargestValueBytes) {
             ++parsed.linesLeftOut;
+            parsed.valuesRefused << refusedValueText(current->path, line, storedSize(value->value));
+        } else if (value) {
+            current->set(value->name, value->value);
+        } else {
+            ++parsed.linesLeftOut;
+        }
     }
     return parsed;
 }
@@ -399,20 +436,41 @@ QString valueLine(const QString& name, const RegValue& value)
 
 }  // namespace
 
+namespace {
+std::atomic<quint64> serializedKeys{0};
+}  // namespace
+
+quint64 keysSerialized()
+{
+    return serializedKeys.load();
+}
+
+const QByteArray& KeyEntry::text(RegRoot root) const
+{
+    if (!lines.isEmpty())
+        return lines;
+    ++serializedKeys;
+    QString out = QLatin1Char('[') + registryRootName(root);
+    if (!path.isEmpty())
+        out += QLatin1Char('\\') + path;
+    out += QLatin1String("]\n");
+    for (const auto& [name, value] : values)
+        out += valueLine(name, value) + QLatin1Char('\n');
+    out += QLatin1Char('\n');
+    lines = out.toUtf8();
+    return lines;
+}
+
 QByteArray serialize(const Model& model, RegRoot root)
 {
-    QString out = QString(kHeader) + QLatin1String("\n\n");
-    const QString rootName = registryRootName(root);
-    for (const KeyEntry& key : model.keys) {
-        out += QLatin1Char('[') + rootName;
-        if (!key.path.isEmpty())
-            out += QLatin1Char('\\') + key.path;
-        out += QLatin1String("]\n");
-        for (const auto& [name, value] : key.values)
-            out += valueLine(name, value) + QLatin1Char('\n');
-        out += QLatin1Char('\n');
-    }
-    return out.toUtf8();
+    QByteArray out = QByteArray(kHeader.data(), kHeader.size()) + "\n\n";
+    qsizetype size = out.size();
+    for (const KeyEntry& key : model.keys)
+        size += key.text(root).size();
+    out.reserve(size);
+    for (const KeyEntry& key : model.keys)
+        out += key.text(root);
+    return out;
 }
 
 }  // namespace corvala::regformat

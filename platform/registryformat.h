@@ -26,10 +26,22 @@ struct KeyEntry {
     void set(const QString& name, const RegValue& value);
     bool erase(const QString& name);
 
+    // The key's lines in the file, made again only after the key changed, so
+    // that writing a file costs in proportion to what changed in it.
+    const QByteArray& text(RegRoot root) const;
+
 private:
     void rebuildIndex();
     QHash<QString, size_t> index;  // folded name -> position in values, for keys with many
+    mutable QByteArray lines;
 };
+
+// A value larger than this is no setting of the program's: it is not read
+// (and a write of the file leaves it out, keeping the file as it was beside).
+inline constexpr qsizetype kLargestValueBytes = 1024 * 1024;
+
+// How many keys have been turned into text (for the tests of the cost of a write).
+quint64 keysSerialized();
 
 struct Model {
     std::vector<KeyEntry> keys;  // in the order they were added
@@ -47,9 +59,12 @@ private:
 
 struct ParsedFile {
     Model model;
-    // Lines that were not understood, or that belong to another root: a write
-    // from this model would drop them.
+    // Lines that were not understood, or that belong to another root, or
+    // that hold a value that is too large: a write from this model would drop
+    // them.
     int linesLeftOut = 0;
+    // One text for each value that was too large to be read.
+    QStringList valuesRefused;
 };
 
 ParsedFile parseRegFile(const QByteArray& bytes, RegRoot root);

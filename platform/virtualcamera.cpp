@@ -71,6 +71,14 @@ QString namedInControlFile(const QDir& dir)
     return QFileInfo(line).fileName();
 }
 
+// No camera delivers such frames, and buffers sized for one would take
+// gigabytes before the picture could even be decoded.
+bool tooLargeForACamera(const QSize& size)
+{
+    constexpr qint64 kLargestFramePixels = 100'000'000;
+    return qint64(size.width()) * size.height() > kLargestFramePixels;
+}
+
 QString modified(const QString& path)
 {
     const QFileInfo info(path);
@@ -206,7 +214,7 @@ VirtualPictureChoice chooseVirtualPicture(const QString& folder)
     // The header alone gives the size: nothing is decoded to list or open.
     QImageReader reader(choice.path);
     choice.size = reader.size();
-    if (!reader.canRead() || !choice.size.isValid())
+    if (!reader.canRead() || !choice.size.isValid() || tooLargeForACamera(choice.size))
         choice.problem = QStringLiteral("Virtual camera: the picture %1 cannot be read").arg(choice.path);
     return choice;
 }

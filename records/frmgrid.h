@@ -144,6 +144,11 @@ private:
     void RemoveGridRowOfId(qint64 id);
     void DeletePictureFile(const QString& imgId);
     bool HandOverPicture(const QString& imgId, const QImage& picture);
+    // Puts the frame of `imgId` on disk before its row is committed; false
+    // when the disk refuses it, told as `failureText` with the file and the
+    // reason.
+    bool WritePictureFrame(const QString& folder, const QString& imgId, const QImage& picture,
+                           const QString& failureText);
     void ShowRecoveryProgress(int done, int total);
     void ReportPictureFailure();
 

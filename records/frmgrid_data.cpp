@@ -7,9 +7,12 @@
 #include "app/dberror.h"
 #include "app/globals.h"
 #include "app/langtext.h"
+#include "app/logobj.h"
 #include "app/qavdata.h"
 #include "app/valuetexts.h"
 #include "records/resultrowlayout.h"
+#include "platform/atomicfile.h"
+#include "platform/dialogs.h"
 #include "platform/programpaths.h"
 #include "platform/widgets/gridadapter.h"
 
@@ -20,6 +23,10 @@
 namespace {
 
 constexpr int kResultStoredText = 103;
+// The picture that could not be written, with a result row and with a
+// target patch (which is stored without it).
+constexpr int kPictureNotWrittenText = 640;
+constexpr int kPatchWithoutPictureText = 641;
 constexpr int kStepGridColumns = 36;
 
 }  // namespace
@@ -109,12 +116,10 @@ bool TFrmGrid::AddResultRow(const QString& curveId, const QString& measId, int n
     const QImage picture = withPicture ? source->WorkingPicture() : QImage();
     const QString folder = ImageFolder();
     // The row is committed only once its frame is on disk, so a crash after
-    // F6 cannot leave a row without its picture. A frame that cannot be
-    // written is still handed to the PNG writer, which reports its failure.
-    const auto writeFrame = [&](const QString& imgId) {
-        if (const QString path = PictureFilePath(folder, imgId); !path.isEmpty() && !picture.isNull())
-            corvala::WritePendingFrame(path, picture);
-    };
+    // F6 cannot leave a row without its picture, and a frame the disk refuses
+    // stores nothing.
+    const QString notWritten = LangTextOr(kPictureNotWrittenText, "The picture cannot be written; nothing is stored.");
+    const auto writeFrame = [&](const QString& imgId) { return WritePictureFrame(folder, imgId, picture, notWritten); };
     const ResultRowStore::Stored stored = store.StoreResult(result, withPicture, replaced, writeFrame);
     if (!stored.ok) {
         DeletePictureFile(stored.imgId);
@@ -214,9 +219,29 @@ bool TFrmGrid::SaveResultImage(const QString& imgId)
     const ShownResultSource* source = shownResult();
     const QImage picture = source ? source->WorkingPicture() : QImage();
     // On disk before the caller commits the row that names it.
-    if (const QString path = PictureFilePath(ImageFolder(), imgId); !path.isEmpty() && !picture.isNull())
-        corvala::WritePendingFrame(path, picture);
+    if (!WritePictureFrame(ImageFolder(), imgId, picture,
+                           LangTextOr(kPatchWithoutPictureText,
+                                      "The picture cannot be written; the value is stored without it.")))
+        return false;
     return HandOverPicture(imgId, picture);
+}
+
+bool TFrmGrid::WritePictureFrame(const QString& folder, const QString& imgId, const QImage& picture,
+                                 const QString& failureText)
+{
+    const QString path = PictureFilePath(folder, imgId);
+    if (path.isEmpty() || picture.isNull()) {
+        ReportPictureFailure();
+        return false;
+    }
+    const int error = corvala::WritePendingFrame(path, picture);
+    if (error == 0)
+        return true;
+    const QString reason = QDir::toNativeSeparators(corvala::PendingFramePath(path)) + QStringLiteral(": ")
+                           + corvala::systemErrorText(error);
+    AddToErrorLog(DbErrorLogText(72, QStringLiteral("Save Image ID"), 1, reason));
+    corvala::dialogs().error(failureText + QLatin1Char('\n') + reason);
+    return false;
 }
 
 bool TFrmGrid::HandOverPicture(const QString& imgId, const QImage& picture)

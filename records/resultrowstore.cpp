@@ -114,8 +114,8 @@ ResultRowStore::Stored ResultRowStore::StoreResult(const ShownResult& result, bo
     if (!insert.exec(1, query, row.statement(), row.values, true))
         return stored;
     stored.id = query.lastInsertId().toLongLong();
-    if (beforeCommit && !stored.imgId.isEmpty())
-        beforeCommit(stored.imgId);
+    if (beforeCommit && !stored.imgId.isEmpty() && !beforeCommit(stored.imgId))
+        return stored;
     if (!transaction.commit()) {
         insert.failAt(1, QStringLiteral("COMMIT"));
         return stored;

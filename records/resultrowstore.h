@@ -33,9 +33,10 @@ public:
         // The picture id of the row that was replaced (curve step measured again).
         QString replacedImgId;
     };
-    // Called with the new row's picture id just before the row is committed
-    // (the picture must be on disk by then).
-    using BeforeCommit = std::function<void(const QString& imgId)>;
+    // Called with the new row's picture id just before the row is committed;
+    // true once the picture is on disk. On false nothing is stored, and the
+    // caller tells why.
+    using BeforeCommit = std::function<bool(const QString& imgId)>;
     // Stores the result as a new row, in one transaction with the removal of
     // the row it replaces (`replaceId` > 0) and, with a picture, the advance of
     // the picture counter: either all of it is stored or none. A failure is

@@ -60,7 +60,7 @@ QPrinter& ReportPrinter::printer()
 
 bool ReportPrinter::PrinterSetup(QWidget* parent)
 {
-    return printDialogService().choose(printer(), PageCount(), parent);
+    return printDialogService().choose(printer(), PageCount(), parent, reportName_);
 }
 
 bool ReportPrinter::Print()
@@ -441,6 +441,7 @@ std::unique_ptr<ReportPrinter> Report::run(bool finalPass)
 {
     const QDateTime now = Clock ? Clock() : QDateTime::currentDateTime();
     auto printer = std::make_unique<ReportPrinter>(ReportTitle, pageSizeUnits(), finalPass, now);
+    printer->SetReportName(parent() && !parent()->objectName().isEmpty() ? parent()->objectName() : objectName());
     ReportPrinter* const mine = printer.get();
     QRPrinter = mine;
     if (BeforePrint) {

@@ -70,6 +70,10 @@ public:
     ~ReportPrinter() override;
 
     const QString& Title() const { return title_; }
+    // The report form that made these pages ("FrmPrintTarget"): reports
+    // share titles, their forms do not.
+    const QString& ReportName() const { return reportName_; }
+    void SetReportName(const QString& name) { reportName_ = name; }
     bool FinalPass() const { return finalPass_; }
     QDateTime RunTime() const { return runTime_; }
     // Pages finished or begun so far.
@@ -102,6 +106,7 @@ signals:
 
 private:
     QString title_;
+    QString reportName_;
     QSizeF pageSize_;
     bool finalPass_;
     QDateTime runTime_;

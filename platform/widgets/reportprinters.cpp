@@ -53,20 +53,30 @@ namespace {
 // default answer, Cancel.
 class NonInteractivePrintDialogService : public PrintDialogService {
 public:
-    bool choose(QPrinter& printer, int pageCount, QWidget*) override
+    bool choose(QPrinter& printer, int pageCount, QWidget*, const QString& reportName) override
     {
         const QString file = printToFile();
+        const QString printed = printedReportText(printer, reportName, pageCount);
         if (file.isEmpty()) {
-            std::fprintf(stderr, "Print: %s (%d pages) - cancelled\n", qPrintable(printer.docName()), pageCount);
+            std::fprintf(stderr, "Print: %s - cancelled\n", qPrintable(printed));
             return false;
         }
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
         printer.setPrintRange(QPrinter::AllPages);
         printer.setCopyCount(1);
-        std::fprintf(stderr, "Print: %s (%d pages) - %s\n", qPrintable(printer.docName()), pageCount,
-                     qPrintable(file));
+        std::fprintf(stderr, "Print: %s - %s\n", qPrintable(printed), qPrintable(file));
         return true;
+    }
+
+private:
+    // The curve and the target report share their title: the form names the one printed.
+    static QString printedReportText(const QPrinter& printer, const QString& reportName, int pageCount)
+    {
+        const QString pages = QStringLiteral("(%1 pages)").arg(pageCount);
+        if (reportName.isEmpty())
+            return printer.docName() + QLatin1Char(' ') + pages;
+        return QStringLiteral("%1 \"%2\" %3").arg(reportName, printer.docName(), pages);
     }
 };
 }  // namespace
@@ -89,7 +99,7 @@ void setPrintDialogService(PrintDialogService* service)
     gPrintDialog = service;
 }
 
-bool QtPrintDialogService::choose(QPrinter& printer, int pageCount, QWidget* parent)
+bool QtPrintDialogService::choose(QPrinter& printer, int pageCount, QWidget* parent, const QString&)
 {
     // Qt's dialog lists the system's printers and always offers printing to
     // a PDF file, so a machine without printers can still print.

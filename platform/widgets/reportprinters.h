@@ -25,9 +25,10 @@ void setInstalledPrintersOverride(std::optional<QStringList> printers);
 class PrintDialogService {
 public:
     virtual ~PrintDialogService();
-    // Lets the user choose printer and settings for `printer`; true when
-    // accepted (the choice is then in `printer`).
-    virtual bool choose(QPrinter& printer, int pageCount, QWidget* parent) = 0;
+    // Lets the user choose printer and settings for `printer`, which prints
+    // the report `reportName`; true when accepted (the choice is then in
+    // `printer`).
+    virtual bool choose(QPrinter& printer, int pageCount, QWidget* parent, const QString& reportName) = 0;
 };
 
 // The PDF file a scripted run prints to (CORVALAFLEXO_PRINT_TO); empty when none.
@@ -42,7 +43,7 @@ void setPrintDialogService(PrintDialogService* service);
 
 class QtPrintDialogService : public PrintDialogService {
 public:
-    bool choose(QPrinter& printer, int pageCount, QWidget* parent) override;
+    bool choose(QPrinter& printer, int pageCount, QWidget* parent, const QString& reportName) override;
 };
 
 }  // namespace corvala::report

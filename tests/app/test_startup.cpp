@@ -3,6 +3,7 @@
 #include "app/programwindows.h"
 #include "app/qavdata_registry.h"
 #include "app/logobj.h"
+#include "app/qavdatadm.h"
 #include "app/shutdownorder.h"
 #include "app/startup.h"
 #include "tests/support/windowstandins.h"
@@ -25,6 +26,8 @@
 #include <QRegularExpression>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QThread>
 #include <QFile>
@@ -142,6 +145,50 @@ TEST(EarlyStartup, MakesTheFoldersItOwnsAndTellsOnceOfOneItCannotMake)
         EXPECT_EQ(logLines(), QStringList{told});
         QFile::remove(folder);
         QDir().mkpath(folder);
+    }
+}
+
+TEST(EarlyStartup, ADatabaseThatCannotBeUsedIsToldOnceLoggedAndLeftAsItWas)
+{
+    test::writeFile(paths::languageDir() + "/l1.db", "supplied by the installation");
+    QDir().mkpath(paths::dataDir());
+    const QString file = MainDatabaseFile();
+    {
+        TQavDataDm module;
+        QSqlQuery fill(module.db());
+        ASSERT_TRUE(fill.exec("create table filler (text)"));
+        for (int i = 0; i < 200; ++i)
+            ASSERT_TRUE(fill.exec(QStringLiteral("insert into filler values ('%1')")
+                                      .arg(QString(400, QChar('a' + i % 26)))));
+    }
+    const QByteArray sound = test::readFile(file);
+    ASSERT_GT(sound.size(), 60000);
+    EXPECT_TRUE(runEarly().outcome.goOn) << "a sound database goes on";
+
+    QByteArray random(49152, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) * 2654435761u >> 24);
+    const std::pair<const char*, QByteArray> damaged[] = {
+        {"random bytes", random},
+        {"truncated", sound.left(sound.size() / 2)},
+        {"zeroed", QByteArray(sound.size(), '\0')}};
+    for (const auto& [name, bytes] : damaged) {
+        SCOPED_TRACE(name);
+        test::writeFile(file, bytes);
+        QFile::remove(paths::programDir() + "/log.txt");
+        QFile::remove(paths::logDir() + "/ERRLOG.txt");
+        EarlyRun stopped = runEarly();
+        EXPECT_FALSE(stopped.outcome.goOn);
+        EXPECT_EQ(stopped.outcome.exitCode, 1);
+        ASSERT_EQ(stopped.shown.size(), 1);
+        const QString told = stopped.shown[0];
+        const QString expected = "The database " + QDir::toNativeSeparators(file) + " cannot be opened: it is damaged";
+        EXPECT_TRUE(told.startsWith(expected))
+            << told.toStdString();
+        EXPECT_EQ(logLines(), QStringList{told});
+        const QString errlog = QString::fromUtf8(test::readFile(paths::logDir() + "/ERRLOG.txt"));
+        EXPECT_TRUE(errlog.startsWith("1\t") && errlog.endsWith("\t" + told + "\n")) << errlog.toStdString();
+        EXPECT_EQ(test::readFile(file), bytes) << "the file is never written over";
     }
 }
 
@@ -398,7 +445,17 @@ TEST_F(ProgramOnADisplay, ATerminateRequestWhileAStartUpBoxIsOpenEndsTheProgramI
              RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "LANGUAGE", "6", RegBinaryText);
          }},
         {"error box", "^Corvala Vovur$",
-         [] { test::writeFile(paths::dataDir() + "/CorvalaFlexo.db", QByteArray(4096, 'x')); }},
+         [] {
+             // A database of another layout: the windows' queries fail on it.
+             {
+                 QSqlDatabase foreign = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+                 foreign.setDatabaseName(paths::dataDir() + "/CorvalaFlexo.db");
+                 ASSERT_TRUE(foreign.open());
+                 QSqlQuery(foreign).exec("create table parameters (unrelated)");
+                 foreign.close();
+             }
+             QSqlDatabase::removeDatabase("foreign");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -476,6 +533,26 @@ TEST_F(ProgramRun, AFolderThatCannotBeMadeIsToldOnceAndTheProgramEndsReleasingIt
     const QStringList boxes = errors.split('\n').filter(QRegularExpression("^\\["));
     ASSERT_EQ(boxes.size(), 1) << errors.toStdString();
     EXPECT_TRUE(boxes[0].endsWith(paths::folderNotMadeText(paths::dataDir()))) << errors.toStdString();
+    SingleInstanceGuard next(kInstanceName);
+    EXPECT_TRUE(next.acquire());
+}
+
+TEST_F(ProgramRun, ADamagedDatabaseIsToldInOneLineAndTheProgramEndsInOrder)
+{
+    test::installLanguageDatabase();
+    QDir().mkpath(paths::dataDir());
+    const QByteArray zeroed(40960, '\0');
+    test::writeFile(MainDatabaseFile(), zeroed);
+    QProcess* program = start(test::homeDir());
+    ASSERT_TRUE(program->waitForFinished(20000));
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 1);
+    const QString errors = QString::fromUtf8(program->readAllStandardError());
+    const QStringList boxes = errors.split('\n').filter(QRegularExpression("^\\["));
+    ASSERT_EQ(boxes.size(), 1) << errors.toStdString();
+    EXPECT_TRUE(boxes[0].contains("The database " + MainDatabaseFile() + " cannot be opened")) << errors.toStdString();
+    EXPECT_TRUE(test::readFile(paths::logDir() + "/ERRLOG.txt").contains("cannot be opened"));
+    EXPECT_EQ(test::readFile(MainDatabaseFile()), zeroed);
     SingleInstanceGuard next(kInstanceName);
     EXPECT_TRUE(next.acquire());
 }
@@ -575,6 +652,42 @@ TEST_F(ProgramRun, ScriptedRunWritesEveryStartupLineAndShutsDownInOrderOnSigterm
     // The results table was open at shutdown, the advanced settings were not.
     EXPECT_EQ(registryView("View0"), "1");
     EXPECT_EQ(registryView("View1"), "0");
+}
+
+// A registry file set aside and a value too large to be read are each told
+// in log.txt and the error log, naming the file.
+TEST_F(ProgramRun, RegistryFilesSetAsideAndValuesRefusedAreToldInBothLogs)
+{
+    test::installLanguageDatabase();
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "View0", "1", RegBinaryText);
+    QFile hklm(registryFilePath(HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(hklm.open(QIODevice::Append));
+    hklm.write("\"Huge\"=\"" + QByteArray(50 * 1024 * 1024, 'x') + "\"\n");
+    hklm.close();
+    QByteArray garbage(4000, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 2654435761u) >> 13);
+    test::writeFile(registryFilePath(HKEY_CURRENT_USER), garbage);
+
+    QProcess* program = start(test::homeDir());
+    const QString log = test::homeDir() + "/log.txt";
+    for (int i = 0; i < 400 && !test::readFile(log).contains("FrmMain.InitCam OK"); ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(test::readFile(log).contains("FrmMain.InitCam OK")) << test::readFile(log).toStdString();
+    program->terminate();
+    ASSERT_TRUE(program->waitForFinished(20000));
+    EXPECT_EQ(program->exitCode(), 0);
+
+    const QString errors = QString::fromUtf8(test::readFile(paths::logDir() + "/ERRLOG.txt"));
+    const QStringList told = logLines().filter("Registry file");
+    ASSERT_EQ(told.size(), 3) << told.join('\n').toStdString();
+    for (const QString& line : told)
+        EXPECT_TRUE(errors.contains(line)) << line.toStdString();
+    EXPECT_EQ(told.filter("\"Huge\"").size(), 1);
+    EXPECT_EQ(told.filter(registryFilePath(HKEY_LOCAL_MACHINE) + ".bad").size(), 1);
+    EXPECT_EQ(told.filter(registryFilePath(HKEY_CURRENT_USER) + ".bad").size(), 1);
+    EXPECT_EQ(test::readFile(registryFilePath(HKEY_CURRENT_USER) + ".bad"), garbage);
+    EXPECT_EQ(registryView("View0"), "1");
 }
 
 // The window start-up in this process, over stand-in windows.

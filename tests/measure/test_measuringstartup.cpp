@@ -116,7 +116,8 @@ TEST_F(MeasuringStartup, ScriptedFirstStartWritesTheProgramEntryAndCreatesTheMai
     for (const QString& table : expected)
         EXPECT_TRUE(tables.contains(table, Qt::CaseInsensitive)) << table.toStdString();
     EXPECT_FALSE(tables.contains("customer", Qt::CaseInsensitive));
-    EXPECT_EQ(IniFile(QDir::current().filePath("Flex.ini")).readInteger("Flex", "Method", -1), 1);
+    // The plate type taken by default is not written: Flex.ini changes only with a value.
+    EXPECT_EQ(IniFile(QDir::current().filePath("Flex.ini")).readInteger("Flex", "Method", -1), -1);
 
     // The start-up ends with the camera's live picture on.
     EXPECT_EQ(IniFile(QDir::current().filePath("Flex.ini")).readString("Flex", "Camera", ""), "QM150 Camera");

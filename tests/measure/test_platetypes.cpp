@@ -3,6 +3,7 @@
 
 #include "analysis/analysishelpers.h"
 #include "analysis/analysisrecords.h"
+#include "measure/measuresettings.h"
 #include "measure/platetype.h"
 #include "measure/platetypeswitch.h"
 #include "platform/inifile.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 using namespace corvala;
 
@@ -59,8 +61,10 @@ protected:
         ResetAnalysisState();
         gActPlateType = TPlateType{};
         gPlateTypeComboIdx = 0;
+        types.SettingsRead();
     }
-    int storedMethod() const { return IniFile(flexPath()).readInteger("Flex", "Method", -1); }
+    // The plate type the next start takes.
+    int storedMethod() const { return ReadPlateTypeMethod(IniFile(flexPath())); }
 
     RecordingView view;
     PlateTypeSwitch types{view, flexPath(), lookupPath()};
@@ -276,4 +280,22 @@ TEST_F(PlateTypeSwitchTest, SeparatorsAndIndicesOutOfRangeApplyNothingOrFallBack
     view = RecordingView{};
     types.ApplyCustomPlateType(5, false);
     EXPECT_EQ(gPlateTypeIdx, 1);
+}
+
+TEST_F(PlateTypeSwitchTest, FlexIniIsWrittenOnlyOnceTheSettingsAreReadAndOnlyForAnotherType)
+{
+    PlateTypeSwitch starting{view, flexPath(), lookupPath()};
+    starting.ApplyPlateType(4, false);
+    EXPECT_FALSE(QFile::exists(flexPath())) << "the language's first load applies a plate type before the settings";
+
+    starting.SettingsRead();
+    starting.ApplyPlateType(1, false);
+    EXPECT_FALSE(QFile::exists(flexPath())) << "the type the file gives already";
+
+    const QByteArray handWritten = "; mine\r\n[Flex]\r\nMethod=3\r\n";
+    test::writeFile(flexPath(), handWritten);
+    starting.ApplyPlateType(3, false);
+    EXPECT_EQ(test::readFile(flexPath()), handWritten);
+    starting.ApplyPlateType(5, false);
+    EXPECT_EQ(test::readFile(flexPath()), "; mine\r\n[Flex]\r\nMethod=5\r\n");
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include <cerrno>
+#include <tuple>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,24 +83,52 @@ TEST(IniFile, WritesReplaceInPlaceAndKeepEveryOtherLine)
     ASSERT_TRUE(ini.writeString("Flex", "Method", "9"));          // new key at the end of its section
     ASSERT_TRUE(ini.writeString("Custom2", "Name", "Mine\nTwo")); // new section at the end, one line
     EXPECT_EQ(test::readFile(flexIni()),
-              "; written by hand\n"
-              "[Flex]\n"
-              "Color=3\n"
-              "Camera=\"QM150 Camera 1\"\n"
-              "Camera=second one is ignored\n"
-              "garbage line without equals\n"
-              "Drvindex=abc\n"
-              "Linelength=12abc\n"
-              "Empty=\n"
-              "Method=9\n"
-              "\n"
-              "[Custom1]\n"
-              "Name=A very long custom plate type name\n"
-              "Algorithmus=$FFFF\n"
-              "\n"
-              "[Custom2]\n"
-              "Name=Mine Two\n");
+              "; written by hand\r\n"
+              "[Flex]\r\n"
+              "Color=3\r\n"
+              "Camera=\"QM150 Camera 1\"\r\n"
+              "Camera=second one is ignored\r\n"
+              "garbage line without equals\r\n"
+              "Drvindex=abc\r\n"
+              "Linelength=12abc\r\n"
+              "Empty=\r\n"
+              "Method=9\r\n"
+              "\r\n"
+              "[Custom1]\r\n"
+              "Name=A very long custom plate type name\r\n"
+              "Algorithmus=$FFFF\r\n"
+              "\r\n"
+              "[Custom2]\r\n"
+              "Name=Mine Two\r\n");
     EXPECT_EQ(ini.readInteger("Flex", "Color", 4), 3);
+}
+
+TEST(IniFile, AWriteKeepsTheFilesEncodingAndLineEndsAndAnUnchangedValueIsNotWritten)
+{
+    const QByteArray garbage = QByteArray("\x01\xfe\x80garbage\r\n") + QByteArray(1, '\0') + "\xff";
+    const std::tuple<const char*, QByteArray, QByteArray> cases[] = {
+        // name, the file, the file after Color=3
+        {"ANSI bytes, CRLF", "[Flex]\r\nName=M\xfcller \xa9\r\nColor=2\r\n",
+         "[Flex]\r\nName=M\xfcller \xa9\r\nColor=3\r\n"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF[Flex]\nName=M\xc3\xbcller\nColor=2\n",
+         "\xEF\xBB\xBF[Flex]\nName=M\xc3\xbcller\nColor=3\n"},
+        {"no final line end", "[Flex]\r\nColor=2", "[Flex]\r\nColor=3"},
+        {"bytes that are no ini file", garbage, garbage + "\r\n\r\n[Flex]\r\nColor=3"},
+    };
+    for (const auto& [name, before, after] : cases) {
+        SCOPED_TRACE(name);
+        test::writeFile(flexIni(), before);
+        IniFile ini(flexIni());
+        if (before.contains("Color=2")) {
+            // The value it holds, or a spelling that reads the same: nothing is written.
+            ScopedWriteFault refused(EROFS, "Flex.ini");
+            EXPECT_TRUE(ini.writeInteger("flex", "color", 2));
+            EXPECT_TRUE(ini.writeString("Flex", "Color", " \"2\" "));
+        }
+        EXPECT_EQ(test::readFile(flexIni()), before);
+        ASSERT_TRUE(ini.writeInteger("Flex", "Color", 3));
+        EXPECT_EQ(test::readFile(flexIni()), after);
+    }
 }
 
 TEST(IniFile, AMissingFileIsCreatedOnWrite)

@@ -1,5 +1,6 @@
 #include "platform/atomicfile.h"
 #include "platform/registry.h"
+#include "platform/registryformat.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -304,4 +305,59 @@ TEST(Registry, AWriteOverUnreadableLinesKeepsTheFileAsItWasAndTellsItOnce)
     EXPECT_EQ(told.size(), 2);
     EXPECT_TRUE(QFile::exists(hklmPath() + ".bad.2"));
     setRegistryDamageReporter({});
+}
+
+TEST(Registry, AValueOverOneMegabyteIsNotReadAndToldOnceAndAWriteKeepsTheFileAside)
+{
+    QStringList told;
+    setRegistryDamageReporter([&](const QString& text) {
+        told << text;
+        return true;
+    });
+    const QByteArray big(regformat::kLargestValueBytes / 2 + 1, 'x');  // UTF-16: just over the limit
+    const QByteArray fits(regformat::kLargestValueBytes / 2, 'y');
+    const QByteArray file = "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\" + kKey.toUtf8()
+                            + "]\n\"Before\"=\"1\"\n\"Huge\"=\"" + big + "\"\n\"Fits\"=\"" + fits
+                            + "\"\n\"Blob\"=hex:" + QByteArray(5 * regformat::kLargestValueBytes, '0')
+                            + "\n\"After\"=dword:00000002\n";
+    test::writeFile(hklmPath(), file);
+    RegistryFile store(HKEY_LOCAL_MACHINE, hklmPath());
+    EXPECT_FALSE(store.value(kKey, "Huge"));
+    EXPECT_FALSE(store.value(kKey, "Blob"));
+    EXPECT_EQ(store.value(kKey, "Fits")->text.size(), fits.size());
+    EXPECT_EQ(store.valueNames(kKey), QStringList({"Before", "Fits", "After"}));
+    ASSERT_EQ(told.size(), 2) << told.join('\n').toStdString();
+    EXPECT_TRUE(told[0].contains("\"Huge\"") && told[0].contains(QDir::toNativeSeparators(hklmPath())));
+    EXPECT_TRUE(told[1].contains("\"Blob\""));
+    EXPECT_FALSE(QFile::exists(hklmPath() + ".bad")) << "reading alone changes nothing";
+
+    store.setValue(kKey, "New", RegValue::dword(3));
+    EXPECT_EQ(test::readFile(hklmPath() + ".bad"), file);
+    EXPECT_LT(test::readFile(hklmPath()).size(), fits.size() + 1000);
+    ASSERT_EQ(told.size(), 3);
+    EXPECT_TRUE(told[2].contains(hklmPath() + ".bad"));
+    setRegistryDamageReporter({});
+}
+
+TEST(Registry, AWriteTurnsOnlyTheKeyItChangesIntoTextAgain)
+{
+    RegistryFile store(HKEY_LOCAL_MACHINE, hklmPath());
+    for (int key = 0; key < 50; ++key)
+        for (int value = 0; value < 20; ++value)
+            store.setValue(QStringLiteral("Software\\K%1").arg(key), QStringLiteral("V%1").arg(value),
+                           RegValue::string(QString(200, QChar('a' + value))));
+    const quint64 serialized = regformat::keysSerialized();
+    store.setValue("Software\\K7", "V3", RegValue::dword(7));
+    store.setValue("Software\\K7", "V4", RegValue::dword(8));
+    EXPECT_EQ(regformat::keysSerialized() - serialized, 2u);
+
+    // What another writer stored meanwhile is read again and kept.
+    RegistryFile other(HKEY_LOCAL_MACHINE, hklmPath());
+    other.setValue("Software\\K9", "V0", RegValue::dword(9));
+    store.setValue("Software\\K7", "V5", RegValue::dword(10));
+    RegistryFile fresh(HKEY_LOCAL_MACHINE, hklmPath());
+    EXPECT_EQ(fresh.value("Software\\K9", "V0")->number, 9u);
+    EXPECT_EQ(fresh.value("Software\\K7", "V5")->number, 10u);
+    EXPECT_EQ(fresh.value("Software\\K7", "V3")->number, 7u);
+    EXPECT_EQ(fresh.value("Software\\K49", "V19")->text, QString(200, QChar('a' + 19)));
 }

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
+#include <QtEndian>
 #include <QImage>
 
 #include <cerrno>
@@ -280,6 +282,22 @@ TEST(VirtualCamera, RefusesAFolderWithoutAPictureItCanServe)
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write("no picture at all");
     garbage.close();
+    // The header of a 12000 x 9000 bitmap, more than any camera's frame:
+    // refused before a mode is sized for it.
+    const QString huge = corvala::test::scratchDir(QStringLiteral("huge"));
+    QByteArray header(54, '\0');
+    const auto put32 = [&](int at, quint32 v) { qToLittleEndian(v, header.data() + at); };
+    header[0] = 'B';
+    header[1] = 'M';
+    put32(2, 54);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 12000);
+    put32(22, 9000);
+    qToLittleEndian<quint16>(1, header.data() + 26);
+    qToLittleEndian<quint16>(24, header.data() + 28);
+    corvala::test::writeFile(huge + QStringLiteral("/plate.bmp"), header);
+    ASSERT_EQ(QImageReader(huge + QStringLiteral("/plate.bmp")).size(), QSize(12000, 9000));
     const struct {
         QString folder;
         const char* told;
@@ -288,6 +306,7 @@ TEST(VirtualCamera, RefusesAFolderWithoutAPictureItCanServe)
         {empty, "holds no picture"},
         {notes, "holds no picture"},
         {broken, "plate.png cannot be read"},
+        {huge, "plate.bmp cannot be read"},
     };
     for (const auto& c : cases) {
         VirtualCameraSystem system(c.folder);

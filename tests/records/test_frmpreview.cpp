@@ -98,7 +98,7 @@ public:
     bool accept = false;
     QString pdf;
     int shown = 0;
-    bool choose(QPrinter& printer, int, QWidget*) override
+    bool choose(QPrinter& printer, int, QWidget*, const QString&) override
     {
         ++shown;
         if (accept) {

@@ -26,6 +26,7 @@
 #include <QSqlRecord>
 
 #include <cerrno>
+#include <utility>
 #include <csignal>
 #include <unistd.h>
 
@@ -332,7 +333,7 @@ TEST_F(ResultRows, PictureIsWrittenWithTheFramesExactPixels)
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
-TEST_F(ResultRows, PictureThatCannotBeWrittenLeavesTheRowAndEarlierPictures)
+TEST_F(ResultRows, PictureTheDiskRefusesStoresNothingAndSaysWhy)
 {
     shown.saveImage = true;
     shown.picture = noisyPicture(64, 48, 1);
@@ -340,22 +341,55 @@ TEST_F(ResultRows, PictureThatCannotBeWrittenLeavesTheRowAndEarlierPictures)
     grid->WaitForPictures();
     const QByteArray first = test::readFile(picturePath("1-090312"));
     ASSERT_FALSE(first.isEmpty());
+    const QStringList firstRow = gridRow(1);
+    const QString counterBefore = counter();
 
-    for (int error : {ENOSPC, EACCES}) {
+    QStringList expectedBoxes, expectedLog;
+    for (int error : {ENOSPC, EPERM}) {
         ScopedWriteFault fault(error, paths::imageDir());
-        ASSERT_TRUE(grid->AddResultRow("", "", 0));
+        EXPECT_FALSE(grid->AddResultRow("", "", 0));
         grid->WaitForPictures();
+        const QString reason = QDir::toNativeSeparators(picturePath("2-090312") + ".pending") + ": "
+                               + systemErrorText(error);
+        expectedBoxes << "The picture cannot be written; nothing is stored.\n" + reason;
+        expectedLog << "72 Save Image ID 1 " + reason;
     }
-    EXPECT_EQ(dialogs.texts(), QStringList({"ERROR: Save Image 72:1", "ERROR: Save Image 72:1"}));
-    EXPECT_EQ(logTexts(), QStringList({"72 Save Image ID 1", "72 Save Image ID 1"}));
-    auto q = select("select ImgId from data order by Id");
-    QStringList ids;
-    while (q.next())
-        ids << q.value(0).toString();
-    EXPECT_EQ(ids, QStringList({"1-090312", "2-090312", "3-090312"}));
+    EXPECT_EQ(dialogs.texts(), expectedBoxes);
+    EXPECT_EQ(logTexts(), expectedLog);
+    EXPECT_EQ(dataRows(), 1);
+    EXPECT_EQ(counter(), counterBefore) << "the counter's advance went back with the row";
+    EXPECT_EQ(grid->sgValue->rowCount(), 2);
+    EXPECT_EQ(gridRow(1), firstRow);
     EXPECT_EQ(test::readFile(picturePath("1-090312")), first);
-    EXPECT_FALSE(QFile::exists(picturePath("2-090312")));
     EXPECT_EQ(QDir(paths::imageDir()).entryList(QDir::Files), QStringList{"1-090312.png"});
+
+    // Save Image ticked without a picture to save: nothing is stored either.
+    dialogs.clear();
+    const QImage shownPicture = std::exchange(shown.picture, QImage());
+    EXPECT_FALSE(grid->AddResultRow("", "", 0));
+    EXPECT_EQ(dialogs.texts(), QStringList{"ERROR: Save Image 72:1"});
+    EXPECT_EQ(dataRows(), 1);
+    shown.picture = shownPicture;
+
+    // Once the disk takes pictures again, the next result gets the next id.
+    ASSERT_TRUE(grid->AddResultRow("", "", 0));
+    grid->WaitForPictures();
+    EXPECT_EQ(grid->sgValue->cell(30, 2), "2-090312");
+    EXPECT_TRUE(QFile::exists(picturePath("2-090312")));
+}
+
+TEST_F(ResultRows, PictureOfATargetPatchTheDiskRefusesIsToldAndNotNamed)
+{
+    shown.picture = noisyPicture(32, 32, 3);
+    {
+        ScopedWriteFault fault(EROFS, paths::imageDir());
+        EXPECT_FALSE(grid->SaveResultImage("5-090312"));
+    }
+    grid->WaitForPictures();
+    EXPECT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(
+        dialogs.texts().value(0).startsWith("The picture cannot be written; the value is stored without it.\n"));
+    EXPECT_TRUE(QDir(paths::imageDir()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(ResultRows, FailedInsertLeavesGridCounterAndPicturesUnchanged)

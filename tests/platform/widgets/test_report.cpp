@@ -501,9 +501,11 @@ public:
     bool accept = false;
     QString pdf;
     int seenPageCount = -1;
-    bool choose(QPrinter& printer, int pageCount, QWidget*) override
+    QString seenReport;
+    bool choose(QPrinter& printer, int pageCount, QWidget*, const QString& reportName) override
     {
         seenPageCount = pageCount;
+        seenReport = reportName;
         if (accept) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
@@ -519,9 +521,14 @@ TEST(ReportPrinting, PrintSetupGoesThroughThePrintDialogService)
     dialog.pdf = test::scratchDir(QStringLiteral("pdf")) + QStringLiteral("/chosen.pdf");
     setPrintDialogService(&dialog);
     SampleReport sample;
+    QObject form;
+    form.setObjectName(QStringLiteral("FrmPrintSample"));
+    sample.report.setParent(&form);  // the report form it belongs to names it
     auto printer = sample.run();
+    sample.report.setParent(nullptr);
     EXPECT_FALSE(printer->PrinterSetup());
     EXPECT_EQ(dialog.seenPageCount, 3);
+    EXPECT_EQ(dialog.seenReport, QStringLiteral("FrmPrintSample"));
 
     dialog.accept = true;
     ASSERT_TRUE(printer->PrinterSetup());
