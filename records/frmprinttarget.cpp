@@ -11,6 +11,7 @@ namespace {
 
 constexpr double kOrderBandHeight = 96;
 constexpr double kMarkSize = 72;
+constexpr double kCaptionLeft = 8;
 
 QImage Mark(const QColor& colour, const std::function<void(QPainter&)>& sign)
 {
@@ -108,7 +109,8 @@ void TFrmPrintTarget::FillTarget(const TargetReportSource& source)
         source.storedTargetSerial.isEmpty() ? source.currentTargetSerial : source.storedTargetSerial;
     rlODeviceSerial->Caption = source.deviceSerial;
     rlOUser->Caption = source.operatorName;
-    PlaceValuesAfterCaptions({{rlDeviceSerial, rlODeviceSerial}, {rlTargetSerial, rlOTargetSerial}});
+    PlaceCaptionLines({{rlDeviceSerial, rlODeviceSerial}, {rlTargetSerial, rlOTargetSerial}}, kCaptionLeft,
+                      Report->bandWidth() - kMarkSize - 24, true);
     rImgOk->Enabled = source.passed;
     rImgErr->Enabled = !source.passed;
 

@@ -247,10 +247,11 @@ TEST_F(ListReports, ResultsListColumnsStopAtFifteenAndAtTheBandsEnd)
         QList<int> taken;
         double lastLeft;
     };
-    const QList<int> narrow(25, 30);
+    // Narrow, yet wide enough for the cells' texts: columns keep their screen widths.
+    const QList<int> narrow(25, 40);
     constexpr double number = TFrmPrintList::kNumberWidth;
     const Case cases[] = {
-        {"fifteen at most", narrow, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, number + 13 * 30},
+        {"fifteen at most", narrow, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, number + 13 * 40},
         {"the column passing 718 and all after it are left out", {100, 100, 100, 100, 100, 100, 100, 10},
          {2, 3, 4, 5, 6, 7}, number + 500},
         {"a column ending at 718 fits", {100, 100, 100, 100, 100, 100, 718 - int(number) - 600, 10},
@@ -312,11 +313,13 @@ TEST_F(ListReports, ResultsListRowNumbersOfFiveDigitsPrintWholeInTheirColumn)
         EXPECT_EQ(placed.text(), digits);
         EXPECT_DOUBLE_EQ(placed.style().font.pointSizeF(), 8) << digits;  // no need to shrink
     }
-    // Longer ones shrink rather than run over the column.
+    // A longer one placed in the column as laid out ends in an ellipsis at
+    // the cells' size rather than run over the column.
     number->Caption = QStringLiteral("99999999");
     number->Print(PrintContext{page, QPointF()});
     const auto& placed = dynamic_cast<const TextElement&>(*page.pages().back().elements.back());
-    EXPECT_LT(placed.style().font.pointSizeF(), 8);
+    EXPECT_DOUBLE_EQ(placed.style().font.pointSizeF(), 8);
+    EXPECT_TRUE(placed.text().endsWith(QChar(0x2026)));
     EXPECT_LE(placed.rect().width(), TFrmPrintList::kNumberWidth);
 }
 
