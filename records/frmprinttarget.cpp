@@ -64,6 +64,7 @@ TFrmPrintTarget::TFrmPrintTarget(QObject* parent)
     rlOTarget = BandOrder->add<Label>(QStringLiteral("rlOTarget"), 8, 6, width - kMarkSize - 40, 26);
     rlOTarget->Font.setPointSize(14);
     rlOTarget->Font.setBold(true);
+    rlOTarget->FitWidth = true;  // never under the pass or fail mark
     const auto serialLine = [this](Label*& name, const char* nameId, int tag, const QString& builtIn, Label*& value,
                                    const char* valueId, double top) {
         name = BandOrder->add<Label>(QString::fromLatin1(nameId), 8, top, 150, 18);
