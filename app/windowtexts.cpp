@@ -341,8 +341,8 @@ void setReportTitle(const Row& row)
         return;
     report->setProperty(kCharsetProperty, int(gCharset));
     QStringList parts;
-    for (int text : row.texts)
-        parts << gsLangText[text];
+    for (int index = row.first; index < row.first + int(row.texts.size()); ++index)
+        parts << textOf(row, index);
     if (const QString text = parts.join(QStringLiteral(" - ")); !parts.contains(QString()))
         report->ReportTitle = text;
 }
