@@ -151,7 +151,9 @@ void TValueBlock::PlaceFields(double right, std::vector<ReportField> moreRight)
     // Right-aligned, the plate line carries a target patch's device serial.
     const bool serialInPlateLine = (rlOPlateType->Alignment & Qt::AlignRight) != 0;
     ReportColumn details{origin.x() + kRightColumn,
-                         {{0, rlUser, rlOUser}, {1, rlPlateType, rlOPlateType, serialInPlateLine}, {2, rlColor, rlOColor}}};
+                         {{0, rlUser, rlOUser},
+                          {1, rlPlateType, rlOPlateType, serialInPlateLine},
+                          {2, rlColor, rlOColor}}};
     details.fields.insert(details.fields.end(), moreRight.begin(), moreRight.end());
     PlaceReportColumns({values, details}, right);
 }
