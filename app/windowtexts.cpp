@@ -156,9 +156,13 @@ void appendReports(std::vector<Row>& rows)
     const std::pair<const char*, int> titles[] = {{"FrmPrintCurve", 300}, {"FrmPrintCust", 301},
                                                   {"FrmPrintImg", 302},   {"FrmPrintList", 301},
                                                   {"FrmPrintOrder", 301}, {"FrmPrintOrdImg", 302},
-                                                  {"FrmPrintTarget", 300}};
+                                                  {"FrmPrintTarget", 85}};
     for (const auto& [form, text] : titles)
         rows.push_back(report(Set::ReportTitle, form, "", text));
+    // The comparison report is named as the print dialog offers it.
+    Row comparison = report(Set::ReportTitle, "FrmPrintCompChart");
+    comparison.texts = {84, 180};
+    rows.push_back(comparison);
     // The target report's serial captions keep their own texts ("Device
     // Serial", "Target Serial") from the pass over the text ids: text 85 is
     // the report's name and 86 would name the device serial only.
@@ -336,7 +340,10 @@ void setReportTitle(const Row& row)
     if (!report)
         return;
     report->setProperty(kCharsetProperty, int(gCharset));
-    if (const QString text = textOf(row, row.first); !text.isEmpty())
+    QStringList parts;
+    for (int index = row.first; index < row.first + int(row.texts.size()); ++index)
+        parts << textOf(row, index);
+    if (const QString text = parts.join(QStringLiteral(" - ")); !parts.contains(QString()))
         report->ReportTitle = text;
 }
 

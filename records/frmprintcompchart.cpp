@@ -12,10 +12,13 @@ using namespace corvala::report;
 namespace {
 
 constexpr double kBandHeight = 873;
+constexpr double kUserLeft = 16;
+constexpr double kUserRight = 681;
 constexpr double kRowHeight = 17;
 constexpr double kLegendHeaderTop = 416;
 constexpr double kFirstLegendTop = 434;
 constexpr int kLegendPointSize = 10;
+constexpr double kCellPadding = 3;
 // The operator's line below the last legend row, the comment below it.
 constexpr double kUserGap = 16;
 constexpr double kCommentGap = 26;
@@ -45,6 +48,7 @@ Label* LegendLabel(Band* band, const QString& name, double left, double top, dou
     label->Alignment = Qt::AlignHCenter | Qt::AlignVCenter;
     label->AutoSize = false;
     label->FitWidth = true;  // a long job or curve name stays in its cell
+    label->Padding = kCellPadding;
     label->Font.setPointSize(kLegendPointSize);
     label->FrameStyle.sides = frame;
     return label;
@@ -150,7 +154,7 @@ void TFrmPrintCompChart::FillLegend(const CompChartSource& source)
     for (Label* label : {rlNo, rlOColor, rlOJob, rlOSeries, rlOCurve})
         label->Caption.clear();
     rlOUser->Caption = source.operatorName;
-    PlaceValuesAfterCaptions({{rlUser, rlOUser}});
+    PlaceCaptionLines({{rlUser, rlOUser}}, kUserLeft, kUserRight);
     // Rows of an earlier print never show again, also when no curve is compared now.
     for (const auto& labels : LegendRows)
         for (Label* label : labels)
@@ -177,5 +181,37 @@ void TFrmPrintCompChart::FillLegend(const CompChartSource& source)
                                               ListCell(list, kSeriesTimeColumn, row));
         labels[3]->Caption = ListCell(list, kCurveNameColumn, row);
     }
+    PlaceLegendColumns();
     PlaceUserAndComment(lastRow);
+}
+
+void TFrmPrintCompChart::PlaceLegendColumns()
+{
+    // The series (id, date and time) prints whole; job and curve names share
+    // the rest of the legend's width.
+    const std::array<Label*, 3> headers = {rlJob, rlSeries, rlCurve};
+    std::vector<TableColumnWidth> columns;
+    for (std::size_t c = 1; c < kLegendColumns.size(); ++c) {
+        double need = WholeTextWidth(headers[c - 1]->Font, headers[c - 1]->Caption);
+        for (const auto& labels : LegendRows)
+            if (labels[c]->Enabled)
+                need = std::max(need, WholeTextWidth(labels[c]->Font, labels[c]->Caption));
+        columns.push_back({kLegendColumns[c].width, need + 2 * kCellPadding, c == 2});
+    }
+    const LegendColumn& last = kLegendColumns.back();
+    const double left = kLegendColumns[1].left;
+    const std::vector<double> widths = ShareColumnWidths(columns, last.left + last.width - left);
+    double at = left;
+    for (std::size_t c = 1; c < kLegendColumns.size(); ++c) {
+        const double width = widths[c - 1];
+        for (const auto& labels : LegendRows) {
+            labels[c]->Left = at;
+            labels[c]->Width = width;
+        }
+        // The headers' frames meet the colour column's header.
+        const double headerLeft = c == 1 ? rlNo->Left + rlNo->Width : at;
+        headers[c - 1]->Left = headerLeft;
+        headers[c - 1]->Width = at + width - headerLeft;
+        at += width;
+    }
 }

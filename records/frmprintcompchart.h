@@ -66,4 +66,5 @@ public:
 private:
     // The operator's line and the comment follow the legend's last row.
     void PlaceUserAndComment(int legendRows);
+    void PlaceLegendColumns();
 };

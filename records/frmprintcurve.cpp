@@ -62,13 +62,20 @@ TFrmPrintCurve::TFrmPrintCurve(QObject* parent)
     setObjectName(QStringLiteral("FrmPrintCurve"));
     Header = std::make_unique<TJobHeader>(Report, BandTitle);
     Header->ReadsJobZero = true;
-    Header->BandOrder->BeforePrint = [](Band&, bool& print) { print = JobDetailsTicked(); };
-    Header->BandOrderDetails->BeforePrint = [this](Band&, bool& print) { print = JobDetailsTicked() && panelShown; };
+    Header->BandOrder->BeforePrint = [this](Band&, bool& print) { print = HeaderShown(); };
+    Header->BandOrderDetails->BeforePrint = [this](Band&, bool& print) { print = HeaderShown() && panelShown; };
 
     Header->rlOUser = rlOUser;
 }
 
 TFrmPrintCurve::~TFrmPrintCurve() = default;
+
+// A measured series without a job has no job details to offer, but its
+// series, date and device still head the report.
+bool TFrmPrintCurve::HeaderShown() const
+{
+    return JobDetailsTicked() || (measured && jobId == 0);
+}
 
 void TFrmPrintCurve::ApplyLanguageTexts()
 {
@@ -87,6 +94,7 @@ void TFrmPrintCurve::PrintCurve(const CurveReportSource& source)
 void TFrmPrintCurve::FillJob(const CurveReportSource& source)
 {
     measured = source.measured;
+    jobId = source.jobId;
     Header->Sources.missingJobName = [caption = source.jobCaption] { return caption; };
     Header->FillJobHeader(source.jobId);
     Header->rlSeries->Enabled = true;
@@ -176,4 +184,5 @@ void TFrmPrintCurve::FillTable(const CurveReportSource& source)
 void TFrmPrintCurve::ReportBeforePrint()
 {
     Table.TakeHeaderTexts();
+    Header->PlaceFields();
 }

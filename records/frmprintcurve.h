@@ -79,6 +79,8 @@ protected:
 private:
     void ShowOperatorAndDevice(const CurveReportSource& source);
     void ShowDevice(const QString& device);
+    bool HeaderShown() const;
     bool panelShown = true;
     bool measured = false;
+    int jobId = 0;
 };

@@ -123,7 +123,7 @@ void TFrmPrintCust::ReportBeforePrint()
             captions[i]->Caption = RememberedCaptions[i];
             lines.emplace_back(captions[i], values[i]);
         }
-        PlaceValuesAfterCaptions(lines);
+        PlaceCaptionLines(lines, block->rloCompany->Left, block->rloCompany->Left + block->rloCompany->Width);
     }
 }
 

@@ -15,9 +15,13 @@ constexpr double kPictureHeight = 480;
 constexpr double kFrameWidth = 690;
 constexpr double kFrameHeight = 200;
 constexpr double kDividerLeft = 340;
+// Between the frame's edge and the values inside it.
+constexpr double kFrameInnerMargin = 16;
 // The target report's caption of the same words.
 constexpr int kTargetSerialTag = 1045;
 constexpr double kTargetSerialWidth = 140;
+constexpr double kTargetLineTop = 6;
+constexpr double kTargetLineHeight = 18;
 
 }  // namespace
 
@@ -99,16 +103,29 @@ void TFrmPrintImg::ReportBeforePrint()
     if (BandTarget->Enabled)
         PlaceTargetLine();
     Values->TakeValueNames(MeasuringValueNames ? MeasuringValueNames() : QHash<QString, QString>{});
+    const double frameRight = (Report->bandWidth() + kFrameWidth) / 2;
+    Values->PlaceFields(frameRight - kFrameInnerMargin,
+                        {{3, nullptr, rlODevice}, {4, nullptr, rlODate, true}, {5, nullptr, rlOComment}});
 }
 
 void TFrmPrintImg::PlaceTargetLine()
 {
-    // The serial and its caption keep to the right edge of the picture, the
-    // caption as wide as its language needs; the check's caption takes the rest.
+    // The serial, whole, and its caption keep to the right edge of the
+    // picture, the caption as wide as its language needs; the check's caption
+    // (with its date) prints whole before them, or above them where the line
+    // cannot hold both.
     constexpr double kGap = 8;
     const double right = rlOTargetSerial->Left + rlOTargetSerial->Width;
-    const double serialWidth = std::min(kTargetSerialWidth, rlOTargetSerial->PrintedWidth());
+    const double serialWidth = WholeTextWidth(rlOTargetSerial->Font, rlOTargetSerial->Caption);
+    rlOTargetSerial->Left = right - serialWidth;
+    rlOTargetSerial->Width = serialWidth;
     const double captionWidth = rlTargetSerial->PrintedWidth();
     rlTargetSerial->Left = right - serialWidth - kGap - captionWidth;
-    rlOTarget->Width = std::max(0.0, rlTargetSerial->Left - kGap - rlOTarget->Left);
+    const double checkWidth = WholeTextWidth(rlOTarget->Font, rlOTarget->Caption);
+    const bool oneLine = rlOTarget->Left + checkWidth + kGap <= rlTargetSerial->Left;
+    const double serialTop = oneLine ? kTargetLineTop : kTargetLineTop + kTargetLineHeight;
+    rlTargetSerial->Top = serialTop;
+    rlOTargetSerial->Top = serialTop;
+    rlOTarget->Width = oneLine ? rlTargetSerial->Left - kGap - rlOTarget->Left : right - rlOTarget->Left;
+    BandTarget->Height = serialTop + kTargetLineHeight + 6;
 }

@@ -4,6 +4,10 @@
 #include "platform/widgets/gridadapter.h"
 #include "platform/widgets/reportprinters.h"
 #include "records/frmgrid.h"
+#include "records/reportcaptions.h"
+
+#include <algorithm>
+#include <vector>
 
 using namespace corvala::report;
 
@@ -13,6 +17,16 @@ constexpr int kFirstGridColumn = 2;
 // are never listed.
 constexpr int kLastGridColumn = 26;
 const QColor kHeaderColour(241, 239, 226);
+// Between a cell's rules and its text.
+constexpr double kCellPadding = 3;
+
+// Columns whose values are never cut short: series, step number, measured
+// values, date, time, device serial and program version.
+bool PrintsWhole(int gridColumn)
+{
+    return gridColumn == 3 || (gridColumn >= 5 && gridColumn <= 13) || gridColumn == 19 || gridColumn == 20
+           || gridColumn == 24 || gridColumn == 25;
+}
 
 Label* CellLabel(Band* band, const QString& name, unsigned frameSides)
 {
@@ -20,6 +34,7 @@ Label* CellLabel(Band* band, const QString& name, unsigned frameSides)
     label->Font = QFont(QStringLiteral("Arial"), 8);
     label->AutoSize = false;
     label->FitWidth = true;
+    label->Padding = kCellPadding;
     label->FrameStyle.sides = frameSides;
     label->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
     label->Enabled = false;
@@ -92,6 +107,30 @@ void TFrmPrintList::PrepareColumns()
     if (UsedColumns > 1) {
         for (Label* label : {rl[UsedColumns - 1], rlO[UsedColumns - 1]})
             label->Width = kTableRight - label->Left;
+        ShareColumns();
+    }
+}
+
+void TFrmPrintList::ShareColumns()
+{
+    std::vector<TableColumnWidth> columns;
+    for (int k = 1; k <= UsedColumns; ++k) {
+        Label* header = rl[k - 1];
+        Label* cell = rlO[k - 1];
+        const int source = SourceColumn[k - 1];
+        double need = WholeTextWidth(header->Font, header->Caption);
+        for (int row = 1; row < RowEnd(); ++row)
+            need = std::max(need, WholeTextWidth(cell->Font, k == 1 ? QString::number(row) : grid->cell(source, row)));
+        columns.push_back({header->Width, need + 2 * kCellPadding, k == 1 || PrintsWhole(source)});
+    }
+    const std::vector<double> widths = ShareColumnWidths(columns, kTableRight);
+    double left = 0;
+    for (int k = 1; k <= UsedColumns; ++k) {
+        for (Label* label : {rl[k - 1], rlO[k - 1]}) {
+            label->Left = left;
+            label->Width = widths[static_cast<std::size_t>(k - 1)];
+        }
+        left += widths[static_cast<std::size_t>(k - 1)];
     }
 }
 

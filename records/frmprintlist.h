@@ -56,6 +56,9 @@ private:
     // The grid rows printed: 1 to this - 1.
     int RowEnd() const;
     void ResetColumns();
+    // Columns that print whole (numbers, dates, serials) take their width
+    // from the others; the others take what is free.
+    void ShareColumns();
     // Column k takes grid column `column` at `left`; false when it would end
     // beyond the header band.
     bool TakeColumn(int k, int column, double left, double width);

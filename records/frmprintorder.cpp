@@ -4,6 +4,10 @@
 #include "records/jobstore.h"
 #include "records/reportcaptions.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 using namespace corvala::report;
 
 namespace {
@@ -11,6 +15,9 @@ constexpr double kHeaderHeight = 22;
 constexpr double kLineHeight = 18;
 // Left edges of the five columns; the last runs to the band's end.
 constexpr double kColumnLeft[] = {4, 84, 330, 430, 620};
+
+constexpr double kColumnGap = 6;
+constexpr double kTableLeft = 4;
 
 Label* AddLabel(Band* band, const QString& name, int column, double bandWidth, double top)
 {
@@ -69,18 +76,52 @@ void TFrmPrintOrder::PrintJobList(const corvala::GridAdapter& grid)
     Grid = nullptr;
 }
 
+std::array<int, 5> TFrmPrintOrder::GridColumns() const
+{
+    return {OrderNoUsed ? kOrderNoColumn : 0, kNameColumn, kDateColumn, kCustomerColumn, kOperatorColumn};
+}
+
+void TFrmPrintOrder::ReportBeforePrint()
+{
+    gJobReportRow = 0;
+    PlaceColumns();
+}
+
+void TFrmPrintOrder::PlaceColumns()
+{
+    // Numbers and dates print whole; names share what is left.
+    const std::array<Label*, 5> headers = {rlNr, rlOrder, rlDate, rlCustomer, rlUser};
+    const std::array<Label*, 5> cells = {rlONr, rlOOrder, rlODate, rlOCustomer, rlOUser};
+    const std::array<int, 5> columns = GridColumns();
+    std::vector<TableColumnWidth> widths;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const double design = (c + 1 < columns.size() ? kColumnLeft[c + 1] : Report->bandWidth()) - kColumnLeft[c];
+        double need = WholeTextWidth(headers[c]->Font, headers[c]->Caption);
+        for (int row = 1; Grid && row < Grid->rowCount(); ++row)
+            need = std::max(need, WholeTextWidth(cells[c]->Font, Grid->cell(columns[c], row)));
+        widths.push_back({design - kColumnGap, need, c == 0 || c == 2});
+    }
+    const double total = Report->bandWidth() - 2 * kTableLeft - kColumnGap * (columns.size() - 1);
+    const std::vector<double> shared = ShareColumnWidths(widths, total);
+    double left = kTableLeft;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        for (Label* label : {headers[c], cells[c]}) {
+            label->Left = left;
+            label->Width = shared[c];
+        }
+        left += shared[c] + kColumnGap;
+    }
+}
+
 bool TFrmPrintOrder::NeedData()
 {
     ++gJobReportRow;
     if (!Grid || gJobReportRow >= Grid->rowCount())
         return false;
     const int row = gJobReportRow;
-    const std::pair<Label*, int> cells[] = {{rlONr, OrderNoUsed ? kOrderNoColumn : 0},
-                                            {rlOOrder, kNameColumn},
-                                            {rlODate, kDateColumn},
-                                            {rlOCustomer, kCustomerColumn},
-                                            {rlOUser, kOperatorColumn}};
-    for (const auto& [label, column] : cells)
-        label->Caption = FittedCaption(*label, Grid->cell(column, row));
+    const std::array<Label*, 5> cells = {rlONr, rlOOrder, rlODate, rlOCustomer, rlOUser};
+    const std::array<int, 5> columns = GridColumns();
+    for (std::size_t c = 0; c < cells.size(); ++c)
+        cells[c]->Caption = FittedCaption(*cells[c], Grid->cell(columns[c], row));
     return true;
 }

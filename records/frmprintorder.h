@@ -6,6 +6,8 @@
 #include "records/frmorders.h"
 #include "records/reportframe.h"
 
+#include <array>
+
 class TFrmPrintOrder : public TReportFrame, public ReportForm, public JobListPrinter {
     Q_OBJECT
 public:
@@ -33,8 +35,12 @@ public:
     bool OrderNoUsed = false;
 
 protected:
-    void ReportBeforePrint() override { gJobReportRow = 0; }
+    void ReportBeforePrint() override;
 
 private:
     bool NeedData();
+    // The grid columns of the five report columns.
+    std::array<int, 5> GridColumns() const;
+    // Column widths from the texts the run prints.
+    void PlaceColumns();
 };

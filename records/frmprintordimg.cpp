@@ -10,7 +10,10 @@ namespace {
 
 constexpr double kPictureWidth = 640;
 constexpr double kPictureHeight = 480;
+constexpr double kValueFrameLeft = 8;
+constexpr double kValueFrameWidth = 688;
 constexpr double kValueFrameHeight = 186;
+constexpr double kValueInnerMargin = 12;
 
 }  // namespace
 
@@ -26,7 +29,7 @@ TFrmPrintOrdImg::TFrmPrintOrdImg(QObject* parent) : TReportFrame(kReportTitle, p
     BandDetail = Report->addBand(BandType::Detail, QStringLiteral("BandDetail"), kValueFrameHeight + 12);
     QRRoundRect1 = new TQRRoundRect(BandDetail);
     QRRoundRect1->setObjectName(QStringLiteral("QRRoundRect1"));
-    QRRoundRect1->setGeometry(8, 4, 688, kValueFrameHeight);
+    QRRoundRect1->setGeometry(kValueFrameLeft, 4, kValueFrameWidth, kValueFrameHeight);
     QRShape1 = BandDetail->add<Shape>(QStringLiteral("QRShape1"), 352, 16, 2, kValueFrameHeight - 24);
     QRShape1->ShapeKind = ShapeType::VerticalLine;
     Values = std::make_unique<TValueBlock>(BandDetail, QPointF(20, 16));
@@ -71,4 +74,7 @@ void TFrmPrintOrdImg::FillJob()
 void TFrmPrintOrdImg::ReportBeforePrint()
 {
     Values->TakeValueNames(MeasuringValueNames ? MeasuringValueNames() : QHash<QString, QString>{});
+    Values->PlaceFields(kValueFrameLeft + kValueFrameWidth - kValueInnerMargin,
+                        {{3, nullptr, rlOImgDate, true}, {4, nullptr, rlOComment}, {5, nullptr, rMemoComment}});
+    Header->PlaceFields();
 }

@@ -11,6 +11,7 @@ namespace {
 
 constexpr double kOrderBandHeight = 96;
 constexpr double kMarkSize = 72;
+constexpr double kCaptionLeft = 8;
 
 QImage Mark(const QColor& colour, const std::function<void(QPainter&)>& sign)
 {
@@ -63,6 +64,7 @@ TFrmPrintTarget::TFrmPrintTarget(QObject* parent)
     rlOTarget = BandOrder->add<Label>(QStringLiteral("rlOTarget"), 8, 6, width - kMarkSize - 40, 26);
     rlOTarget->Font.setPointSize(14);
     rlOTarget->Font.setBold(true);
+    rlOTarget->FitWidth = true;  // never under the pass or fail mark
     const auto serialLine = [this](Label*& name, const char* nameId, int tag, const QString& builtIn, Label*& value,
                                    const char* valueId, double top) {
         name = BandOrder->add<Label>(QString::fromLatin1(nameId), 8, top, 150, 18);
@@ -108,7 +110,8 @@ void TFrmPrintTarget::FillTarget(const TargetReportSource& source)
         source.storedTargetSerial.isEmpty() ? source.currentTargetSerial : source.storedTargetSerial;
     rlODeviceSerial->Caption = source.deviceSerial;
     rlOUser->Caption = source.operatorName;
-    PlaceValuesAfterCaptions({{rlDeviceSerial, rlODeviceSerial}, {rlTargetSerial, rlOTargetSerial}});
+    PlaceCaptionLines({{rlDeviceSerial, rlODeviceSerial}, {rlTargetSerial, rlOTargetSerial}}, kCaptionLeft,
+                      Report->bandWidth() - kMarkSize - 24, true);
     rImgOk->Enabled = source.passed;
     rImgErr->Enabled = !source.passed;
 

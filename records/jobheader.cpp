@@ -29,6 +29,11 @@ constexpr int kDeviceTag = 25025;
 // Customer columns by position.
 constexpr int kStateColumn = 8;
 
+// Header geometry, 1/96 inch.
+constexpr double kHeaderLeft = 8;
+constexpr double kHeaderRightColumn = 360;
+constexpr double kHeaderRight = 710;
+
 // Panel geometry, 1/96 inch.
 constexpr double kPanelLeft = 8;
 constexpr double kPanelTop = 9;
@@ -170,6 +175,8 @@ void TJobHeader::ClearJobHeader()
     const bool orderNo = Sources.orderNoShown && Sources.orderNoShown();
     rlOrdernr->Enabled = orderNo;
     rlOOrdernr->Enabled = orderNo;
+    for (Label* label : {rlDate, rlODate, rlCustomer, rlOCustomer})
+        label->Enabled = true;
     for (int slot = 1; slot <= kParamSlots; ++slot) {
         N[slot]->Enabled = false;
         V[slot]->Enabled = false;
@@ -186,10 +193,15 @@ void TJobHeader::FillJobHeader(int jobId)
     }
     BandOrder->Enabled = true;
     const std::optional<JobRow> job = JobStore().LoadJobDetail(jobId);
-    if (job)
+    if (job) {
         FillFromJob(*job);
-    else if (Sources.missingJobName)
-        rlOOrder->Caption = Sources.missingJobName();
+    } else {
+        // No job: no empty number, date or customer lines under its caption.
+        for (Label* label : {rlOrdernr, rlOOrdernr, rlDate, rlODate, rlCustomer, rlOCustomer})
+            label->Enabled = false;
+        if (Sources.missingJobName)
+            rlOOrder->Caption = Sources.missingJobName();
+    }
     if (rlOUser && rlOUser->Caption.isEmpty() && Sources.operatorName)
         rlOUser->Caption = Sources.operatorName();
     if (job)
@@ -200,6 +212,7 @@ void TJobHeader::FillJobHeader(int jobId)
     V[deviceSlot]->Caption = rlTempDevice->Caption;
     N[deviceSlot]->Enabled = true;
     V[deviceSlot]->Enabled = true;
+    PlaceSlotValues();
     rLine->Enabled = Placement.lineShown();
     rPanel->Height = Placement.panelHeight();
     BandOrderDetails->Height = rPanel->Height + 20;
@@ -233,14 +246,34 @@ void TJobHeader::ShowParams(const JobRow& job)
     PlaceSlotValues();
 }
 
+void TJobHeader::PlaceFields()
+{
+    // Number and customer with the address below at the left, date, series
+    // and the job's comment at the right.
+    ReportColumn left{kHeaderLeft, {{0, rlOrdernr, rlOOrdernr, true}, {1, rlCustomer, rlOCustomer}}};
+    int row = 2;
+    for (Label* line : {rlOAddress, rlOCity, rlOCountry, rlOState})
+        left.fields.push_back({row++, nullptr, line, false, nullptr, true});
+    ReportColumn right{kHeaderRightColumn, {{0, rlDate, rlODate, true}, {1, rlSeries, rlOSeries, true}}};
+    for (row = 2; row <= 5; ++row)
+        right.fields.push_back({row, nullptr, rmComment});
+    PlaceReportColumns({left, right}, kHeaderRight);
+    PlaceSlotValues();
+}
+
 void TJobHeader::PlaceSlotValues()
 {
-    constexpr int kLastLeftSlot = 12;
-    std::vector<std::pair<Label*, Label*>> left, right;
-    for (int slot = 1; slot <= kParamSlots; ++slot)
-        (slot <= kLastLeftSlot ? left : right).emplace_back(N[slot], V[slot]);
-    PlaceValuesAfterCaptions(left);
-    PlaceValuesAfterCaptions(right);
+    const double right = kPanelLeft + kPanelWidth - 12;
+    ReportColumn press{slotPosition(1).x(), {}};
+    ReportColumn plateLeft{slotPosition(5).x(), {}};
+    ReportColumn plateRight{slotPosition(13).x(), {}};
+    for (int slot = 1; slot <= kParamSlots; ++slot) {
+        ReportColumn& column = slot <= 4 ? press : slot <= 12 ? plateLeft : plateRight;
+        const int row = slot <= 4 ? slot - 1 : slot <= 12 ? slot - 5 : slot - 13;
+        column.fields.push_back({row, N[slot], V[slot]});
+    }
+    PlaceReportColumns({press}, right);
+    PlaceReportColumns({plateLeft, plateRight}, right);
 }
 
 void TJobHeader::FillCustomer(const QString& company)

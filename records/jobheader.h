@@ -90,6 +90,9 @@ public:
     void StoreParamCaptions() const;
     // The series line: shown with the caption, or not at all.
     void SetSeries(const QString& caption);
+    // Every caption and value of the header and its panel by the reports'
+    // placement rule; run when the report starts, with the texts it prints.
+    void PlaceFields();
     // The slots' values start after the widest name of their column.
     void PlaceSlotValues();
 

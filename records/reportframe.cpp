@@ -75,6 +75,8 @@ void CopyChartIntoReport(ChartPrintable& printable, const corvala::ChartWidget& 
 {
     corvala::ChartWidget& reportChart = *printable.Chart();
     corvala::copyChart(reportChart, chart);
+    // The band under the window's selected point is the window's, not the report's.
+    reportChart.setBackImage(QImage());
     reportChart.viewport()->update();
     QCoreApplication::processEvents();
 }

@@ -144,7 +144,7 @@ void TTableChartBand::TakeHeaderTexts()
 {
     for (std::size_t c = 0; c < Header.size(); ++c)
         Header[c]->Caption = TableReportText(headerTexts[c]);
-    PlaceValuesAfterCaptions({{rlUser, rlOUser}});
+    PlaceCaptionLines({{rlUser, rlOUser}}, kChartLeft, kChartLeft + kChartWidth);
 }
 
 int TTableChartBand::PrepareRows(const corvala::GridAdapter* grid)

@@ -39,7 +39,7 @@ Label* addName(Band* band, const char* name, QPointF at)
 
 }  // namespace
 
-TValueBlock::TValueBlock(Band* band, QPointF origin)
+TValueBlock::TValueBlock(Band* band, QPointF origin) : origin(origin)
 {
     const auto row = [origin](int r, double column) { return origin + QPointF(column, r * kRowHeight); };
     const auto value = [origin](int r, double column) { return origin + QPointF(column + kValueLeft, r * kRowHeight); };
@@ -134,4 +134,26 @@ void TValueBlock::TakeValues(const QHash<QString, QString>& values, bool lineMod
     rlOEDge->Caption = values.value(QStringLiteral("lOEdge"));
     rlOVoid->Caption = values.value(QStringLiteral("lOVoid"));
     rlOMottle->Caption = values.value(QStringLiteral("lOMottle"));
+}
+
+void TValueBlock::PlaceFields(double right, std::vector<ReportField> moreRight)
+{
+    // A rule parts the values from operator, plate type and colour.
+    ReportColumn values{origin.x(), {{0, rlDot, rlODot},
+                                     {0, rlWidth, rlOWidth, false, rlWidthUnit},
+                                     {1, rlLines, rlOLines},
+                                     {2, rlSize, rlOSize, false, rlSizeUnit},
+                                     {3, rlDiam, rlODiam, false, rlDiamUnit},
+                                     {4, rlEdge, rlOEDge},
+                                     {5, rlVoid, rlOVoid},
+                                     {6, rlMottle, rlOMottle}},
+                        true};
+    // Right-aligned, the plate line carries a target patch's device serial.
+    const bool serialInPlateLine = (rlOPlateType->Alignment & Qt::AlignRight) != 0;
+    ReportColumn details{origin.x() + kRightColumn,
+                         {{0, rlUser, rlOUser},
+                          {1, rlPlateType, rlOPlateType, serialInPlateLine},
+                          {2, rlColor, rlOColor}}};
+    details.fields.insert(details.fields.end(), moreRight.begin(), moreRight.end());
+    PlaceReportColumns({values, details}, right);
 }

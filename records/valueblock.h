@@ -5,9 +5,12 @@
 // measuring window's, so the report speaks the current language and units.
 
 #include "platform/widgets/report.h"
+#include "records/reportcaptions.h"
 
 #include <QHash>
 #include <QString>
+
+#include <vector>
 
 class TValueBlock {
 public:
@@ -53,6 +56,12 @@ public:
     // ruling as `lOLines` or the measuring window's `lOlines` ...).
     void TakeValues(const QHash<QString, QString>& values, bool lineMode);
 
+    // Names, units and values by the reports' placement rule, the values
+    // ending at `right`; `moreRight` are the form's own lines of the right
+    // column below colour (rows from 3 on).
+    void PlaceFields(double right, std::vector<ReportField> moreRight);
+
 private:
+    QPointF origin;
     void placeUnits();
 };

@@ -63,7 +63,7 @@ void TextElement::paint(QPainter& painter) const
         flags |= Qt::TextWordWrap;
     }
     painter.setClipRect(rect().adjusted(-1, -1, 1, 1));
-    painter.drawText(rect(), flags, text());
+    painter.drawText(rect().adjusted(style_.padding, 0, -style_.padding, 0), flags, text());
     painter.setClipping(false);
     paintFrame(painter, rect(), style_.frame);
     painter.restore();

@@ -77,6 +77,8 @@ struct TextStyle {
     Frame frame;
     bool transparent = true;
     QColor background = Qt::white;
+    // Room between the frame's left and right edges and the text.
+    double padding = 0;
 };
 
 class TextElement : public PageElement {

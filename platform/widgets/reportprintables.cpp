@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 namespace corvala::report {
 
@@ -96,31 +95,28 @@ namespace {
 // Devices with another resolution hint glyphs a shade wider or narrower than
 // the design: measured text keeps this much in reserve.
 constexpr double kDeviceReserve = 0.96;
-// A text too long for its width shrinks down to this share of its size
-// before it is cut short.
-constexpr double kSmallestShrink = 0.6;
 
-// The font and lines that keep a single-line text within `width`.
-std::pair<QFont, QStringList> fittedText(QFont font, QStringList lines, double width)
+// The lines of a single-line text cut short where they do not fit `width`,
+// in the font as designed: a report never prints a text smaller than its
+// band's design.
+QStringList fittedLines(const QFont& font, QStringList lines, double width)
 {
     const double room = width * kDeviceReserve - 2;
-    const double needed = DesignTextWidth(font, lines);
-    if (needed <= room || room <= 0 || font.pointSizeF() <= 0)
-        return {font, lines};
-    // Glyph widths do not scale exactly with the size: step down until it fits.
-    const double smallest = font.pointSizeF() * kSmallestShrink;
-    font.setPointSizeF(std::max(smallest, font.pointSizeF() * room / needed));
-    while (DesignTextWidth(font, lines) > room && font.pointSizeF() > smallest) {
-        font.setPointSizeF(std::max(smallest, font.pointSizeF() - 0.25));
-    }
+    if (room <= 0 || DesignTextWidth(font, lines) <= room)
+        return lines;
     const QFontMetricsF metrics = DesignFontMetrics(font);
     for (QString& line : lines)
         if (metrics.horizontalAdvance(line) > room)
             line = metrics.elidedText(line, Qt::ElideRight, room);
-    return {font, lines};
+    return lines;
 }
 
 }  // namespace
+
+double WholeTextWidth(const QFont& font, const QString& text)
+{
+    return (DesignTextWidth(font, {text}) + 2) / kDeviceReserve + 0.5;
+}
 
 QString ElidedDesignText(const QFont& font, const QString& text, double width, const QString& keptEnd)
 {
@@ -148,6 +144,7 @@ TextStyle TextPrintable::style() const
     s.frame = FrameStyle;
     s.transparent = Transparent;
     s.background = Color;
+    s.padding = Padding;
     return s;
 }
 
@@ -166,7 +163,7 @@ double TextPrintable::printedWidth(const QStringList& lines) const
     }
     // A little slack so the last glyph is never clipped on a device whose
     // hinting makes the text a shade wider.
-    return DesignTextWidth(Font, lines) + 2;
+    return DesignTextWidth(Font, lines) + 2 + 2 * Padding;
 }
 
 ElementPtr TextPrintable::snapshot(const PrintContext& context, const QRectF& pageRect) const
@@ -175,7 +172,7 @@ ElementPtr TextPrintable::snapshot(const PrintContext& context, const QRectF& pa
     QRectF rect = pageRect;
     TextStyle textStyle = style();
     if (FitWidth && !WordWrap) {
-        std::tie(textStyle.font, lines) = fittedText(Font, lines, Width);
+        lines = fittedLines(Font, lines, Width - 2 * Padding);
     }
     if (AutoSize && !WordWrap) {
         const double width = FitWidth ? std::min(Width, printedWidth(lines)) : printedWidth(lines);

@@ -29,6 +29,9 @@ double DesignTextWidth(const QFont& font, const QStringList& lines);
 // `text` followed by `keptEnd`, the text cut short with an ellipsis where
 // both do not fit `width` as printed; `keptEnd` always prints whole.
 QString ElidedDesignText(const QFont& font, const QString& text, double width, const QString& keptEnd = {});
+// The width a label of `font` that cuts long texts short (FitWidth) needs to
+// print `text` whole.
+double WholeTextWidth(const QFont& font, const QString& text);
 
 // What a printable needs while its band is being placed.
 struct PrintContext {
@@ -87,9 +90,10 @@ public:
     // Width follows the text; a right-aligned label keeps its right edge.
     bool AutoSize = false;
     // A single-line text never runs past its width: a text too long for it
-    // prints in a smaller font, down to a limit, and is then cut short with
-    // an ellipsis.
+    // is cut short with an ellipsis, in its own font size.
     bool FitWidth = false;
+    // Room between the frame's left and right edges and the text.
+    double Padding = 0;
 
     bool IsBlank() const override;
 

@@ -431,8 +431,9 @@ TEST_F(ProgramInProcess, ThePrintCommandPrintsTheCurveOfTheCurveMeasurementWindo
     const PrintedByCommand printed = PrintThroughDialog(*FrmPrintSelect, *report, [this] { frame->btnPrintClick(); });
     gCurveMode = false;
     EXPECT_TRUE(printed.offered.contains(QStringLiteral("Curve report")));
-    // Without a current job the job header (and the series in it) stays off.
-    EXPECT_FALSE(printed.firstPage.contains(QStringLiteral("5 - 17.12.2026 10:00")));
+    // Without a current job the print dialog offers no job details, yet the
+    // measured series still heads the report.
+    EXPECT_TRUE(printed.firstPage.contains(QStringLiteral("5 - 17.12.2026 10:00")));
     for (const char* text : {"Pos.", "Mess.", "Diff.", "61.0", "6.0"})
         EXPECT_TRUE(printed.firstPage.contains(QString::fromLatin1(text))) << text;
 }

@@ -323,7 +323,7 @@ std::vector<Target> targetsOfTheLoad()
         {"FrmPrintList", "", Shown::ReportTitle, 0, 0, {301}},
         {"FrmPrintOrder", "", Shown::ReportTitle, 0, 0, {301}},
         {"FrmPrintOrdImg", "", Shown::ReportTitle, 0, 0, {302}},
-        {"FrmPrintTarget", "", Shown::ReportTitle, 0, 0, {300}},
+        {"FrmPrintTarget", "", Shown::ReportTitle, 0, 0, {85}},
         {"FrmSearch", "cbSearch1", Shown::Item, 0, 6, searchFields},
         {"FrmSearch", "cbSearch2", Shown::Item, 0, 6, searchFields},
         {"frmMain", "cbPlateType", Shown::Item, 0, 1, {220}},
@@ -369,6 +369,9 @@ TEST_F(WindowTexts, EveryTargetHoldsItsTextAfterALanguageChangeAndTheStepsLogInO
     EXPECT_EQ(curveColours->itemText(9), "L2-162 10");
     EXPECT_EQ(metric->forced, std::vector<bool>{true});
     EXPECT_TRUE(controlOf<ChartWidget>("FrmTarget", "Chart")->title().startsWith("L2-85"));
+    // The comparison report is named as the print dialog offers it.
+    EXPECT_EQ(formNamed("FrmPrintCompChart")->findChild<report::Report*>()->ReportTitle,
+              fixtureText(2, 84) + " - " + fixtureText(2, 180));
     // The target report names its serials by their own text ids.
     EXPECT_EQ(controlOf<report::Label>("FrmPrintTarget", "rlDeviceSerial")->Caption, "L2-T1043-1");
     EXPECT_EQ(controlOf<report::Label>("FrmPrintTarget", "rlTargetSerial")->Caption, "L2-T1045-1");

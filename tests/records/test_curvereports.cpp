@@ -373,6 +373,38 @@ TEST_F(CurveReport, DetailsUntickedDropOnlyTheJobHeader)
     EXPECT_TRUE(IsPlaced(*printer, "rlOUser"));
 }
 
+TEST_F(CurveReport, ASeriesWithoutAJobPrintsItsSeriesAndDeviceWithNoDetailsOffered)
+{
+    QSqlQuery query(QavDataDm->db());
+    ASSERT_TRUE(query.exec("insert into data (Device,Operator,JobId,MeasId) values ('QM150 #9','Ida',0,8)"));
+    source.jobId = 0;
+    source.measured = true;
+    source.seriesCaption = QStringLiteral("8 - 17.12.2026 11:45");
+    // The print dialog offers no job details for a curve without a job.
+    FrmPrintSelect->CheckDetails->setEnabled(false);
+    const auto printer = print();
+    EXPECT_EQ(PlacedText(*printer, "rlOSeries"), "8 - 17.12.2026 11:45");
+    const QStringList texts = printer->page(1).texts();
+    EXPECT_EQ(texts.value(texts.indexOf("Device") + 1), "QM150 #9");
+    // No empty number, date or customer lines under the curve window's job.
+    for (const char* empty : {"rlOrdernr", "rlDate", "rlCustomer"})
+        EXPECT_FALSE(IsPlaced(*printer, empty)) << empty;
+
+    // From the curve editor (not measured) the switch alone decides.
+    source.measured = false;
+    EXPECT_FALSE(IsPlaced(*print(), "rlOOrder"));
+}
+
+TEST_F(CurveReport, TheWindowsSelectionBandIsNotPrinted)
+{
+    QImage band(200, 10, QImage::Format_RGB32);
+    band.fill(QColor(255, 255, 200));
+    chart->setBackImage(band);
+    CopyChartIntoReport(*form.rChart, *chart);
+    EXPECT_TRUE(form.rChart->Chart()->backImage().isNull());
+    EXPECT_EQ(chart->backImage(), band) << "the window keeps its band";
+}
+
 TEST_F(CurveReport, ThePrintedPdfCarriesTheTableAndTheChartsAxisTitles)
 {
     RegisterReportPreview();

@@ -15,6 +15,7 @@
 #include "records/frmprintlist.h"
 #include "records/frmprintorder.h"
 #include "records/frmprintselect.h"
+#include "records/reportcaptions.h"
 #include "tests/platform/widgets/reportsample.h"
 #include "tests/records/ordernosetting.h"
 #include "tests/support/testenv.h"
@@ -247,10 +248,11 @@ TEST_F(ListReports, ResultsListColumnsStopAtFifteenAndAtTheBandsEnd)
         QList<int> taken;
         double lastLeft;
     };
-    const QList<int> narrow(25, 30);
+    // Narrow, yet wide enough for the cells' texts: columns keep their screen widths.
+    const QList<int> narrow(25, 40);
     constexpr double number = TFrmPrintList::kNumberWidth;
     const Case cases[] = {
-        {"fifteen at most", narrow, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, number + 13 * 30},
+        {"fifteen at most", narrow, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, number + 13 * 40},
         {"the column passing 718 and all after it are left out", {100, 100, 100, 100, 100, 100, 100, 10},
          {2, 3, 4, 5, 6, 7}, number + 500},
         {"a column ending at 718 fits", {100, 100, 100, 100, 100, 100, 718 - int(number) - 600, 10},
@@ -312,12 +314,44 @@ TEST_F(ListReports, ResultsListRowNumbersOfFiveDigitsPrintWholeInTheirColumn)
         EXPECT_EQ(placed.text(), digits);
         EXPECT_DOUBLE_EQ(placed.style().font.pointSizeF(), 8) << digits;  // no need to shrink
     }
-    // Longer ones shrink rather than run over the column.
+    // A longer one placed in the column as laid out ends in an ellipsis at
+    // the cells' size rather than run over the column.
     number->Caption = QStringLiteral("99999999");
     number->Print(PrintContext{page, QPointF()});
     const auto& placed = dynamic_cast<const TextElement&>(*page.pages().back().elements.back());
-    EXPECT_LT(placed.style().font.pointSizeF(), 8);
+    EXPECT_DOUBLE_EQ(placed.style().font.pointSizeF(), 8);
+    EXPECT_TRUE(placed.text().endsWith(QChar(0x2026)));
     EXPECT_LE(placed.rect().width(), TFrmPrintList::kNumberWidth);
+}
+
+TEST(TableColumnWidths, NumbersTakeTheirWidthFirstAndNamesTheFreeWidthThatIsLeft)
+{
+    struct Case {
+        const char* what;
+        std::vector<TableColumnWidth> columns;  // design, need, identifying
+        std::vector<double> widths;
+    };
+    const Case cases[] = {
+        {"all fit: the design stays", {{100, 60, true}, {200, 150, false}, {100, 90, false}}, {100, 200, 100}},
+        {"a number takes free width first",
+         {{60, 100, true}, {200, 150, false}, {140, 120, false}},
+         {100, 200 - 40 * 50.0 / 70, 140 - 40 * 20.0 / 70}},
+        {"then width from the names, never from another number",
+         {{60, 200, true}, {100, 300, false}, {100, 100, true}, {100, 300, false}},
+         {200, 100 - 140 * 76.0 / 152, 100, 100 - 140 * 76.0 / 152}},
+        {"a name takes free width only",
+         {{100, 300, false}, {100, 80, true}, {100, 70, false}},
+         {100 + 20 + 30, 80, 70}},
+    };
+    for (const Case& c : cases) {
+        double total = 0;
+        for (const TableColumnWidth& column : c.columns)
+            total += column.design;
+        const std::vector<double> widths = ShareColumnWidths(c.columns, total);
+        ASSERT_EQ(widths.size(), c.widths.size()) << c.what;
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            EXPECT_NEAR(widths[i], c.widths[i], 1e-9) << c.what << " column " << i;
+    }
 }
 
 TEST(ReportFooter, TheFixedLogoPrintsAndThePrintLogoCoversItsTopLeftCorner)

@@ -453,13 +453,13 @@ TEST_F(PrintCommand, ALongColourStaysInsideItsFrameAndASevenLineCommentPrintsWho
     const PageElement* colour = page.find(QStringLiteral("rlOColor"));
     const PageElement* comment = page.find(QStringLiteral("rMemoComment"));
     ASSERT_TRUE(frame && colour && comment);
-    // Smaller, and cut short only where the smallest size is still too wide.
+    // At its own size, cut short only where its row has no room left.
     const QString full = QStringLiteral("Cyan (Red) (Yellow (Blue))");
     EXPECT_TRUE(colour->text() == full
                 || (colour->text().endsWith(QChar(0x2026)) && full.startsWith(colour->text().chopped(1))))
         << colour->text().toStdString();
     EXPECT_GE(colour->text().size(), 20);
-    EXPECT_LT(dynamic_cast<const TextElement&>(*colour).style().font.pointSizeF(), 10);
+    EXPECT_DOUBLE_EQ(dynamic_cast<const TextElement&>(*colour).style().font.pointSizeF(), 10);
     EXPECT_LT(colour->rect().right(), frame->rect().right() - 8);
     EXPECT_EQ(comment->text(), kSevenLineComment);
     EXPECT_LT(comment->rect().bottom(), frame->rect().top());

@@ -10,6 +10,8 @@
 #include "records/frmprintcurve.h"
 #include "records/frmprintcust.h"
 #include "records/frmprintimg.h"
+#include "records/frmprintlist.h"
+#include "records/frmprintordimg.h"
 #include "records/frmprintorder.h"
 #include "records/frmprinttarget.h"
 
@@ -24,6 +26,7 @@
 #include "platform/widgets/reportrenderer.h"
 #include "records/frmpreview.h"
 #include "records/frmprintselect.h"
+#include "records/customerstore.h"
 #include "records/jobstore.h"
 #include "tests/platform/widgets/reportsample.h"
 #include "tests/records/databasefixture.h"
@@ -54,7 +57,7 @@ Ink InkOf(const TextElement& text, QStringList* faults)
 {
     const TextStyle& style = text.style();
     const QFontMetricsF metrics = DesignFontMetrics(style.font);
-    const QRectF frame = text.rect();
+    const QRectF frame = text.rect().adjusted(style.padding, 0, -style.padding, 0);
     if (style.wordWrap) {
         const QRectF needed = metrics.boundingRect(QRectF(0, 0, frame.width(), 1e6),
                                                    int(style.alignment) | Qt::TextWordWrap, text.text());
@@ -349,5 +352,359 @@ TEST_F(ReportLanguages, CurveAndPictureReportsKeepCaptionsBeforeTheirValues)
         picture.rlOTarget->Caption = LangText(85) + QStringLiteral(" - 3 - 17.12.2026 10:15");
         picture.rlOTargetSerial->Caption = QStringLiteral("TGT-2026-0412");
         run(picture, language, "picturetarget");
+    }
+}
+
+namespace {
+
+// Long values of the kinds a print shop types, and identifying ones that
+// must print whole.
+const QString kLongAddress = QStringLiteral("Hauptstraße 123, Hinterhaus, 3. Obergeschoss links, Eingang über den Hof");
+const QString kLongCity = QStringLiteral("41179 Mönchengladbach-Rheydt-Odenkirchen an der Niers");
+const QString kLongCountry = QStringLiteral("Bundesrepublik Deutschland (Nordrhein-Westfalen, Niederrhein)");
+const QString kLongState = QStringLiteral("Regierungsbezirk Düsseldorf, Kreis Viersen, Gemeinde Schwalmtal");
+const QString kLongPress = QStringLiteral("Press 'A' – Central impression eight-colour W&H Miraflex II with sleeves");
+const QString kLongSubstrate = QStringLiteral("Запечатываемый материал: полипропиленовая плёнка белая матовая");
+const QString kLongComment = QStringLiteral("Kunde wünscht engere Toleranz im Lichterbereich, Andruck am Montag "
+                                            "mit Vertreter der Druckvorstufe und Farbmuster der letzten Auflage");
+const QString kOrderNumber = QStringLiteral("A-2026-00001");
+const QString kLongDate = QStringLiteral("17.12.2026 10:15:30");
+const QString kSeries = QStringLiteral("12345 - 17.12.2026 10:15");
+const QString kDeviceSerial = QStringLiteral("DEV-2026-000334-0007-XL");
+const QString kTargetSerial = QStringLiteral("TGT-2026-004412-0019-XL");
+const QString kLongDevice = QStringLiteral("QM150 Digital Flexo Microscope #7, Platemaking Line 2 (Hall B)");
+
+// One text field of a report: how it is filled and the long value it takes.
+struct Field {
+    std::function<void(const QString&)> set;
+    QString longValue;
+    // The printable that prints it, when the value must print whole.
+    QString identifyingName;
+};
+
+Field LabelField(Label* label, const QString& value, bool identifying = false)
+{
+    return {[label](const QString& text) { label->Caption = text; }, value,
+            identifying ? label->objectName() : QString()};
+}
+
+Field MemoField(Memo* memo, const QString& value)
+{
+    return {[memo](const QString& text) { memo->Lines = text.isEmpty() ? QStringList{} : QStringList{text}; }, value};
+}
+
+Field CellField(GridAdapter& grid, int column, int row, const QString& value, const QString& identifying = {})
+{
+    return {[&grid, column, row](const QString& text) { grid.setCell(column, row, text); }, value, identifying};
+}
+
+// Every field long; then every other field long with its neighbours empty,
+// so a long value also meets the free width of its row.
+enum class Filling { AllLong, OddLong, EvenLong };
+
+bool IsLong(std::size_t field, Filling filling)
+{
+    return filling == Filling::AllLong || (field % 2 == 1) == (filling == Filling::OddLong);
+}
+
+void Fill(const std::vector<Field>& fields, Filling filling)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        fields[i].set(IsLong(i, filling) ? fields[i].longValue : QString());
+}
+
+// Texts drawn smaller than their printable was designed.
+QStringList ShrunkTexts(const Page& page, const QObject& form)
+{
+    QStringList faults;
+    for (const ElementPtr& element : page.elements) {
+        const auto* text = dynamic_cast<const TextElement*>(element.get());
+        const auto* printable = text ? form.findChild<TextPrintable*>(text->name()) : nullptr;
+        if (printable && text->style().font.pointSizeF() < printable->Font.pointSizeF() - 1e-6)
+            faults << QStringLiteral("%1 at %2 pt, designed %3 pt")
+                          .arg(text->name())
+                          .arg(text->style().font.pointSizeF())
+                          .arg(printable->Font.pointSizeF());
+    }
+    return faults;
+}
+
+class ReportFields : public ReportLanguages {
+protected:
+    // Lays the report out with the fields filled each way and checks every
+    // page: overlaps, texts past their frames or the margins, shrunk texts,
+    // identifying values cut short. The first filling is printed (its chart
+    // drawn); the others are laid out by the page-counting pass.
+    void check(TReportFrame& form, const test::ShippedLanguage& language, const char* name,
+               const std::vector<Field>& fields, const std::function<void()>& refill = {})
+    {
+        const QString folder = qEnvironmentVariable("CORVALAFLEXO_REPORT_PAGES");
+        for (Filling filling : {Filling::AllLong, Filling::OddLong, Filling::EvenLong}) {
+            Fill(fields, filling);
+            if (refill)
+                refill();
+            form.Report->Clock = [] { return kPrinted; };
+            const auto printer = filling == Filling::AllLong ? form.Report->Generate() : form.Report->Prepare();
+            const std::string where =
+                QStringLiteral("%1 %2 filling %3").arg(language.helpName, name).arg(int(filling)).toStdString();
+            for (const Page& page : printer->pages()) {
+                const QStringList faults = LayoutFaults(page) + ShrunkTexts(page, form);
+                EXPECT_EQ(faults.join(QStringLiteral("; ")).toStdString(), "") << where << " page " << page.number;
+            }
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                if (!fields[i].identifyingName.isEmpty() && IsLong(i, filling))
+                    for (const QString& printed : TextsOf(*printer, fields[i].identifyingName))
+                        EXPECT_FALSE(printed.endsWith(QChar(0x2026))) << where << " cuts " << printed.toStdString();
+            if (filling == Filling::AllLong && !folder.isEmpty()) {
+                for (const Page& page : printer->pages())
+                    RenderPageImage(page).save(
+                        QStringLiteral("%1/long_%2_%3_p%4.png").arg(folder, language.helpName, name).arg(page.number));
+                qputenv("CORVALAFLEXO_PRINT_TO",
+                        QStringLiteral("%1/long_%2_%3.pdf").arg(folder, language.helpName, name).toUtf8());
+                form.RunReport();
+                qunsetenv("CORVALAFLEXO_PRINT_TO");
+            }
+        }
+    }
+
+    // A job with every parameter long, and its customer with a long address.
+    static int LongJob()
+    {
+        const std::optional<qint64> customer = CustomerStore().InsertCustomer(
+            {QStringLiteral("?,?,?,?,?,?,?,?,?,?,?,?,?"),
+             {QStringLiteral("C-2026-00417"), kLongCustomer, kLongOperator, kLongAddress, QStringLiteral("41179"),
+              QStringLiteral("Mönchengladbach-Rheydt-Odenkirchen an der Niers"), kLongCountry, kLongState,
+              QStringLiteral("+49 2166 123456-789"), QString(), QString(), QString(), kLongComment}});
+        EXPECT_TRUE(customer.has_value());
+        JobRow job = EmptyJobRow();
+        job[kOrderNoColumn] = kOrderNumber;
+        job[kNameColumn] = kLongJob;
+        job[kDateColumn] = QStringLiteral("17.12.2026");
+        job[kCustomerColumn] = kLongCustomer;
+        job[kOperatorColumn] = kLongOperator;
+        job[kCommentColumn] = kLongComment;
+        for (int column = 6; column <= 24; ++column)
+            job[column] = column == 6   ? kLongPress
+                          : column == 8 ? kLongSubstrate
+                                        : QStringLiteral("Parameter %1: %2").arg(column).arg(kLongComment.left(60));
+        return int(JobStore().InsertJob(job).value_or(0));
+    }
+
+    // The job header's fields and the values of its parameter panel.
+    static std::vector<Field> HeaderFields(TJobHeader& header)
+    {
+        std::vector<Field> fields = {
+            LabelField(header.rlOOrder, kLongJob),       LabelField(header.rlOOrdernr, kOrderNumber, true),
+            LabelField(header.rlODate, kLongDate, true), LabelField(header.rlOCustomer, kLongCustomer),
+            LabelField(header.rlOSeries, kSeries, true), LabelField(header.rlOAddress, kLongAddress),
+            LabelField(header.rlOCity, kLongCity),       LabelField(header.rlOCountry, kLongCountry),
+            LabelField(header.rlOState, kLongState),     MemoField(header.rmComment, kLongComment)};
+        for (int slot = 1; slot <= kParamSlots; ++slot)
+            fields.push_back(LabelField(header.V[std::size_t(slot)],
+                                        slot == 1 ? kLongPress : slot == 3 ? kLongSubstrate : kLongDevice));
+        return fields;
+    }
+
+    static std::vector<Field> ValueFields(TValueBlock& values)
+    {
+        std::vector<Field> fields;
+        for (Label* value : {values.rlODot, values.rlOLines, values.rlOSize, values.rlODiam, values.rlOEDge,
+                             values.rlOVoid, values.rlOMottle})
+            fields.push_back(LabelField(value, QStringLiteral("100.0 %")));
+        fields.push_back(LabelField(values.rlOUser, kLongOperator));
+        fields.push_back(LabelField(values.rlOPlateType, kLongSubstrate));
+        fields.push_back(LabelField(values.rlOColor, QStringLiteral("Auto (Magenta) (Red) (Yellow) (Blue) (Green)")));
+        return fields;
+    }
+};
+
+}  // namespace
+
+// Each report laid out once per language with every field long, then twice
+// more with every other field long and its neighbours empty.
+TEST_F(ReportFields, EveryFieldOfTheJobAndPictureReportsTakesALongValueInItsPlace)
+{
+    RecordsDatabaseScope databases;
+    orderNo.used = true;
+    const int jobId = LongJob();
+    TFrmPrintOrdImg jobPicture;
+    TFrmPrintCurve curve;
+    TFrmPrintImg picture;
+    for (TJobHeader* header : {jobPicture.Header.get(), curve.Header.get()}) {
+        header->Sources.orderNoShown = [] { return true; };
+        header->Sources.operatorName = [] { return kLongOperator; };
+    }
+    GridAdapter points(7);
+    points.setRowCount(11);
+    for (int r = 1; r <= 10; ++r)
+        for (int c = 0; c <= 6; ++c)
+            points.setCell(c, r, QStringLiteral("-100.0"));
+    const auto chart = CurveChart();
+    FrmPrintSelect->MemoComment->setPlainText(kLongComment);
+    for (const test::ShippedLanguage& language : test::presentLanguages()) {
+        load(language, {&jobPicture, &curve, &picture});
+        jobPicture.ApplyLanguageTexts();
+        curve.ApplyLanguageTexts();
+
+        jobPicture.JobId = jobId;
+        jobPicture.Header->rlTempDevice->Caption = kLongDevice;
+        jobPicture.Header->SetSeries(kSeries);
+        jobPicture.SetValueLayout(true, false);
+        jobPicture.FillJob();
+        std::vector<Field> fields = HeaderFields(*jobPicture.Header);
+        const std::vector<Field> values = ValueFields(*jobPicture.Values);
+        fields.insert(fields.end(), values.begin(), values.end());
+        fields.push_back(LabelField(jobPicture.rlOImgDate, kLongDate, true));
+        fields.push_back(LabelField(jobPicture.rlOComment, kLongComment));
+        check(jobPicture, language, "jobpicture", fields);
+
+        CurveReportSource source;
+        source.grid = &points;
+        source.jobId = jobId;
+        source.jobCaption = kLongJob;
+        source.measured = true;
+        source.seriesCaption = kSeries;
+        CopyChartIntoReport(*curve.rChart, *chart);
+        curve.FillJob(source);
+        curve.FillTable(source);
+        fields = HeaderFields(*curve.Header);
+        fields.push_back(LabelField(curve.rlOUser, kLongOperator));
+        check(curve, language, "curve", fields);
+
+        picture.SetValueLayout(true, false);
+        fields = ValueFields(*picture.Values);
+        fields.push_back(LabelField(picture.rlODevice, kLongDevice));
+        fields.push_back(LabelField(picture.rlODate, kLongDate, true));
+        fields.push_back(LabelField(picture.rlOComment, kLongComment));
+        check(picture, language, "picture", fields);
+
+        // A target patch: the plate line carries the device serial.
+        picture.SetTargetLayout();
+        picture.Values->rlOPlateType->Alignment = Qt::AlignRight;
+        fields = ValueFields(*picture.Values);
+        fields[8] = LabelField(picture.Values->rlOPlateType, kDeviceSerial, true);
+        fields.push_back(LabelField(picture.rlOTarget, LangText(85) + QStringLiteral(" - ") + kSeries, true));
+        fields.push_back(LabelField(picture.rlOTargetSerial, kTargetSerial, true));
+        fields.push_back(LabelField(picture.rlODate, kLongDate, true));
+        check(picture, language, "picturetarget", fields);
+        picture.Values->rlOPlateType->Alignment = Qt::AlignLeft;
+    }
+}
+
+TEST_F(ReportFields, EveryFieldOfTheTargetComparisonAndListReportsTakesALongValueInItsPlace)
+{
+    orderNo.used = true;
+    TFrmPrintTarget target;
+    TFrmPrintCompChart comparison;
+    TFrmPrintOrder jobs;
+    TFrmPrintCust customers;
+    TFrmPrintList results;
+    const auto chart = CurveChart();
+    GridAdapter patches(4);
+    patches.setRowCount(10);
+    for (int r = 1; r <= 9; ++r)
+        for (int c = 0; c < 4; ++c)
+            patches.setCell(c, r, QStringLiteral("-100.0"));
+    GridAdapter list(10);
+    list.setRowCount(11);
+    GridAdapter jobGrid(7);
+    jobGrid.setRowCount(6);
+    GridAdapter customerGrid(14);
+    customerGrid.setRowCount(3);
+    GridAdapter resultGrid(27);
+    resultGrid.setRowCount(4);
+    for (int column = 0; column < 27; ++column) {
+        resultGrid.setCell(column, 0, QStringLiteral("Column %1").arg(column));
+        resultGrid.setColumnWidth(column, 60);
+    }
+    for (int column : {0, 1, 14, 15, 16, 26})
+        resultGrid.hideColumn(column);
+    FrmPrintSelect->MemoComment->setPlainText(kLongComment);
+    for (const test::ShippedLanguage& language : test::presentLanguages()) {
+        load(language, {&target, &comparison, &jobs, &customers});
+        jobs.ApplyLanguageTexts();
+        customers.ApplyLanguageTexts();
+
+        TargetReportSource checked;
+        checked.grid = &patches;
+        CopyChartIntoReport(*target.rChart, *chart);
+        check(target, language, "target",
+              {{[&](const QString& text) { checked.deviceSerial = text; }, kDeviceSerial, "rlODeviceSerial"},
+               {[&](const QString& text) { checked.currentTargetSerial = text; }, kTargetSerial, "rlOTargetSerial"},
+               {[&](const QString& text) { checked.operatorName = text; }, kLongOperator, ""},
+               {[&](const QString& text) { checked.checkCaption = text; }, kSeries, "rlOTarget"}},
+              [&] { target.FillTarget(checked); });
+
+        std::vector<Field> fields;
+        for (int r = 1; r <= 10; ++r) {
+            list.setCell(1, r, QStringLiteral("x"));
+            fields.push_back(CellField(list, 2, r, kLongJob));
+            const QString series = QStringLiteral("R%1_3").arg(r);
+            fields.push_back(CellField(list, 3, r, QStringLiteral("12345"), series));
+            fields.push_back(CellField(list, 4, r, QStringLiteral("17.12.2026"), series));
+            fields.push_back(CellField(list, 5, r, QStringLiteral("10:15:30"), series));
+            fields.push_back(CellField(list, 9, r, kLongPress));
+        }
+        CompChartSource compared{&list, chart.get(), kLongOperator};
+        CopyChartIntoReport(*comparison.rChart, *chart);
+        check(comparison, language, "comparison", fields, [&] { comparison.FillLegend(compared); });
+
+        fields.clear();
+        for (int r = 1; r <= 5; ++r) {
+            fields.push_back(CellField(jobGrid, kOrderNoColumn, r, QStringLiteral("A-2026-0000%1").arg(r), "rlONr"));
+            fields.push_back(CellField(jobGrid, kNameColumn, r, kLongJob));
+            fields.push_back(CellField(jobGrid, kDateColumn, r, QStringLiteral("17.12.2026"), "rlODate"));
+            fields.push_back(CellField(jobGrid, kCustomerColumn, r, kLongCustomer));
+            fields.push_back(CellField(jobGrid, kOperatorColumn, r, kLongOperator));
+        }
+        jobs.Grid = &jobGrid;
+        jobs.OrderNoUsed = true;
+        check(jobs, language, "joblist", fields);
+
+        fields.clear();
+        for (int r = 1; r <= 2; ++r) {
+            customerGrid.setCell(1, r, QStringLiteral("C-2026-0041%1").arg(r));
+            for (auto [column, value] : {std::pair{kCompanyColumn, kLongCustomer}, {kContactColumn, kLongOperator},
+                                         {kAddressColumn, kLongAddress}, {kZipColumn, QStringLiteral("41179")},
+                                         {kCityColumn, kLongCity}, {kCountryColumn, kLongCountry},
+                                         {8, kLongState}, {9, QStringLiteral("+49 2166 123456-789 (Zentrale)")},
+                                         {10, QStringLiteral("+49 171 1234567 (mobil)")},
+                                         {11, QStringLiteral("+49 2166 123456-790")},
+                                         {12, QStringLiteral("qualitaetssicherung.druckvorstufe@nordwest.example")},
+                                         {kCustCommentColumn, kLongComment}})
+                fields.push_back(CellField(customerGrid, column, r, value));
+        }
+        customers.Grid = &customerGrid;
+        check(customers, language, "customerlist", fields, [&] {
+            // The customer's number prints whole after the name.
+            for (int r = 1; r <= 2; ++r)
+                customerGrid.setCell(1, r, QStringLiteral("C-2026-0041%1").arg(r));
+        });
+
+        fields.clear();
+        for (int r = 1; r <= 3; ++r)
+            for (int column = 2; column <= 25; ++column) {
+                const bool whole = column == 3 || (column >= 5 && column <= 13) || column == 19 || column == 20 ||
+                                   column == 24;
+                const QString value = column == 3    ? kSeries
+                                      : column == 19 ? QStringLiteral("17.12.2026")
+                                      : column == 20 ? QStringLiteral("10:15:30")
+                                      : column == 24 ? kDeviceSerial
+                                      : column == 25 ? QStringLiteral("12.34.567")
+                                      : whole        ? QStringLiteral("-100.00")
+                                                     : kLongJob;
+                fields.push_back(CellField(resultGrid, column, r, value));
+            }
+        results.SetGrid(&resultGrid);
+        check(results, language, "resultslist", fields);
+        Fill(fields, Filling::AllLong);
+        const auto printed = results.Report->Prepare();
+        for (int k = 2; k <= results.UsedColumns; ++k) {
+            const int column = results.SourceColumn[static_cast<std::size_t>(k - 1)];
+            if (column == 3 || (column >= 5 && column <= 13) || column == 19 || column == 20 || column == 24)
+                for (const QString& cell : TextsOf(*printed, QStringLiteral("rlO%1").arg(k)))
+                    EXPECT_FALSE(cell.endsWith(QChar(0x2026))) << language.helpName << " column " << column;
+        }
+        results.SetGrid(nullptr);
     }
 }

@@ -733,17 +733,17 @@ TEST(ReportLayer, ABandShowingNothingMakesNoPageOfItsOwn)
     EXPECT_EQ(textsOf(printer->page(2), QStringLiteral("rEmpty")), QStringList{"a comment"});
 }
 
-TEST(ReportLayer, ATextTooLongForItsWidthShrinksThenEndsInAnEllipsisInsideIt)
+TEST(ReportLayer, ATextTooLongForItsWidthEndsInAnEllipsisInsideItAtItsOwnSize)
 {
     SampleReport sample;
     sample.rows = 1;
     struct Case {
         const char* text;
-        bool shrinks;
         bool elided;
     };
-    const Case cases[] = {{"Cyan", false, false}, {"Cyan (Red) (Yellow)", true, false},
-                          {"Cyan (Red) (Yellow (Blue)) Magenta (Orange) (Green (Violet))", true, true}};
+    const Case cases[] = {{"Cyan", false},
+                          {"Cyan (Red) (Yellow)", true},
+                          {"Cyan (Red) (Yellow (Blue)) Magenta (Orange) (Green (Violet))", true}};
     auto* value = sample.summary->add<Label>(QStringLiteral("rlOColor"), 300, 10, 150, 18);
     value->Font.setBold(true);
     value->FitWidth = true;
@@ -754,8 +754,7 @@ TEST(ReportLayer, ATextTooLongForItsWidthShrinksThenEndsInAnEllipsisInsideIt)
         const auto* element = dynamic_cast<const TextElement*>(printer->page(1).find(QStringLiteral("rlOColor")));
         ASSERT_NE(element, nullptr);
         EXPECT_LE(element->rect().width(), 150 + 1e-6);
-        EXPECT_EQ(element->style().font.pointSizeF() < 10, c.shrinks);
-        EXPECT_GE(element->style().font.pointSizeF(), 6 - 1e-6);
+        EXPECT_EQ(element->style().font.pointSizeF(), 10);
         EXPECT_EQ(element->text().endsWith(QChar(0x2026)), c.elided);
         const QImage render = RenderPageImage(printer->page(1), 192);
         const QRect area(int(element->rect().left() * 2) - 40, int(element->rect().top() * 2),
@@ -763,4 +762,26 @@ TEST(ReportLayer, ATextTooLongForItsWidthShrinksThenEndsInAnEllipsisInsideIt)
         const QRect ink = test::inkBox(render, area);
         EXPECT_LE(ink.right(), element->rect().right() * 2);
     }
+}
+
+TEST(ReportLayer, APaddedCellKeepsItsTextOffTheFrame)
+{
+    SampleReport sample;
+    sample.rows = 1;
+    auto* cell = sample.summary->add<Label>(QStringLiteral("rlO1"), 300, 10, 60, 18);
+    cell->AutoSize = false;
+    cell->FitWidth = true;
+    cell->Padding = 3;
+    cell->FrameStyle.sides = FrameAll;
+    cell->Caption = QStringLiteral("1234567890123");
+    auto printer = sample.run();
+    const auto* element = dynamic_cast<const TextElement*>(printer->page(1).find(QStringLiteral("rlO1")));
+    ASSERT_NE(element, nullptr);
+    EXPECT_TRUE(element->text().endsWith(QChar(0x2026)));
+    const QImage render = RenderPageImage(printer->page(1), 192);
+    const QRectF inside = element->rect().adjusted(2, 2, -2, -2);
+    const QRect ink = test::inkBox(render, QRect(int(inside.left() * 2), int(inside.top() * 2),
+                                                 int(inside.width() * 2), int(inside.height() * 2)));
+    EXPECT_GE(ink.left(), (element->rect().left() + 3) * 2 - 1);
+    EXPECT_LE(ink.right(), (element->rect().right() - 3) * 2 + 1);
 }
