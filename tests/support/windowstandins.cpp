@@ -53,6 +53,7 @@ bool StandInMeasuringWindow::InitMainWindow()
         Errlog = new TLog(QStringLiteral("ERRLOG"));
         Errlog->SetMaxLines(10000);
         Errlog->Load();
+        AddWaitingErrorLines();
     }
     return true;
 }
