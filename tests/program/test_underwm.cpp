@@ -10,7 +10,11 @@
 // table stays hidden, an image window shown from a maximised table comes
 // above it, the target window shows whole inside the frame and, maximised,
 // takes each F5 F3 F7 patch into its own row. A program ended in target
-// mode starts again with the operator's plate type.
+// mode starts again with the operator's plate type. Started on a small
+// screen while the window manager is held still (a busy machine maximises the
+// frame only after the children were first shown), the measuring window lies
+// at its designed size once the frame is maximised and stores that size;
+// Cascade with the table shown stores no size below the designed ones.
 
 #include "app/qavdata_registry.h"
 #include "platform/inifile.h"
@@ -27,6 +31,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
+
+#include <csignal>
+#include <thread>
 
 using namespace corvala;
 
@@ -109,6 +116,12 @@ struct Arrangement {
         bool maximised = false;
         QRect normal;
     };
+    static QRect rectOf(const QString& text)
+    {
+        const QStringList place = text.split(',');
+        return QRect(place[0].toInt(), place[1].toInt(), place.value(2).section('x', 0, 0).toInt(),
+                     place.value(2).section('x', 1, 1).toInt());
+    }
     QList<Child> stack;
     QString active;
     QSize area;
@@ -129,12 +142,8 @@ struct Arrangement {
                     found.area = QSize(fields[1].section('x', 0, 0).toInt(), fields[1].section('x', 1, 1).toInt());
                 else if (fields[0] == QLatin1String("origin"))
                     found.origin = QPoint(fields[1].section(',', 0, 0).toInt(), fields[1].section(',', 1, 1).toInt());
-                else if (fields.size() == 3) {
-                    const QStringList place = fields[2].split(',');
-                    found.stack << Child{fields[0], fields[1] == QLatin1String("max"),
-                                         QRect(place[0].toInt(), place[1].toInt(), place[2].section('x', 0, 0).toInt(),
-                                               place[2].section('x', 1, 1).toInt())};
-                }
+                else if (fields.size() >= 3)
+                    found.stack << Child{fields[0], fields[1] == QLatin1String("max"), rectOf(fields[2])};
             }
             break;
         }
@@ -488,4 +497,67 @@ TEST_F(ProgramUnderWindowManager, EndedInTargetModeTheNextStartHasTheOperatorsPl
     startProgram();
     EXPECT_EQ(method(), 4);
     EXPECT_EQ(run.stop(), 0);
+}
+
+namespace {
+// A screen of 1024 x 768, as many shop computers have.
+class ProgramOnASmallScreen : public ProgramUnderWindowManager {
+protected:
+    void SetUp() override
+    {
+        run.x.screen = QStringLiteral("1024x768x24");
+        ProgramUnderWindowManager::SetUp();
+    }
+
+    static QSize storedSize(const QString& form)
+    {
+        const QString key = QStringLiteral("\\Software\\Brennholt\\%1\\Window\\%2").arg(kRegProgramName, form);
+        QVariant width, height;
+        RegReadValue(HKEY_CURRENT_USER, key, QStringLiteral("Width"), width);
+        RegReadValue(HKEY_CURRENT_USER, key, QStringLiteral("Height"), height);
+        return QSize(width.toInt(), height.toInt());
+    }
+};
+
+// The frame of each window as designed: the form's size with the frame's
+// border and title.
+const QSize kMeasuringWindowDesigned(988, 588);
+const QSize kTableDesigned(768, 388);
+}  // namespace
+
+TEST_F(ProgramOnASmallScreen, StartedWhileTheWindowManagerIsHeldTheMeasuringWindowTakesAndStoresItsDesignedSize)
+{
+    env.insert("CORVALAFLEXO_TRACE_WINDOWS", "1");
+    // The window manager maps and maximises the frame only after the
+    // program showed its children, as on a busy machine.
+    const pid_t windowManager = pid_t(run.x.windowManager.processId());
+    ASSERT_EQ(::kill(windowManager, SIGSTOP), 0);
+    std::thread release([windowManager] {
+        std::this_thread::sleep_for(std::chrono::seconds(8));
+        ::kill(windowManager, SIGCONT);
+    });
+    const bool started = run.start(env);
+    release.join();
+    ASSERT_TRUE(started) << run.errorOutput().toStdString();
+    frame = run.waitForWindow(kFrameTitle);
+    ASSERT_FALSE(frame.isEmpty());
+    QThread::msleep(2000);
+    Arrangement now = arrangement();
+    ASSERT_TRUE(now.child("frmMain")) << run.errorOutput().toStdString();
+    EXPECT_EQ(now.child("frmMain")->normal.size(), kMeasuringWindowDesigned) << run.errorOutput().toStdString();
+    EXPECT_GT(now.area.height(), 600);
+
+    // Window > Table, Advanced Settings, Cascade, then the table hidden.
+    for (const char* item : {"t", "a", "c", "t"}) {
+        run.keysTo(frame, "alt+w", 500);
+        run.keys(item, 1500);
+    }
+    now = arrangement();
+    ASSERT_TRUE(now.child("frmMain"));
+    EXPECT_EQ(now.child("frmMain")->normal.size(), kMeasuringWindowDesigned);
+    const QSize table = storedSize(QStringLiteral("FrmGrid"));
+    EXPECT_GE(table.width(), kTableDesigned.width());
+    EXPECT_GE(table.height(), kTableDesigned.height());
+    EXPECT_EQ(run.stop(), 0);
+    EXPECT_EQ(storedSize(QStringLiteral("frmMain")), kMeasuringWindowDesigned);
 }
