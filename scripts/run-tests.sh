@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds everything and runs every test: the full build, then the libraries
-# without widgets again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds everything and runs every test: the full build, then the whole
+# program and all its tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
