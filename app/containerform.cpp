@@ -183,6 +183,7 @@ TFrmContainer::TFrmContainer(ProgramWindows& windows, QWidget* parent)
 
 TFrmContainer::~TFrmContainer()
 {
+    DisconnectChildRules();
     if (FrmContainer == this)
         FrmContainer = nullptr;
 }
@@ -286,6 +287,10 @@ void TFrmContainer::CreateMenus()
     AddValueToCurve1->setShortcut(Qt::Key_F7);
     addAction(AddValueToTable1);
     addAction(AddValueToCurve1);
+    // The key MDI programs close their active child with.
+    QAction* closeChild = addItem(nullptr, "CloseChild1", QString(), 0, &TFrmContainer::CloseActiveChild);
+    closeChild->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+    addAction(closeChild);
 
     QMenu* window = addMenu(QStringLiteral("Window1"), QStringLiteral("&Window"), 6050);
     Table1 = addItem(window, "Table1", "&Table", 6051, &TFrmContainer::Table1Click);
@@ -299,7 +304,7 @@ void TFrmContainer::CreateMenus()
     Tile1->setVisible(false);
     addItem(window, "Horizontal1", "&Horizontal", 6055, &TFrmContainer::Horizontal1Click);
     addItem(window, "Vertical1", "&Vertical", 6056, &TFrmContainer::Vertical1Click);
-    addItem(window, "CloseAll1", "&Close All", 6057, &TFrmContainer::CloseAll1Click);
+    addItem(window, "CloseAll1", "C&lose All", 6057, &TFrmContainer::CloseAll1Click);
 
     QMenu* options = addMenu(QStringLiteral("Options1"), QStringLiteral("&Options"), 6060);
     addItem(options, "PlateTypeSettings1", "&Plate Type Settings", 6061, &TFrmContainer::PlateTypeSettings1Click);
@@ -451,15 +456,6 @@ void TFrmContainer::DisableCloseButton(QWidget* form)
             if (action->shortcut() == QKeySequence::Close || action->text().contains(QLatin1String("Close")))
                 action->setEnabled(false);
     }
-}
-
-QList<QMdiSubWindow*> TFrmContainer::visibleChildren() const
-{
-    QList<QMdiSubWindow*> shown;
-    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
-        if (!sub->isHidden() && !sub->isMinimized())
-            shown << sub;
-    return shown;
 }
 
 void TFrmContainer::ToggleWindow(QWidget* form, QAction* item, bool show)
@@ -628,8 +624,7 @@ void TFrmContainer::ActualSettings1Click()
 
 void TFrmContainer::Cascade1Click()
 {
-    HoldingRules([this] { area->cascadeSubWindows(); });
-    TakePlacesFromWindows();
+    CascadeChildren();
 }
 
 void TFrmContainer::Tile1Click()

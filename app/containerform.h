@@ -63,6 +63,9 @@ public:
     void SetTableChecked(bool checked);
     void SetActualSettingsChecked(bool checked);
     void TileChildren(TileMode mode);
+    void CascadeChildren();
+    // Ctrl+F4: the active child closes as by its close box.
+    void CloseActiveChild();
     TileMode CurrentTileMode() const { return tileMode; }
 
     // Closes an open report preview (the report folder installs it).
@@ -165,17 +168,18 @@ private:
     void FormClose();
     static void DispatchPendingEvents();
     void ToggleWindow(QWidget* form, QAction* item, bool show);
-    QList<QMdiSubWindow*> visibleChildren() const;
     void KeepWindowChecksInStep();
 
     // The MDI children (containerform_children.cpp): each command goes to
     // the rules, then the windows are made to look as the rules say.
     void ConnectChildRules();
+    // Before the frame's destruction begins.
+    void DisconnectChildRules();
     MdiChildRules::Id WatchChild(QMdiSubWindow* sub);
     std::optional<MdiChildRules::Id> childId(const QMdiSubWindow* sub) const;
-    // Tiling and cascading place the windows themselves: the rules take
-    // their places from them.
-    void TakePlacesFromWindows();
+    void FollowAreaSize();
+    // The placement a child shown by its window brings to the rules.
+    MdiStoredPlacement PlacementOnShow(MdiChildRules::Id id, const QMdiSubWindow* sub) const;
     void ShowChild(QMdiSubWindow* sub);
     void BringChildForward(QMdiSubWindow* sub);
     void FollowChildEvent(QMdiSubWindow* sub, QEvent* event);

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 #include <QTimer>
 
 #include <cstdio>
@@ -74,7 +75,25 @@ void TFrmContainer::ConnectChildRules()
     // The rules decide who is maximised: activating a child never maximises
     // it on the area's own account.
     area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    // A child that cannot become as small as the area (its smallest size)
+    // is reached by scrolling, never cut.
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(area, &QMdiArea::subWindowActivated, this, &TFrmContainer::FollowActivation);
+    // The frame reaches its final size after the children were first shown
+    // (the window manager maximises it late on a busy machine).
+    area->viewport()->installEventFilter(this);
+}
+
+void TFrmContainer::DisconnectChildRules()
+{
+    // The area and the children outlive the frame's own members by a
+    // moment: nothing of theirs may reach the frame once it goes.
+    StopWatchingChildren();
+    disconnect(area, nullptr, this, nullptr);
+    area->viewport()->removeEventFilter(this);
+    for (QMdiSubWindow* sub : area->subWindowList())
+        disconnect(sub, nullptr, this, nullptr);
 }
 
 MdiChildRules::Id TFrmContainer::WatchChild(QMdiSubWindow* sub)
@@ -102,6 +121,10 @@ std::optional<MdiChildRules::Id> TFrmContainer::childId(const QMdiSubWindow* sub
 
 bool TFrmContainer::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == area->viewport() && event->type() == QEvent::Resize) {
+        FollowAreaSize();
+        return TForm::eventFilter(watched, event);
+    }
     auto* sub = qobject_cast<QMdiSubWindow*>(watched);
     if (!sub)
         return TForm::eventFilter(watched, event);
@@ -124,6 +147,26 @@ bool TFrmContainer::ArrangingChildrenNow()
     return gArrangingChildren;
 }
 
+void TFrmContainer::FollowAreaSize()
+{
+    if (gArrangingChildren || childRules.Ended() || !area->isVisible())
+        return;
+    const QSize before = childRules.AreaSize();
+    TellRulesOfFlags();
+    if (childRules.AreaSize() != before)
+        Arrange();
+}
+
+MdiStoredPlacement TFrmContainer::PlacementOnShow(MdiChildRules::Id id, const QMdiSubWindow* sub) const
+{
+    // A child lying where the rules fitted it into a smaller area still
+    // wants its own placement; any other place was put there by its window.
+    const MdiChildState& state = childRules.Child(id);
+    const QRect place = NormalPlaceOf(sub);
+    if (state.shownBefore && place == state.normal)
+        return {state.wanted, false};
+    return {place, false};
+}
 void TFrmContainer::FollowChildEvent(QMdiSubWindow* sub, QEvent* event)
 {
     const QEvent::Type type = event->type();
@@ -138,7 +181,7 @@ void TFrmContainer::FollowChildEvent(QMdiSubWindow* sub, QEvent* event)
     case QEvent::ShowToParent: {
         // Shown by its own code or its window-state component: it lies
         // where that put it.
-        childRules.Show(*id, MdiStoredPlacement{NormalPlaceOf(sub), false});
+        childRules.Show(*id, PlacementOnShow(*id, sub));
         Arrange();
         break;
     }
@@ -146,19 +189,28 @@ void TFrmContainer::FollowChildEvent(QMdiSubWindow* sub, QEvent* event)
         childRules.Hide(*id);
         Arrange();
         break;
-    case QEvent::WindowStateChange:
+    case QEvent::WindowStateChange: {
         // The title bar, the system menu, a stored state put back.
-        if (sub->isMaximized() == childRules.Child(*id).maximised)
+        const MdiChildState& state = childRules.Child(*id);
+        if (sub->isMaximized() == state.maximised && sub->isMinimized() == state.minimised)
             break;
         if (sub->isMaximized())
             childRules.Maximise(*id);
+        else if (sub->isMinimized())
+            childRules.Minimise(*id);
         else
             childRules.Restore(*id);
         Arrange();
         break;
+    }
     default:
-        if (!sub->isHidden() && !(sub->windowState() & kSizeStates))
+        // Only a place the rules did not give is the user's own.
+        if (!sub->isHidden() && !(sub->windowState() & kSizeStates)
+            && sub->geometry() != childRules.Child(*id).normal) {
             childRules.Moved(*id, sub->geometry());
+            if (auto* frame = qobject_cast<TMdiChildFrame*>(sub))
+                frame->SetWantedGeometry(childRules.Child(*id).wanted);
+        }
         break;
     }
 }
@@ -231,7 +283,7 @@ void TFrmContainer::CarryOutArrangement()
         if (sub->isHidden() && childRules.Child(*it).visible)
             childRules.Hide(*it);
         else if (!sub->isHidden() && !childRules.Child(*it).visible)
-            childRules.Show(*it, MdiStoredPlacement{NormalPlaceOf(sub), false});
+            childRules.Show(*it, PlacementOnShow(*it, sub));
     }
     // The maximised state leaves its holder before another takes it.
     for (QMdiSubWindow* sub : subs) {
@@ -242,7 +294,7 @@ void TFrmContainer::CarryOutArrangement()
             sub->setWindowState(sub->windowState() & ~kSizeStates);
             if (!sub->isHidden())
                 sub->hide();
-        } else if (state.visible && !state.maximised && sub->isMaximized())
+        } else if (state.visible && !state.maximised && !state.minimised && (sub->windowState() & kSizeStates))
             sub->showNormal();
     }
     for (MdiChildRules::Id id : childRules.VisibleStack()) {
@@ -250,9 +302,12 @@ void TFrmContainer::CarryOutArrangement()
         const MdiChildState& state = childRules.Child(id);
         if (state.maximised && !sub->isMaximized())
             sub->showMaximized();
+        else if (state.minimised && !sub->isMinimized())
+            sub->showMinimized();
         if (auto* frame = qobject_cast<TMdiChildFrame*>(sub)) {
             if (frame->NormalGeometry() != state.normal || (!(sub->windowState() & kSizeStates) && sub->geometry() != state.normal))
                 frame->SetNormalGeometry(state.normal);
+            frame->SetWantedGeometry(state.wanted);
         } else if (!(sub->windowState() & kSizeStates)) {
             sub->setGeometry(state.normal);
         }
@@ -277,13 +332,23 @@ void TFrmContainer::TraceArrangement() const
         if (sub->isHidden() || !childId(sub))
             continue;
         const QRect normal = NormalPlaceOf(sub);
+        const QString state = sub->isMaximized()   ? QStringLiteral("max")
+                              : sub->isMinimized() ? QStringLiteral("min")
+                                                   : QStringLiteral("normal");
         line += QStringLiteral(" %1:%2:%3,%4,%5x%6")
-                    .arg(sub->widget() ? sub->widget()->objectName() : QString(),
-                         sub->isMaximized() ? QStringLiteral("max") : QStringLiteral("normal"))
+                    .arg(sub->widget() ? sub->widget()->objectName() : QString(), state)
                     .arg(normal.x())
                     .arg(normal.y())
                     .arg(normal.width())
                     .arg(normal.height());
+        // What the child wants and stores, where the area keeps it from it.
+        const QRect wanted = childRules.Child(*childId(sub)).wanted;
+        if (wanted.isValid() && wanted != normal)
+            line += QStringLiteral(":wants:%1,%2,%3x%4")
+                        .arg(wanted.x())
+                        .arg(wanted.y())
+                        .arg(wanted.width())
+                        .arg(wanted.height());
     }
     const QMdiSubWindow* active = area->activeSubWindow();
     const QPoint origin = area->viewport()->mapToGlobal(QPoint(0, 0));
@@ -311,7 +376,7 @@ void TFrmContainer::ShowChild(QMdiSubWindow* sub)
     sub->show();
     if (!childRules.Child(*id).visible && !childRules.Ended()) {
         TellRulesOfFlags();
-        childRules.Show(*id, MdiStoredPlacement{NormalPlaceOf(sub), false});
+        childRules.Show(*id, PlacementOnShow(*id, sub));
         Arrange();
     }
 }
@@ -341,27 +406,36 @@ void TFrmContainer::HoldingRules(const std::function<void()>& change)
 
 void TFrmContainer::TileChildren(TileMode mode)
 {
-    const QList<QMdiSubWindow*> children = visibleChildren();
-    const std::vector<QRect> places = TileRects(area->viewport()->rect(), int(children.size()), mode);
-    HoldingRules([&] {
-        for (int i = 0; i < children.size(); ++i) {
-            children[i]->showNormal();
-            children[i]->setGeometry(places[size_t(i)]);
-        }
-    });
-    TakePlacesFromWindows();
+    if (childRules.Ended())
+        return;
+    TellRulesOfFlags();
+    const int count = int(childRules.NormalOrMaximisedStack().size());
+    childRules.Tile(TileRects(area->viewport()->rect(), count, mode));
+    Arrange();
 }
 
-void TFrmContainer::TakePlacesFromWindows()
+void TFrmContainer::CascadeChildren()
 {
-    for (auto it = childIds.constBegin(); it != childIds.constEnd(); ++it) {
-        const QMdiSubWindow* sub = it.key();
-        if (sub->isHidden() || (sub->windowState() & kSizeStates))
-            continue;
-        childRules.Restore(*it);
-        childRules.Moved(*it, sub->geometry());
-    }
+    if (childRules.Ended())
+        return;
+    TellRulesOfFlags();
+    const QMdiSubWindow* front = area->activeSubWindow();
+    childRules.Cascade(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, front));
     Arrange();
+}
+
+void TFrmContainer::CloseActiveChild()
+{
+    // As its close box does; a child that closes only with the program has
+    // no close box and stays.
+    QMdiSubWindow* sub = area->activeSubWindow();
+    if (!sub || sub->isHidden())
+        return;
+    const Qt::WindowFlags flags = sub->windowFlags();
+    const bool hasCloseBox = !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowSystemMenuHint)
+                             || flags.testFlag(Qt::WindowCloseButtonHint);
+    if (hasCloseBox)
+        sub->close();
 }
 
 void TFrmContainer::ShowForm(QWidget* form)

@@ -85,6 +85,13 @@ QRect TForm::NormalBounds() const
     return normal.isValid() ? normal : geometry();
 }
 
+QRect TForm::StoredBounds() const
+{
+    if (const TMdiChildFrame* frame = MdiFrame())
+        return frame->WantedGeometry();
+    return NormalBounds();
+}
+
 void TForm::SetNormalBounds(const QRect& bounds)
 {
     if (TMdiChildFrame* frame = MdiFrame()) {
@@ -215,6 +222,7 @@ TMdiChildFrame::~TMdiChildFrame()
 void TMdiChildFrame::SetNormalGeometry(const QRect& rect)
 {
     normalGeometry = rect;
+    wantedGeometry = rect;
     if (windowState() & kSizeStates)
         normalPending = true;  // taken when the child is normal again
     else
@@ -224,8 +232,13 @@ void TMdiChildFrame::SetNormalGeometry(const QRect& rect)
 
 void TMdiChildFrame::rememberNormalGeometry()
 {
-    if (!normalPending && !(windowState() & kSizeStates))
-        normalGeometry = geometry();
+    if (normalPending || (windowState() & kSizeStates))
+        return;
+    // A child that lay where it wanted wants where it is moved to; one the
+    // frame's area cut keeps what it wanted (the frame tells it otherwise).
+    if (!wantedGeometry.isValid() || wantedGeometry == normalGeometry)
+        wantedGeometry = geometry();
+    normalGeometry = geometry();
 }
 
 void TMdiChildFrame::moveEvent(QMoveEvent* event)

@@ -79,6 +79,9 @@ public:
     // Sets the normal rectangle; a maximised or minimised window keeps its
     // state and takes the rectangle when it becomes normal again.
     void SetNormalBounds(const QRect& bounds);
+    // The normal rectangle the window stores: for an MDI child the placement
+    // it wants, which an area small for a moment does not cut.
+    QRect StoredBounds() const;
     TWindowState WindowState() const;
     void SetWindowState(TWindowState state);
 
@@ -125,6 +128,10 @@ public:
 
     QRect NormalGeometry() const { return normalGeometry.isValid() ? normalGeometry : geometry(); }
     void SetNormalGeometry(const QRect& rect);
+    // The normal placement the child wants, where the frame's area made it
+    // lie elsewhere for now (the frame's rules keep it).
+    QRect WantedGeometry() const { return wantedGeometry.isValid() ? wantedGeometry : NormalGeometry(); }
+    void SetWantedGeometry(const QRect& rect) { wantedGeometry = rect; }
 
 signals:
     // A placement was put back by the program (a stored one, restored).
@@ -140,6 +147,7 @@ private:
 
     QPointer<TForm> form;
     QRect normalGeometry;
+    QRect wantedGeometry;
     bool normalPending = false;
     bool applyQueued = false;
 };

@@ -25,7 +25,21 @@ void MdiChildRules::SetCanMaximise(Id child, bool can)
 
 void MdiChildRules::SetAreaSize(QSize size)
 {
+    if (size == area)
+        return;
     area = size;
+    // The frame grows to its final size after the children were first
+    // shown, or the user sizes it: each child lies at its wanted placement
+    // again as far as the area now allows.
+    for (MdiChildState& child : children)
+        if (child.shownBefore && child.wanted.isValid())
+            child.normal = insideArea(child.wanted);
+}
+
+void MdiChildRules::want(Id child, const QRect& rect)
+{
+    at(child).wanted = rect;
+    at(child).normal = insideArea(rect);
 }
 
 QRect MdiChildRules::insideArea(QRect rect) const
@@ -56,7 +70,7 @@ void MdiChildRules::handMaximisedStateOn()
     // The topmost child that can take it; those that cannot stay normal
     // above it.
     for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-        if (Child(*it).visible && Child(*it).canMaximise) {
+        if (Child(*it).visible && !Child(*it).minimised && Child(*it).canMaximise) {
             takeMaximisedState(*it);
             return;
         }
@@ -73,11 +87,14 @@ void MdiChildRules::Show(Id child, std::optional<MdiStoredPlacement> stored)
     }
     const bool otherMaximised = Maximised().has_value();
     if (stored && stored->normal.isValid() && !stored->normal.isEmpty())
-        shown.normal = stored->normal;
-    else if (!shown.shownBefore || !shown.normal.isValid())
-        shown.normal = QRect(QPoint(0, 0), shown.designedSize);
-    shown.normal = insideArea(shown.normal);
+        want(child, stored->normal);
+    else if (!shown.shownBefore || !shown.wanted.isValid())
+        want(child, QRect(QPoint(0, 0), shown.designedSize));
+    else
+        want(child, shown.wanted);
     shown.visible = true;
+    shown.minimised = false;
+    shown.maximisedBeforeIcon = false;
     shown.shownBefore = true;
     ++shown.timesShown;
     toFront(child);
@@ -93,6 +110,8 @@ void MdiChildRules::Hide(Id child)
     const bool wasMaximised = hidden.maximised;
     hidden.visible = false;
     hidden.maximised = false;
+    hidden.minimised = false;
+    hidden.maximisedBeforeIcon = false;
     if (wasMaximised)
         handMaximisedStateOn();
 }
@@ -101,6 +120,9 @@ void MdiChildRules::BringForward(Id child)
 {
     if (!valid(child) || !Child(child).visible)
         return;
+    // The program wants the window to work in: it leaves its icon.
+    if (Child(child).minimised)
+        Restore(child);
     toFront(child);
     if (Maximised() && Child(child).canMaximise)
         takeMaximisedState(child);
@@ -118,6 +140,8 @@ void MdiChildRules::Maximise(Id child)
     if (!valid(child) || !Child(child).visible || !Child(child).canMaximise)
         return;
     toFront(child);
+    at(child).minimised = false;
+    at(child).maximisedBeforeIcon = false;
     takeMaximisedState(child);
 }
 
@@ -125,13 +149,37 @@ void MdiChildRules::Restore(Id child)
 {
     if (!valid(child))
         return;
-    at(child).maximised = false;
+    MdiChildState& restored = at(child);
+    if (!restored.minimised) {
+        restored.maximised = false;
+        return;
+    }
+    restored.minimised = false;
+    const bool backToMaximised = restored.maximisedBeforeIcon && restored.canMaximise;
+    restored.maximisedBeforeIcon = false;
+    toFront(child);
+    if (backToMaximised)
+        takeMaximisedState(child);
+}
+
+void MdiChildRules::Minimise(Id child)
+{
+    if (!valid(child) || !Child(child).visible || Child(child).minimised)
+        return;
+    MdiChildState& icon = at(child);
+    icon.maximisedBeforeIcon = icon.maximised;
+    icon.maximised = false;
+    icon.minimised = true;
 }
 
 void MdiChildRules::Moved(Id child, const QRect& normal)
 {
-    if (!valid(child) || !Child(child).visible || Child(child).maximised || !normal.isValid())
+    if (!valid(child) || !Child(child).visible || Child(child).maximised || Child(child).minimised
+        || !normal.isValid() || normal.isEmpty())
         return;
+    // The user's own placement stands as made, also where it reaches out of
+    // the area.
+    at(child).wanted = normal;
     at(child).normal = normal;
 }
 
@@ -139,7 +187,41 @@ void MdiChildRules::Place(Id child, const QRect& normal)
 {
     if (!valid(child) || !normal.isValid() || normal.isEmpty())
         return;
-    at(child).normal = insideArea(normal);
+    want(child, normal);
+}
+
+void MdiChildRules::Cascade(int captionHeight)
+{
+    if (ended)
+        return;
+    int offset = 0;
+    for (Id child : NormalOrMaximisedStack()) {
+        MdiChildState& state = at(child);
+        state.maximised = false;
+        QRect place(QPoint(offset, offset), state.wanted.isValid() ? state.wanted.size() : state.designedSize);
+        // The size is kept; the offset gives way first where the area is
+        // too small for both.
+        if (!area.isEmpty()) {
+            place.setSize(place.size().boundedTo(area));
+            place.moveLeft(std::min(place.left(), area.width() - place.width()));
+            place.moveTop(std::min(place.top(), area.height() - place.height()));
+        }
+        want(child, place);
+        offset += captionHeight;
+    }
+}
+
+void MdiChildRules::Tile(const std::vector<QRect>& places)
+{
+    if (ended)
+        return;
+    const std::vector<Id> tiled = NormalOrMaximisedStack();
+    for (size_t i = 0; i < tiled.size() && i < places.size(); ++i) {
+        if (!places[i].isValid() || places[i].isEmpty())
+            continue;
+        at(tiled[i]).maximised = false;
+        want(tiled[i], places[i]);
+    }
 }
 
 void MdiChildRules::LanguageReload()
@@ -162,8 +244,21 @@ std::vector<MdiChildRules::Id> MdiChildRules::VisibleStack() const
     return visible;
 }
 
+std::vector<MdiChildRules::Id> MdiChildRules::NormalOrMaximisedStack() const
+{
+    std::vector<Id> shown;
+    for (Id child : stack)
+        if (Child(child).visible && !Child(child).minimised)
+            shown.push_back(child);
+    return shown;
+}
+
 std::optional<MdiChildRules::Id> MdiChildRules::Front() const
 {
+    // An icon is active only while no window is open to work in.
+    const std::vector<Id> open = NormalOrMaximisedStack();
+    if (!open.empty())
+        return open.back();
     for (auto it = stack.rbegin(); it != stack.rend(); ++it)
         if (Child(*it).visible)
             return *it;
@@ -180,5 +275,6 @@ std::optional<MdiChildRules::Id> MdiChildRules::Maximised() const
 
 MdiStoredPlacement MdiChildRules::Placement(Id child) const
 {
-    return {Child(child).normal, Child(child).maximised};
+    const MdiChildState& state = Child(child);
+    return {state.wanted, state.maximised || (state.minimised && state.maximisedBeforeIcon)};
 }

@@ -12,11 +12,16 @@
 // - at most one child is maximised; a child brought forward or shown while
 //   another is maximised takes the maximised state from it, except a child
 //   that cannot be maximised, which lies normal above it;
-// - a child's normal placement changes only when it is shown (its stored
-//   placement, held inside the area) or moved by the user while normal: never
-//   by another child's maximising, nor by its own;
+// - a child's wanted placement changes only when it is shown (its stored
+//   placement), moved by the user while normal, or cascaded or tiled: never
+//   by another child's maximising, nor by its own, nor by the area's size;
+// - where it lies is its wanted placement fitted into the area as the area
+//   is now: an area small for a moment (a frame not yet maximised) cuts no
+//   child for good, and what is stored is the wanted placement;
 // - a child shown for the first time lies whole inside the area at its
-//   designed size.
+//   designed size;
+// - a minimised child keeps its state for its restore: a maximised one
+//   comes back maximised.
 
 #include <QRect>
 #include <QSize>
@@ -32,8 +37,16 @@ struct MdiChildState {
     bool canMaximise = true;
     bool visible = false;
     bool maximised = false;
+    // An icon: visible, neither maximised nor normal on the screen.
+    bool minimised = false;
+    // Maximised when it became an icon: so it comes back.
+    bool maximisedBeforeIcon = false;
     bool shownBefore = false;
-    // Where the child lies when it is normal; invalid before its first show.
+    // The placement the child wants when normal: stored, designed, or what
+    // the user made; invalid before its first show.
+    QRect wanted;
+    // Where it lies when normal: `wanted` fitted into the area as it is now
+    // (the user's own move stands as made).
     QRect normal;
     // How often the child became visible: the work a window does as it shows
     // runs that often.
@@ -65,7 +78,16 @@ public:
     // normal, so the click lands where the user aimed.
     void Activate(Id child);
     void Maximise(Id child);
+    // Restores a maximised child to normal, or an icon to the state it had.
     void Restore(Id child);
+    void Minimise(Id child);
+    // Window > Cascade: the visible children that are not icons lie normal,
+    // each at its own size one caption lower and further right than the one
+    // behind it, their sizes cut only as far as the area demands.
+    void Cascade(int captionHeight);
+    // Window > Tile: the visible children that are not icons, from the back
+    // to the front, lie normal at the given places.
+    void Tile(const std::vector<QRect>& places);
     // The user moved or sized a normal child.
     void Moved(Id child, const QRect& normal);
     // The program put the child's stored placement back (it takes it when
@@ -84,9 +106,12 @@ public:
     std::vector<Id> VisibleStack() const;
     std::optional<Id> Front() const;
     std::optional<Id> Maximised() const;
+    QSize AreaSize() const { return area; }
+    // The visible children that are no icons, from the back to the front.
+    std::vector<Id> NormalOrMaximisedStack() const;
     bool Ended() const { return ended; }
-    // What the child stores as its placement: its normal rectangle, and
-    // whether it is maximised.
+    // What the child stores as its placement: its wanted normal rectangle,
+    // and whether it is maximised.
     MdiStoredPlacement Placement(Id child) const;
 
 private:
@@ -96,6 +121,7 @@ private:
     void takeMaximisedState(Id child);
     void handMaximisedStateOn();
     QRect insideArea(QRect rect) const;
+    void want(Id child, const QRect& rect);
 
     std::vector<MdiChildState> children;
     // Every child, from the back to the front.

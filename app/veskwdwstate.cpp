@@ -127,7 +127,7 @@ void TVeskCustomWdwState::Save()
     // bounds would open it in the screen's corner from the next run on.
     if (!form || !shown)
         return;
-    const QRect normal = form->NormalBounds();
+    const QRect normal = form->StoredBounds();
     // A main form that is minimised stands for the whole application
     // minimised, which is stored as state 1.
     const qint32 state = form->WindowState();

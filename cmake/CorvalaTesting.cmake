@@ -6,12 +6,9 @@
 # the same under ctest and when started by hand.
 # corvala_add_test_dir(<dir> [WIDGETS] LINK <libs...>)
 #   every tests/<dir>/test_*.cpp becomes the program test_<dir>_<area>.
-#   WIDGETS: the programs need a QApplication (never in the sanitizer build).
+#   WIDGETS: the programs need a QApplication.
 function(corvala_add_test_dir dir)
   cmake_parse_arguments(ARG "WIDGETS" "" "LINK;SOURCES" ${ARGN})
-  if(ARG_WIDGETS AND CORVALA_SANITIZE)
-    return()
-  endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/test_*.cpp)
   string(REPLACE "/" "_" prefix ${dir})
   foreach(src IN LISTS tests)

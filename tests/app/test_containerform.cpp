@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QProgressBar>
 #include "app/kxbutton.h"
 #include "platform/widgets/helpwindow.h"
@@ -267,6 +268,86 @@ TEST_F(Frame, AMaximisedChildHandsItsStateOnAndNoShowingOrHidingRecurses)
     for (QMdiSubWindow* sub : area->subWindowList())
         maximised += !sub->isHidden() && sub->isMaximized();
     EXPECT_EQ(maximised, 1);
+}
+
+TEST_F(Frame, ChildrenShownWhileTheFrameIsSmallTakeTheirWantedPlacesWhenItGrowsAndStoreThem)
+{
+    QMdiArea* area = frame->mdiArea();
+    QMdiSubWindow* table = subOf(Windows().FrmGrid);
+    auto* tableForm = qobject_cast<TForm*>(Windows().FrmGrid->form());
+    ASSERT_TRUE(tableForm);
+    // The frame before the window manager maximised it.
+    frame->setWindowState(Qt::WindowNoState);
+    frame->resize(760, 560);
+    QCoreApplication::processEvents();
+    const QRect wanted(256, 318, 640, 420);
+    tableForm->SetNormalBounds(wanted);  // its stored placement
+    frame->Table1Click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area->viewport()->rect().contains(table->geometry()));
+    EXPECT_EQ(tableForm->StoredBounds(), wanted);
+
+    frame->resize(1280, 1000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table->geometry(), wanted);
+    EXPECT_EQ(tableForm->StoredBounds(), wanted);
+
+    // Cascade keeps each child's own size; what the user then sees is stored.
+    QMdiSubWindow* measuring = subOf(Windows().frmMain);
+    const QSize measuringSize = measuring->size();
+    frame->findAction("Cascade1")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table->size(), wanted.size());
+    EXPECT_EQ(measuring->size(), measuringSize);
+    EXPECT_NE(table->pos(), measuring->pos());
+    EXPECT_EQ(tableForm->StoredBounds(), table->geometry());
+}
+
+TEST_F(Frame, CtrlF4ClosesTheActiveChildAsItsCloseBoxDoes)
+{
+    QMdiArea* area = frame->mdiArea();
+    QMdiSubWindow* measuring = subOf(Windows().frmMain);
+    QMdiSubWindow* table = subOf(Windows().FrmGrid);
+    frame->Table1Click();
+    ASSERT_EQ(area->activeSubWindow(), table);
+    QTest::keyClick(Windows().FrmGrid->form(), Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(table->isHidden());
+    EXPECT_FALSE(frame->Table1->isChecked());
+    // The measuring window closes only with the program.
+    ASSERT_EQ(area->activeSubWindow(), measuring);
+    QTest::keyClick(Windows().frmMain->form(), Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_FALSE(measuring->isHidden());
+}
+
+TEST_F(Frame, AMaximisedChildMinimisedAndRestoredFromItsIconIsMaximisedAgain)
+{
+    QMdiSubWindow* measuring = subOf(Windows().frmMain);
+    measuring->showMaximized();
+    QCoreApplication::processEvents();
+    measuring->showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(measuring->isMinimized());
+    measuring->showNormal();  // the icon's restore button
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(measuring->isMaximized());
+    EXPECT_FALSE(measuring->isMinimized());
+}
+
+TEST_F(Frame, EachWindowMenuItemHasItsOwnMnemonic)
+{
+    QMenu* window = frame->findChild<QMenu*>("Window1");
+    ASSERT_TRUE(window);
+    QList<QChar> keys;
+    for (QAction* item : window->actions()) {
+        if (item->isSeparator() || !item->isVisible())
+            continue;
+        const QString text = item->text();
+        const qsizetype amp = text.indexOf('&');
+        ASSERT_GE(amp, 0) << text.toStdString();
+        const QChar key = text.at(amp + 1).toLower();
+        EXPECT_FALSE(keys.contains(key)) << text.toStdString();
+        keys << key;
+    }
 }
 
 TEST_F(Frame, ChildrenCarryTheProgramIcon)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -37,9 +38,19 @@ MdiChildRules programChildren()
     return rules;
 }
 
-bool insideArea(const QRect& rect)
+bool insideArea(const QRect& rect, QSize area = kArea)
 {
-    return QRect(QPoint(0, 0), kArea).contains(rect);
+    return QRect(QPoint(0, 0), area).contains(rect);
+}
+
+// `wanted` fitted into an area of this size, as a user expects to see it:
+// its size cut to the area, moved only as far as needed to lie inside.
+QRect fitted(QRect wanted, QSize area)
+{
+    wanted.setSize(wanted.size().boundedTo(area));
+    wanted.moveLeft(std::clamp(wanted.left(), 0, area.width() - wanted.width()));
+    wanted.moveTop(std::clamp(wanted.top(), 0, area.height() - wanted.height()));
+    return wanted;
 }
 
 QRect designedPlace(Child child)
@@ -60,6 +71,17 @@ void expectStandingRules(const MdiChildRules& rules, const std::string& step)
         }
         if (state.shownBefore) {
             EXPECT_TRUE(state.normal.isValid() && !state.normal.isEmpty()) << step;
+            // What is stored is what the user last saw as the child's normal
+            // placement, or what it wanted where the area is small.
+            const QRect stored = rules.Placement(child).normal;
+            EXPECT_TRUE(state.normal == stored || state.normal == fitted(stored, rules.AreaSize()))
+                << step << ": " << state.name.toStdString() << " lies at " << state.normal.x() << ","
+                << state.normal.y() << " " << state.normal.width() << "x" << state.normal.height() << ", stores "
+                << stored.x() << "," << stored.y() << " " << stored.width() << "x" << stored.height();
+        }
+        if (state.minimised) {
+            EXPECT_TRUE(state.visible) << step;
+            EXPECT_FALSE(state.maximised) << step << ": icon " << state.name.toStdString() << " maximised";
         }
     }
     EXPECT_LE(maximised, 1) << step;
@@ -155,11 +177,11 @@ TEST(MdiChildRules, AShowPutsTheWholeFrameInsideTheArea)
     for (const auto& c : cases) {
         MdiChildRules rules = programChildren();
         rules.Show(Target, MdiStoredPlacement{c.stored, false});
-        EXPECT_EQ(rules.Placement(Target).normal, c.expected) << c.name;
+        EXPECT_EQ(rules.Child(Target).normal, c.expected) << c.name;
     }
     MdiChildRules rules = programChildren();
     rules.Show(Target);
-    EXPECT_EQ(rules.Placement(Target).normal, designedPlace(Target));
+    EXPECT_EQ(rules.Child(Target).normal, designedPlace(Target));
 }
 
 TEST(MdiChildRules, AClickOnANormalChildInFrontOfAMaximisedOneMaximisesNothing)
@@ -210,13 +232,127 @@ TEST(MdiChildRules, AfterTheProgramEndsClosingWindowsChangeNothing)
     EXPECT_FALSE(rules.Child(Main).maximised);
 }
 
+TEST(MdiChildRules, ChildrenShownWhileTheFrameIsSmallLieAtTheirWantedPlacesOnceItGrows)
+{
+    MdiChildRules rules = programChildren();
+    rules.SetAreaSize({730, 456});  // the frame not yet maximised by the window manager
+    rules.Show(Main, MdiStoredPlacement{QRect(0, 0, 988, 588), false});
+    rules.Show(Grid, MdiStoredPlacement{QRect(256, 318, 640, 420), false});
+    EXPECT_EQ(rules.Child(Main).normal, QRect(0, 0, 730, 456));
+    EXPECT_EQ(rules.Child(Grid).normal, QRect(90, 36, 640, 420));
+    EXPECT_EQ(rules.Placement(Main).normal, QRect(0, 0, 988, 588));
+    EXPECT_EQ(rules.Placement(Grid).normal, QRect(256, 318, 640, 420));
+
+    rules.SetAreaSize({1280, 921});
+    EXPECT_EQ(rules.Child(Main).normal, QRect(0, 0, 988, 588));
+    EXPECT_EQ(rules.Child(Grid).normal, QRect(256, 318, 640, 420));
+
+    // The user makes the frame small and large again: nothing is lost.
+    rules.SetAreaSize({800, 500});
+    rules.SetAreaSize({1280, 921});
+    EXPECT_EQ(rules.Child(Grid).normal, QRect(256, 318, 640, 420));
+
+    // What the user does while the area is small stands.
+    rules.SetAreaSize({800, 500});
+    rules.Moved(Grid, QRect(10, 20, 500, 300));
+    rules.SetAreaSize({1280, 921});
+    EXPECT_EQ(rules.Child(Grid).normal, QRect(10, 20, 500, 300));
+    EXPECT_EQ(rules.Placement(Grid).normal, QRect(10, 20, 500, 300));
+    // A stored placement the program puts back is wanted as well.
+    rules.SetAreaSize({730, 456});
+    rules.Place(Main, QRect(30, 40, 988, 588));
+    EXPECT_EQ(rules.Child(Main).normal, QRect(0, 0, 730, 456));
+    EXPECT_EQ(rules.Placement(Main).normal, QRect(30, 40, 988, 588));
+}
+
+TEST(MdiChildRules, CascadeKeepsEachChildsOwnSizeOneCaptionBelowTheOneBehind)
+{
+    const struct {
+        QSize area;
+        QRect main, grid, settings;
+    } cases[] = {
+        {{1280, 921}, QRect(0, 0, 988, 588), QRect(24, 24, 640, 420), QRect(48, 48, 296, 540)},
+        // Only the offset gives way where the area is small.
+        {{1024, 570}, QRect(0, 0, 988, 570), QRect(24, 24, 640, 420), QRect(48, 30, 296, 540)},
+        {{700, 500}, QRect(0, 0, 700, 500), QRect(24, 24, 640, 420), QRect(48, 0, 296, 500)},
+    };
+    for (const auto& c : cases) {
+        MdiChildRules rules = programChildren();
+        rules.SetAreaSize(c.area);
+        rules.Show(Main, MdiStoredPlacement{QRect(0, 0, 988, 588), true});
+        rules.Show(Grid, MdiStoredPlacement{QRect(256, 318, 640, 420), false});  // takes the maximised state
+        rules.Show(Settings, MdiStoredPlacement{QRect(900, 10, 296, 540), false});
+        rules.Cascade(24);
+        EXPECT_FALSE(rules.Maximised().has_value());
+        EXPECT_EQ(rules.Child(Main).normal, c.main) << c.area.width();
+        EXPECT_EQ(rules.Child(Grid).normal, c.grid) << c.area.width();
+        EXPECT_EQ(rules.Child(Settings).normal, c.settings) << c.area.width();
+        // What the user now sees is stored.
+        EXPECT_EQ(rules.Placement(Grid).normal, c.grid);
+        EXPECT_EQ(rules.Front(), Settings);
+    }
+}
+
+TEST(MdiChildRules, TileLaysTheOpenChildrenAtTheirPlacesAndStoresThem)
+{
+    MdiChildRules rules = programChildren();
+    rules.Show(Main, MdiStoredPlacement{QRect(0, 0, 988, 588), true});
+    rules.Show(Grid);
+    rules.Show(Image);
+    rules.Minimise(Image);
+    const std::vector<QRect> places = {QRect(0, 0, 640, 860), QRect(640, 0, 640, 860)};
+    rules.Tile(places);
+    EXPECT_FALSE(rules.Maximised().has_value());
+    EXPECT_EQ(rules.Placement(Main).normal, places[0]);
+    EXPECT_EQ(rules.Placement(Grid).normal, places[1]);
+    EXPECT_TRUE(rules.Child(Image).minimised);
+}
+
+TEST(MdiChildRules, AnIconComesBackInTheStateItHad)
+{
+    MdiChildRules rules = programChildren();
+    rules.Show(Main);
+    rules.Maximise(Main);
+    rules.Show(Settings);
+    rules.Minimise(Main);
+    EXPECT_TRUE(rules.Child(Main).minimised);
+    EXPECT_FALSE(rules.Maximised().has_value());
+    EXPECT_EQ(rules.Front(), Settings);  // an icon is not where the keys go
+    EXPECT_TRUE(rules.Placement(Main).maximised);
+    rules.Restore(Main);
+    EXPECT_EQ(rules.Maximised(), Main);
+    EXPECT_EQ(rules.Front(), Main);
+
+    // An icon that was normal comes back normal, above the maximised one.
+    rules.Show(Image);
+    rules.Minimise(Image);
+    EXPECT_EQ(rules.Maximised(), Main);
+    rules.Restore(Image);
+    EXPECT_FALSE(rules.Child(Image).minimised);
+    EXPECT_EQ(rules.Maximised(), Main);
+    EXPECT_EQ(rules.Front(), Image);
+
+    // F3 on the measuring window as an icon brings it back maximised.
+    rules.Minimise(Main);
+    rules.BringForward(Main);
+    EXPECT_EQ(rules.Maximised(), Main);
+    EXPECT_FALSE(rules.Child(Main).minimised);
+}
+
 // ---------------------------------------------------------------- generated sequences
 
 TEST(MdiChildRules, EveryRuleHoldsAfterEachStepOfLongRandomSequences)
 {
-    enum Command { Show, ShowStored, Hide, BringForward, Activate, Maximise, Restore, Moved, Place, Reload, kCommands };
-    const char* names[] = {"Show", "ShowStored", "Hide", "BringForward", "Activate",
-                           "Maximise", "Restore", "Moved", "Place", "Reload"};
+    enum Command {
+        Show, ShowStored, Hide, BringForward, Activate, Maximise, Restore, Moved, Place, Reload,
+        Minimise, Cascade, Tile, AreaSize, kCommands
+    };
+    const char* names[] = {"Show",  "ShowStored", "Hide",     "BringForward", "Activate",
+                           "Maximise", "Restore", "Moved",   "Place",        "Reload",
+                           "Minimise", "Cascade", "Tile",    "AreaSize"};
+    // The frame before the window manager maximised it, its final size at
+    // both screens, made small by the user.
+    const QSize areas[] = {kArea, {853, 598}, {730, 456}, {1024, 665}, {1280, 921}, {500, 350}};
     for (unsigned seed : {72u, 1072u, 2072u}) {
         std::mt19937 random(seed);
         auto pick = [&random](int below) { return int(random() % unsigned(below)); };
@@ -230,7 +366,12 @@ TEST(MdiChildRules, EveryRuleHoldsAfterEachStepOfLongRandomSequences)
             for (int i = 0; i < rules.Count(); ++i)
                 before.push_back(rules.Child(i));
             const std::optional<int> maximisedBefore = rules.Maximised();
+            const std::vector<int> openBefore = rules.NormalOrMaximisedStack();
             const QRect somewhere(pick(1400) - 100, pick(1000) - 100, 200 + pick(1300), 150 + pick(900));
+            const QSize area = rules.AreaSize();
+            std::vector<QRect> tiles;
+            for (size_t i = 0; i < openBefore.size(); ++i)
+                tiles.emplace_back(int(i) * 40, int(i) * 30, 300 + pick(300), 200 + pick(200));
 
             switch (command) {
             case Show: rules.Show(child); break;
@@ -242,7 +383,11 @@ TEST(MdiChildRules, EveryRuleHoldsAfterEachStepOfLongRandomSequences)
             case Restore: rules.Restore(child); break;
             case Moved: rules.Moved(child, somewhere); break;
             case Place: rules.Place(child, somewhere); break;
-            default: rules.LanguageReload(); break;
+            case Reload: rules.LanguageReload(); break;
+            case Minimise: rules.Minimise(child); break;
+            case Cascade: rules.Cascade(24); break;
+            case Tile: rules.Tile(tiles); break;
+            default: rules.SetAreaSize(areas[pick(std::size(areas))]); break;
             }
             expectStandingRules(rules, where);
 
@@ -257,23 +402,36 @@ TEST(MdiChildRules, EveryRuleHoldsAfterEachStepOfLongRandomSequences)
                 EXPECT_EQ(now.timesShown - before[size_t(i)].timesShown,
                           commanded && shows && !before[size_t(i)].visible ? 1 : 0)
                     << where << ": " << now.name.toStdString();
-                // The normal place of each other child stays as it was.
-                if (!commanded || command == BringForward || command == Activate || command == Maximise
-                    || command == Restore || command == Hide || command == Reload) {
+                // The normal place of each other child stays as it was; only
+                // the whole arrangement's commands move them all.
+                const bool arrangesAll = command == Cascade || command == Tile || command == AreaSize;
+                if (!arrangesAll
+                    && (!commanded || command == BringForward || command == Activate || command == Maximise
+                        || command == Restore || command == Hide || command == Reload || command == Minimise)) {
                     EXPECT_EQ(now.normal, before[size_t(i)].normal) << where << ": " << now.name.toStdString();
+                }
+                // The area's size changes no child's wanted placement, and
+                // each lies as far at it as the area allows.
+                if (command == AreaSize && rules.AreaSize() != area) {
+                    EXPECT_EQ(now.wanted, before[size_t(i)].wanted) << where << ": " << now.name.toStdString();
+                    if (now.shownBefore) {
+                        EXPECT_EQ(now.normal, fitted(now.wanted, rules.AreaSize()))
+                            << where << ": " << now.name.toStdString();
+                    }
                 }
             }
             const MdiChildState& commanded = rules.Child(child);
             const MdiChildState& was = before[size_t(child)];
             if (shows && !was.visible) {
-                EXPECT_TRUE(insideArea(commanded.normal)) << where;
+                EXPECT_TRUE(insideArea(commanded.normal, area)) << where;
                 if (command == Show && !was.shownBefore) {
-                    EXPECT_EQ(commanded.normal, designedPlace(Child(child))) << where;
+                    EXPECT_EQ(commanded.normal, fitted(QRect(QPoint(0, 0), kChildren[child].designed), area)) << where;
+                    EXPECT_EQ(rules.Placement(child).normal, QRect(QPoint(0, 0), kChildren[child].designed)) << where;
                 }
                 EXPECT_EQ(rules.Front(), child) << where;
             }
             if (command == Place && commanded.normal != was.normal) {
-                EXPECT_TRUE(insideArea(commanded.normal)) << where;
+                EXPECT_TRUE(insideArea(commanded.normal, area)) << where;
             }
             // Brought or shown forward while another is maximised: a child
             // that can takes the state, one that cannot lies normal above.
@@ -286,7 +444,7 @@ TEST(MdiChildRules, EveryRuleHoldsAfterEachStepOfLongRandomSequences)
                     EXPECT_EQ(rules.Maximised(), maximisedBefore) << where;
                 }
             }
-            if (command == Activate && was.visible) {
+            if (command == Activate && was.visible && !was.minimised) {
                 EXPECT_EQ(rules.Front(), child) << where;
                 EXPECT_EQ(rules.Maximised(), maximisedBefore) << where;
             }
@@ -294,8 +452,46 @@ TEST(MdiChildRules, EveryRuleHoldsAfterEachStepOfLongRandomSequences)
             if (command == Hide && was.maximised) {
                 bool anyCanTake = false;
                 for (int i = 0; i < rules.Count(); ++i)
-                    anyCanTake |= rules.Child(i).visible && rules.Child(i).canMaximise;
+                    anyCanTake |= rules.Child(i).visible && !rules.Child(i).minimised && rules.Child(i).canMaximise;
                 EXPECT_EQ(rules.Maximised().has_value(), anyCanTake) << where;
+            }
+            // An icon leaves the maximised state to nobody, and comes back
+            // in the state it had.
+            if (command == Minimise && was.visible) {
+                EXPECT_TRUE(commanded.minimised) << where;
+                if (was.maximised) {
+                    EXPECT_FALSE(rules.Maximised().has_value()) << where;
+                } else {
+                    EXPECT_EQ(rules.Maximised(), maximisedBefore) << where;
+                }
+                EXPECT_EQ(rules.Placement(child).maximised, was.maximised || (was.minimised && was.maximisedBeforeIcon))
+                    << where;
+            }
+            if ((command == Restore || command == BringForward) && was.visible && was.minimised) {
+                EXPECT_FALSE(commanded.minimised) << where;
+                EXPECT_EQ(rules.Front(), child) << where;
+                if (command == Restore) {
+                    EXPECT_EQ(commanded.maximised, was.maximisedBeforeIcon && was.canMaximise) << where;
+                }
+            }
+            // Cascade: every open child normal at its own size, cut only to
+            // the area, one caption below the one behind it where there is room.
+            if (command == Cascade) {
+                EXPECT_FALSE(rules.Maximised().has_value()) << where;
+                for (size_t k = 0; k < openBefore.size(); ++k) {
+                    const int id = openBefore[k];
+                    const QSize size = before[size_t(id)].wanted.size().boundedTo(area);
+                    const QPoint at(std::min(int(k) * 24, area.width() - size.width()),
+                                    std::min(int(k) * 24, area.height() - size.height()));
+                    EXPECT_EQ(rules.Child(id).normal, QRect(at, size)) << where << " #" << k;
+                    EXPECT_EQ(rules.Placement(id).normal, rules.Child(id).normal) << where;
+                }
+            }
+            if (command == Tile) {
+                EXPECT_FALSE(rules.Maximised().has_value()) << where;
+                for (size_t k = 0; k < openBefore.size(); ++k) {
+                    EXPECT_EQ(rules.Placement(openBefore[k]).normal, tiles[k]) << where;
+                }
             }
             if (::testing::Test::HasFailure())
                 return;

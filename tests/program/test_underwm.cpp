@@ -12,6 +12,10 @@
 // takes each F5 F3 F7 patch into its own row. A program ended in target
 // mode, or while entering it, starts again with the operator's plate type;
 // the plate-type dialog closed without a change keeps the operator's colour.
+// Started on a small screen while the window manager is held still (a busy
+// machine maximises the frame only after the children were first shown), the
+// measuring window lies at its designed size once the frame is maximised and
+// stores that size; Cascade with the table shown stores no size below the designed ones.
 
 #include "app/qavdata_registry.h"
 #include "platform/inifile.h"
@@ -28,6 +32,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
+
+#include <csignal>
+#include <thread>
 
 using namespace corvala;
 
@@ -111,6 +118,12 @@ struct Arrangement {
         bool maximised = false;
         QRect normal;
     };
+    static QRect rectOf(const QString& text)
+    {
+        const QStringList place = text.split(',');
+        return QRect(place[0].toInt(), place[1].toInt(), place.value(2).section('x', 0, 0).toInt(),
+                     place.value(2).section('x', 1, 1).toInt());
+    }
     QList<Child> stack;
     QString active;
     QSize area;
@@ -131,12 +144,8 @@ struct Arrangement {
                     found.area = QSize(fields[1].section('x', 0, 0).toInt(), fields[1].section('x', 1, 1).toInt());
                 else if (fields[0] == QLatin1String("origin"))
                     found.origin = QPoint(fields[1].section(',', 0, 0).toInt(), fields[1].section(',', 1, 1).toInt());
-                else if (fields.size() == 3) {
-                    const QStringList place = fields[2].split(',');
-                    found.stack << Child{fields[0], fields[1] == QLatin1String("max"),
-                                         QRect(place[0].toInt(), place[1].toInt(), place[2].section('x', 0, 0).toInt(),
-                                               place[2].section('x', 1, 1).toInt())};
-                }
+                else if (fields.size() >= 3)
+                    found.stack << Child{fields[0], fields[1] == QLatin1String("max"), rectOf(fields[2])};
             }
             break;
         }
@@ -602,4 +611,67 @@ TEST_F(ProgramUnderWindowManager, ThePlateTypeDialogClosedWithoutAChangeKeepsThe
     rows.exec(QStringLiteral("SELECT SettingsId FROM data ORDER BY Id"));
     ASSERT_TRUE(rows.next()) << "F6 stored no row";
     EXPECT_TRUE(rows.value(0).toString().startsWith("22")) << rows.value(0).toString().toStdString();
+}
+
+namespace {
+// A screen of 1024 x 768, as many shop computers have.
+class ProgramOnASmallScreen : public ProgramUnderWindowManager {
+protected:
+    void SetUp() override
+    {
+        run.x.screen = QStringLiteral("1024x768x24");
+        ProgramUnderWindowManager::SetUp();
+    }
+
+    static QSize storedSize(const QString& form)
+    {
+        const QString key = QStringLiteral("\\Software\\Brennholt\\%1\\Window\\%2").arg(kRegProgramName, form);
+        QVariant width, height;
+        RegReadValue(HKEY_CURRENT_USER, key, QStringLiteral("Width"), width);
+        RegReadValue(HKEY_CURRENT_USER, key, QStringLiteral("Height"), height);
+        return QSize(width.toInt(), height.toInt());
+    }
+};
+
+// The frame of each window as designed: the form's size with the frame's
+// border and title.
+const QSize kMeasuringWindowDesigned(988, 588);
+const QSize kTableDesigned(768, 388);
+}  // namespace
+
+TEST_F(ProgramOnASmallScreen, StartedWhileTheWindowManagerIsHeldTheMeasuringWindowTakesAndStoresItsDesignedSize)
+{
+    env.insert("CORVALAFLEXO_TRACE_WINDOWS", "1");
+    // The window manager maps and maximises the frame only after the
+    // program showed its children, as on a busy machine.
+    const pid_t windowManager = pid_t(run.x.windowManager.processId());
+    ASSERT_EQ(::kill(windowManager, SIGSTOP), 0);
+    std::thread release([windowManager] {
+        std::this_thread::sleep_for(std::chrono::seconds(8));
+        ::kill(windowManager, SIGCONT);
+    });
+    const bool started = run.start(env);
+    release.join();
+    ASSERT_TRUE(started) << run.errorOutput().toStdString();
+    frame = run.waitForWindow(kFrameTitle);
+    ASSERT_FALSE(frame.isEmpty());
+    QThread::msleep(2000);
+    Arrangement now = arrangement();
+    ASSERT_TRUE(now.child("frmMain")) << run.errorOutput().toStdString();
+    EXPECT_EQ(now.child("frmMain")->normal.size(), kMeasuringWindowDesigned) << run.errorOutput().toStdString();
+    EXPECT_GT(now.area.height(), 600);
+
+    // Window > Table, Advanced Settings, Cascade, then the table hidden.
+    for (const char* item : {"t", "a", "c", "t"}) {
+        run.keysTo(frame, "alt+w", 500);
+        run.keys(item, 1500);
+    }
+    now = arrangement();
+    ASSERT_TRUE(now.child("frmMain"));
+    EXPECT_EQ(now.child("frmMain")->normal.size(), kMeasuringWindowDesigned);
+    const QSize table = storedSize(QStringLiteral("FrmGrid"));
+    EXPECT_GE(table.width(), kTableDesigned.width());
+    EXPECT_GE(table.height(), kTableDesigned.height());
+    EXPECT_EQ(run.stop(), 0);
+    EXPECT_EQ(storedSize(QStringLiteral("frmMain")), kMeasuringWindowDesigned);
 }

@@ -13,10 +13,12 @@ struct PrivateXServer {
     QProcess server;
     QProcess windowManager;
     QString display;
+    // The screen's width x height x depth.
+    QString screen = QStringLiteral("1280x1024x24");
 
     bool start()
     {
-        server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        server.start("Xvfb", {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
         if (!server.waitForStarted(5000))
             return false;
         for (int i = 0; i < 100 && !server.canReadLine(); ++i)
