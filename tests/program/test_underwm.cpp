@@ -14,7 +14,8 @@
 // screen while the window manager is held still (a busy machine maximises the
 // frame only after the children were first shown), the measuring window lies
 // at its designed size once the frame is maximised and stores that size;
-// Cascade with the table shown stores no size below the designed ones.
+// Cascade with the table shown stores no size below the designed ones, and
+// Ctrl+F4 closes the active child.
 
 #include "app/qavdata_registry.h"
 #include "platform/inifile.h"
@@ -558,6 +559,14 @@ TEST_F(ProgramOnASmallScreen, StartedWhileTheWindowManagerIsHeldTheMeasuringWind
     const QSize table = storedSize(QStringLiteral("FrmGrid"));
     EXPECT_GE(table.width(), kTableDesigned.width());
     EXPECT_GE(table.height(), kTableDesigned.height());
+    // Ctrl+F4 closes the active child, the advanced settings; the measuring
+    // window, which has no close box, stays.
+    ASSERT_EQ(now.active, "FrmActSettings");
+    run.keysTo(frame, "ctrl+F4", 1500);
+    run.keysTo(frame, "ctrl+F4", 1500);
+    now = arrangement();
+    EXPECT_FALSE(now.child("FrmActSettings"));
+    EXPECT_TRUE(now.child("frmMain"));
     EXPECT_EQ(run.stop(), 0);
     EXPECT_EQ(storedSize(QStringLiteral("frmMain")), kMeasuringWindowDesigned);
 }
