@@ -308,14 +308,20 @@ TEST_F(Frame, CtrlF4ClosesTheActiveChildAsItsCloseBoxDoes)
     QMdiArea* area = frame->mdiArea();
     QMdiSubWindow* measuring = subOf(Windows().frmMain);
     QMdiSubWindow* table = subOf(Windows().FrmGrid);
+    // Offscreen keys reach the frame's shortcuts only while it is the active
+    // window, which the platform does not promise: the key's item is
+    // triggered here, the key itself under the window manager.
+    QAction* closeChild = frame->findAction("CloseChild1");
+    ASSERT_TRUE(closeChild);
+    EXPECT_EQ(closeChild->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F4));
     frame->Table1Click();
     ASSERT_EQ(area->activeSubWindow(), table);
-    QTest::keyClick(Windows().FrmGrid->form(), Qt::Key_F4, Qt::ControlModifier);
+    closeChild->trigger();
     EXPECT_TRUE(table->isHidden());
     EXPECT_FALSE(frame->Table1->isChecked());
     // The measuring window closes only with the program.
     ASSERT_EQ(area->activeSubWindow(), measuring);
-    QTest::keyClick(Windows().frmMain->form(), Qt::Key_F4, Qt::ControlModifier);
+    closeChild->trigger();
     EXPECT_FALSE(measuring->isHidden());
 }
 

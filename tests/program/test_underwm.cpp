@@ -672,6 +672,14 @@ TEST_F(ProgramOnASmallScreen, StartedWhileTheWindowManagerIsHeldTheMeasuringWind
     const QSize table = storedSize(QStringLiteral("FrmGrid"));
     EXPECT_GE(table.width(), kTableDesigned.width());
     EXPECT_GE(table.height(), kTableDesigned.height());
+    // Ctrl+F4 closes the active child, the advanced settings; the measuring
+    // window, which has no close box, stays.
+    ASSERT_EQ(now.active, "FrmActSettings");
+    run.keysTo(frame, "ctrl+F4", 1500);
+    run.keysTo(frame, "ctrl+F4", 1500);
+    now = arrangement();
+    EXPECT_FALSE(now.child("FrmActSettings"));
+    EXPECT_TRUE(now.child("frmMain"));
     EXPECT_EQ(run.stop(), 0);
     EXPECT_EQ(storedSize(QStringLiteral("frmMain")), kMeasuringWindowDesigned);
 }
