@@ -228,6 +228,18 @@ protected:
         processes.emplace_back(process);
         return process;
     }
+    // Runs the program to its end, which must be an ordered one with exit
+    // code 1, and gives the dialog lines it printed.
+    QStringList boxesOfARunThatEndsWithOne(QString& errors)
+    {
+        QProcess* program = start(test::homeDir());
+        if (!program->waitForFinished(20000))
+            ADD_FAILURE() << "the program did not end";
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->exitCode(), 1);
+        errors = QString::fromUtf8(program->readAllStandardError());
+        return errors.split('\n').filter(QRegularExpression("^\\["));
+    }
     void TearDown() override
     {
         for (auto& p : processes) {
@@ -525,12 +537,8 @@ TEST_F(ProgramRun, AFolderThatCannotBeMadeIsToldOnceAndTheProgramEndsReleasingIt
 {
     test::installLanguageDatabase();
     test::writeFile(paths::dataDir(), "in the way");
-    QProcess* program = start(test::homeDir());
-    ASSERT_TRUE(program->waitForFinished(20000));
-    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program->exitCode(), 1);
-    const QString errors = QString::fromUtf8(program->readAllStandardError());
-    const QStringList boxes = errors.split('\n').filter(QRegularExpression("^\\["));
+    QString errors;
+    const QStringList boxes = boxesOfARunThatEndsWithOne(errors);
     ASSERT_EQ(boxes.size(), 1) << errors.toStdString();
     EXPECT_TRUE(boxes[0].endsWith(paths::folderNotMadeText(paths::dataDir()))) << errors.toStdString();
     SingleInstanceGuard next(kInstanceName);
@@ -543,12 +551,8 @@ TEST_F(ProgramRun, ADamagedDatabaseIsToldInOneLineAndTheProgramEndsInOrder)
     QDir().mkpath(paths::dataDir());
     const QByteArray zeroed(40960, '\0');
     test::writeFile(MainDatabaseFile(), zeroed);
-    QProcess* program = start(test::homeDir());
-    ASSERT_TRUE(program->waitForFinished(20000));
-    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program->exitCode(), 1);
-    const QString errors = QString::fromUtf8(program->readAllStandardError());
-    const QStringList boxes = errors.split('\n').filter(QRegularExpression("^\\["));
+    QString errors;
+    const QStringList boxes = boxesOfARunThatEndsWithOne(errors);
     ASSERT_EQ(boxes.size(), 1) << errors.toStdString();
     EXPECT_TRUE(boxes[0].contains("The database " + MainDatabaseFile() + " cannot be opened")) << errors.toStdString();
     EXPECT_TRUE(test::readFile(paths::logDir() + "/ERRLOG.txt").contains("cannot be opened"));

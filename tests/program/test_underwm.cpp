@@ -15,7 +15,8 @@
 // Started on a small screen while the window manager is held still (a busy
 // machine maximises the frame only after the children were first shown), the
 // measuring window lies at its designed size once the frame is maximised and
-// stores that size; Cascade with the table shown stores no size below the designed ones.
+// stores that size; Cascade with the table shown stores no size below the
+// designed ones, and Ctrl+F4 closes the active child.
 
 #include "app/qavdata_registry.h"
 #include "platform/inifile.h"
