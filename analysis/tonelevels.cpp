@@ -59,14 +59,32 @@ struct ToneCorrectionWalk {
     int lowEnd;
     int highEnd;
 
+    // The first bin of the tallest count in t..highEnd.
+    int peakAbove(int t) const
+    {
+        int at = t;
+        for (int i = t + 1; i <= highEnd; ++i)
+            if (h[i] > h[at])
+                at = i;
+        return at;
+    }
+
     int walk(int t, double correction, double step) const
     {
         if (correction < 0) {
             while (t > lowEnd && h[t] - h[t - 1] > step)
                 --t;
         } else if (correction > 0) {
+            // The upward walk stops at the light population's rising flank.
+            // Where that flank never rises by a full step (the few blurred
+            // holes of a dark picture), the walk runs over the light peak
+            // and would call the paper itself dark: the valley stands then.
+            const int lightPeak = peakAbove(t);
+            const int valley = t;
             while (t < highEnd && h[t + 1] - h[t] < step)
                 ++t;
+            if (t > lightPeak)
+                return valley;
         }
         return t;
     }

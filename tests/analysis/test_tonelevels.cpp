@@ -179,6 +179,45 @@ TEST_F(ToneLevels, LightCorrectionWalksTheThresholdOnLightPictures)
     EXPECT_EQ(HistogramLevels(h, PictureView{}, 0, level, &trace), plain);
 }
 
+// A dark picture: most of the counts in the ink's peak, a little paper above
+// the valley. The dark correction walks up to the foot of the paper's peak;
+// where the paper's flank never rises by a whole step (few blurred holes),
+// the walk would run over the paper and call it ink, so the valley stands.
+TEST_F(ToneLevels, DarkCorrectionWalksUpToThePapersFootButNeverOverThePaper)
+{
+    gPlateTypeIdx = 1;
+    PlateTypeTable[1].DarkCorrection = 0.02;  // the step is 60 counts
+    auto darkPicture = [] {
+        THistogram h{};
+        for (int i = 30; i <= 34; ++i)
+            h[i] = 3000;
+        return h;
+    };
+    std::int32_t level = 0;
+    ValleyTrace trace;
+
+    THistogram steep = darkPicture();
+    steep[200] = 100;
+    steep[201] = 500;
+    for (int i = 202; i <= 205; ++i)
+        steep[i] = 1500;
+    HistogramLevels(steep, PictureView{}, 0, level, &trace);
+    ASSERT_GT(trace.darkSharePercent, 60.0);
+    ASSERT_LT(trace.firstThreshold, 199);
+    EXPECT_EQ(trace.corrected, 199);
+
+    THistogram gentle = darkPicture();
+    for (int j = 0; j < 20; ++j)
+        gentle[size_t(200 + j)] = 10 * (j + 1);
+    for (int j = 0; j < 10; ++j)
+        gentle[size_t(220 + j)] = 200 - 20 * j;
+    const std::int32_t t = HistogramLevels(gentle, PictureView{}, 0, level, &trace);
+    ASSERT_GT(trace.darkSharePercent, 60.0);
+    ASSERT_LT(trace.firstThreshold, 200);
+    EXPECT_EQ(trace.corrected, trace.firstThreshold);
+    EXPECT_EQ(t, trace.firstThreshold);
+}
+
 TEST_F(ToneLevels, RefinementRefusesAPictureTooShortForItsRows)
 {
     gPlateTypeIdx = 0;

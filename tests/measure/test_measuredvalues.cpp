@@ -104,9 +104,9 @@ TEST(MeasuredValues, WithoutAScreenTheShareIsShownInTheSenseOfTheDotAreaOnEveryP
 // reads the same but takes minutes. The cone's holes above 80 % are slits
 // across the cell corners; at 70 % its dots join into chains, and the
 // cosine's ink and paper both run in chains through the middle tones. A
-// ruling that is shown is the screen's; where the dots or holes stand apart
-// on "Coated Paper" and "Vovur Plates" the dot area is read within 1.5
-// points, on "Masked Plates" only a ruling that is shown is checked.
+// ruling that is shown is the screen's, and the dot area is read within 1.5
+// points on "Coated Paper", "Vovur Plates" and "Masked Plates", whose dark
+// frames' few blurred holes once pushed the threshold into the paper.
 TEST(MeasuredValues, ElongatedDotsShowNoWrongRulingAndTheirDotArea)
 {
     constexpr std::pair<double, double> rulingsAndAngles[] = {{150, 45}, {100, 0}, {200, 15}, {150, 0}, {200, 45},
@@ -139,9 +139,7 @@ TEST(MeasuredValues, ElongatedDotsShowNoWrongRulingAndTheirDotArea)
                         EXPECT_NEAR(*shown.lpi, lpi, lpi * 0.02);
                     }
                     const double truth = 100 * (inkIsDot(row) ? screen.inkShare : 1 - screen.inkShare);
-                    if (row == 4 || (row == 1 && tones[t] <= 80)) {
-                        EXPECT_NEAR(shown.dotArea, truth, 1.5);
-                    }
+                    EXPECT_NEAR(shown.dotArea, truth, 1.5);
                 }
             }
 }
