@@ -167,6 +167,7 @@ MdiStoredPlacement TFrmContainer::PlacementOnShow(MdiChildRules::Id id, const QM
         return {state.wanted, false};
     return {place, false};
 }
+
 void TFrmContainer::FollowChildEvent(QMdiSubWindow* sub, QEvent* event)
 {
     const QEvent::Type type = event->type();
@@ -321,6 +322,14 @@ void TFrmContainer::CarryOutArrangement()
     KeepWindowChecksInStep();
 }
 
+namespace {
+// A rectangle as the trace writes it: x,y,wxh.
+QString rectangleText(const QRect& rect)
+{
+    return QStringLiteral("%1,%2,%3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+}  // namespace
+
 // With CORVALAFLEXO_TRACE_WINDOWS set, the children as they lie on the screen
 // after each arrangement, for scripts that drive the program.
 void TFrmContainer::TraceArrangement() const
@@ -335,20 +344,12 @@ void TFrmContainer::TraceArrangement() const
         const QString state = sub->isMaximized()   ? QStringLiteral("max")
                               : sub->isMinimized() ? QStringLiteral("min")
                                                    : QStringLiteral("normal");
-        line += QStringLiteral(" %1:%2:%3,%4,%5x%6")
-                    .arg(sub->widget() ? sub->widget()->objectName() : QString(), state)
-                    .arg(normal.x())
-                    .arg(normal.y())
-                    .arg(normal.width())
-                    .arg(normal.height());
+        line += QStringLiteral(" %1:%2:%3")
+                    .arg(sub->widget() ? sub->widget()->objectName() : QString(), state, rectangleText(normal));
         // What the child wants and stores, where the area keeps it from it.
         const QRect wanted = childRules.Child(*childId(sub)).wanted;
         if (wanted.isValid() && wanted != normal)
-            line += QStringLiteral(":wants:%1,%2,%3x%4")
-                        .arg(wanted.x())
-                        .arg(wanted.y())
-                        .arg(wanted.width())
-                        .arg(wanted.height());
+            line += QStringLiteral(":wants:") + rectangleText(wanted);
     }
     const QMdiSubWindow* active = area->activeSubWindow();
     const QPoint origin = area->viewport()->mapToGlobal(QPoint(0, 0));
