@@ -1,4 +1,5 @@
 #include "app/langtext.h"
+#include "records/frmsearch.h"
 #include "app/logobj.h"
 #include "app/measuringglobals.h"
 #include "app/qavdata.h"
@@ -7,6 +8,7 @@
 #include "platform/programpaths.h"
 #include "records/resultgridrules.h"
 #include "records/resultsearch.h"
+#include "tests/support/taborder.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,13 @@ ResultSearchInput Advanced(int field, const QString& text)
     ResultSearchInput input;
     input.advanced[0] = {field, text};
     return input;
+}
+
+TEST_F(ResultSearchRules, TabOnTheAdvancedPageGoesFromEachFieldToItsText)
+{
+    TFrmSearch dialog;
+    const QStringList rows = {"cbSearch1", "eSearch1", "cbSearch2", "eSearch2"};
+    EXPECT_EQ(test::tabOrderOf(&dialog, rows), rows);
 }
 
 TEST_F(ResultSearchRules, NothingEnteredListsEveryResult)
