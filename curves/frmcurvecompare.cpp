@@ -105,7 +105,7 @@ void TFrmCurveCompare::CreateComponents()
 
     PopupChart = new QMenu(this);
     PopupChart->setObjectName(QStringLiteral("PopupChart"));
-    MenuItem1 = PopupChart->addAction(QStringLiteral("Copy chart"));
+    MenuItem1 = PopupChart->addAction(QStringLiteral("&Copy chart"));
     MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
     SetTag(MenuItem1, 8040);
     ChartCompare->setContextMenuPolicy(Qt::CustomContextMenu);

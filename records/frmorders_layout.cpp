@@ -217,7 +217,7 @@ void TFrmOrders::CreateGrid()
     sgOrder->setSortOnHeaderClick(true);
     sgOrder->setColumnSizeStorage(QStringLiteral("Software\\Brennholt\\CorvalaFlexo\\"), QStringLiteral("OrderGrid"));
     PopupGrid = Named(new QMenu(this), "PopupGrid");
-    QAction* copy = Named(PopupGrid->addAction(QStringLiteral("Copy")), "Copy2", 8030);
+    QAction* copy = Named(PopupGrid->addAction(QStringLiteral("&Copy")), "Copy2", 8030);
     connect(copy, &QAction::triggered, sgOrder, [this] { sgOrder->copySelectionToClipboard(); });
     sgOrder->setPopupMenu(PopupGrid);
 }
