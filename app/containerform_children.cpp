@@ -366,6 +366,8 @@ void TFrmContainer::CarryOutArrangement()
 
 void TFrmContainer::FocusActiveChild()
 {
+    if (childRules.Ended())
+        return;
     QMdiSubWindow* sub = area->activeSubWindow();
     if (!sub || sub->isHidden() || sub->isMinimized() || !sub->widget() || !isEnabled() || !isActiveWindow())
         return;

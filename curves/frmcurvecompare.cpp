@@ -313,7 +313,8 @@ void TFrmCurveCompare::closeEvent(QCloseEvent* event)
 {
     // The comparison stays for the next opening.
     event->ignore();
-    if (isVisible())
+    // A child lying as an icon is shown too: its placement is stored.
+    if (ScreenWindow()->isVisible())
         SavePlacement();
     HideForm();
 }
