@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QSqlQuery>
+#include <QTabWidget>
 
 #include <set>
 
@@ -94,6 +95,7 @@ ResultSearchInput Advanced(int field, const QString& text)
 TEST_F(ResultSearchRules, TabOnTheAdvancedPageGoesFromEachFieldToItsText)
 {
     TFrmSearch dialog;
+    dialog.PageControl->setCurrentWidget(dialog.tsAdvanced);
     const QStringList rows = {"cbSearch1", "eSearch1", "cbSearch2", "eSearch2"};
     EXPECT_EQ(test::tabOrderOf(&dialog, rows), rows);
 }
