@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPalette>
 #include <QLabel>
@@ -27,7 +28,9 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <pwd.h>
@@ -152,6 +155,13 @@ TFrmContainer::TFrmContainer(ProgramWindows& windows, QWidget* parent)
     setMinimumSize(730, 540);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    // Restored from its maximised start, the frame lies whole on the screen
+    // with room for its border and caption.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect free = screen->availableGeometry();
+        const QSize size = (free.size() * 3 / 4).expandedTo(minimumSize()).boundedTo(free.size());
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, free));
+    }
     setWindowState(Qt::WindowMaximized);
 
     auto* layout = new QVBoxLayout(this);
@@ -228,8 +238,8 @@ void TFrmContainer::CreateMenus()
     addItem(file, "Curve1", "&Curve", 6012, &TFrmContainer::btnCurveClick);
     addItem(file, "CompareCurves1", "C&ompare Curves", 6013, &TFrmContainer::btnCompareClick);
     addItem(file, "Job1", "&Job", 6014, &TFrmContainer::btnOrderClick);
-    addItem(file, "Customer1", "&Customer", 6015, &TFrmContainer::btnCustomerClick);
-    addItem(file, "Target1", "Target", 6016, &TFrmContainer::Target1Click);
+    addItem(file, "Customer1", "C&ustomer", 6015, &TFrmContainer::btnCustomerClick);
+    addItem(file, "Target1", "&Target", 6016, &TFrmContainer::Target1Click);
     addItem(file, "Print1", "&Print", 6017, &TFrmContainer::btnPrintClick);
     file->addSeparator();
     addItem(file, "Exit1", "&Exit", 6018, &TFrmContainer::Exit1Click);
@@ -239,8 +249,8 @@ void TFrmContainer::CreateMenus()
         ->setShortcut(Qt::Key_F2);
     addItem(video, "Capture1", "&Capture", 6022, &TFrmContainer::Capture1Click)
         ->setShortcut(Qt::Key_F5);
-    addItem(video, "VideoDriver1", "Video Driver", 6026, &TFrmContainer::VideoDriver1Click);
-    addItem(video, "VideoFormat1", "Video Format", 6024, &TFrmContainer::VideoFormat1Click);
+    addItem(video, "VideoDriver1", "Video &Driver", 6026, &TFrmContainer::VideoDriver1Click);
+    addItem(video, "VideoFormat1", "Video &Format", 6024, &TFrmContainer::VideoFormat1Click);
     addItem(video, "VideoSource1", "Video &Source", 6023, &TFrmContainer::VideoSource1Click);
 
     auto measuring = [this](void (MeasuringWindow::*operation)()) {
@@ -291,6 +301,28 @@ void TFrmContainer::CreateMenus()
     QAction* closeChild = addItem(nullptr, "CloseChild1", QString(), 0, &TFrmContainer::CloseActiveChild);
     closeChild->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
     addAction(closeChild);
+    // The keys MDI programs go from child to child and open the active
+    // child's system menu with.
+    QAction* nextChild = addItem(nullptr, "NextChild1", QString(), 0, nullptr);
+    nextChild->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
+    connect(nextChild, &QAction::triggered, this, [this] { ActivateNextChild(false); });
+    addAction(nextChild);
+    QAction* previousChild = addItem(nullptr, "PreviousChild1", QString(), 0, nullptr);
+    previousChild->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6));
+    connect(previousChild, &QAction::triggered, this, [this] { ActivateNextChild(true); });
+    addAction(previousChild);
+    // Ctrl+Tab does the same, except inside pages, which it turns.
+    QAction* nextByTab = addItem(nullptr, "NextChildByTab1", QString(), 0, nullptr);
+    nextByTab->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    connect(nextByTab, &QAction::triggered, this, [this] { CtrlTab(false); });
+    addAction(nextByTab);
+    QAction* previousByTab = addItem(nullptr, "PreviousChildByTab1", QString(), 0, nullptr);
+    previousByTab->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab));
+    connect(previousByTab, &QAction::triggered, this, [this] { CtrlTab(true); });
+    addAction(previousByTab);
+    QAction* childMenu = addItem(nullptr, "ChildSystemMenu1", QString(), 0, &TFrmContainer::OpenActiveChildMenu);
+    childMenu->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Minus));
+    addAction(childMenu);
 
     QMenu* window = addMenu(QStringLiteral("Window1"), QStringLiteral("&Window"), 6050);
     Table1 = addItem(window, "Table1", "&Table", 6051, &TFrmContainer::Table1Click);
@@ -305,6 +337,8 @@ void TFrmContainer::CreateMenus()
     addItem(window, "Horizontal1", "&Horizontal", 6055, &TFrmContainer::Horizontal1Click);
     addItem(window, "Vertical1", "&Vertical", 6056, &TFrmContainer::Vertical1Click);
     addItem(window, "CloseAll1", "C&lose All", 6057, &TFrmContainer::CloseAll1Click);
+    // At its foot, as in MDI programs: the open windows, numbered.
+    connect(window, &QMenu::aboutToShow, this, [this, window] { ListChildrenIn(window); });
 
     QMenu* options = addMenu(QStringLiteral("Options1"), QStringLiteral("&Options"), 6060);
     addItem(options, "PlateTypeSettings1", "&Plate Type Settings", 6061, &TFrmContainer::PlateTypeSettings1Click);
@@ -315,7 +349,7 @@ void TFrmContainer::CreateMenus()
     SetTag(language->menuAction(), 48100);
     const char* names[8] = {"mEnglish", "mGerman", "mSpanish", "mFrench",
                             "mItalian", "mRussian", "mChinese", "mJapanese"};
-    const char* captions[8] = {"&English", "&Deutsch", "&Español ", "&Français",
+    const char* captions[8] = {"&English", "&Deutsch", "E&spañol ", "&Français",
                                "&Italiano", "&Russian", "&Chinese", "&Japanese"};
     for (int i = 0; i < 8; ++i) {
         QAction* item = addItem(language, QString::fromLatin1(names[i]), QString::fromUtf8(captions[i]), 0, nullptr);
@@ -770,6 +804,7 @@ void TFrmContainer::FormClose()
     const corvala::StartupLog& log = corvala::startupLog();
     log.add(QStringLiteral("----TFrmContainer.FormClose-----"));
     // The windows close from here on: what they store is what the user left.
+    StoreStacking();
     childRules.ProgramEnd();
     WriteShutdownViews(FormShowing(formOf(programWindows.FrmGrid)),
                        FormShowing(formOf(programWindows.FrmActSettings)), log);

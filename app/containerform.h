@@ -66,6 +66,15 @@ public:
     void CascadeChildren();
     // Ctrl+F4: the active child closes as by its close box.
     void CloseActiveChild();
+    // Ctrl+F6 / Ctrl+Shift+F6: the next or previous visible child comes to
+    // the front.
+    void ActivateNextChild(bool backwards);
+    void CtrlTab(bool backwards);
+    // Alt+-: the active child's system menu.
+    void OpenActiveChildMenu();
+    // The Window menu's foot: the visible children, numbered, the active
+    // one checked; choosing one brings it to the front.
+    void ListChildrenIn(QMenu* menu);
     TileMode CurrentTileMode() const { return tileMode; }
 
     // Closes an open report preview (the report folder installs it).
@@ -74,6 +83,11 @@ public:
     static void SetPrintCommand(std::function<void()> command);
     // The target command (`SwitchTargetMode`), which the target check provides.
     static void SetTargetCommand(std::function<void()> command);
+
+    // The children's order from the back to the front, kept at the end of a
+    // run and put back once the start has shown them.
+    void StoreStacking();
+    void RestoreStacking();
 
     // The language pass has changed the texts: the children get back the
     // arrangement they had.
@@ -153,6 +167,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void FormCreate();
@@ -191,6 +206,9 @@ private:
     void QueueSettle();
     void CarryOutArrangement();
     void TraceArrangement() const;
+    // The keys go to the active child: the focus moves into it where it
+    // lies elsewhere or nowhere.
+    void FocusActiveChild();
 
     MdiChildRules childRules;
     QHash<const QMdiSubWindow*, MdiChildRules::Id> childIds;

@@ -10,15 +10,22 @@
 #include "app/containerform.h"
 
 #include "app/programwindows.h"
+#include "app/qavdata_registry.h"
+#include "platform/startuplog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -55,6 +62,38 @@ bool CanMaximise(const QMdiSubWindow* sub)
         return true;
     const Qt::WindowFlags flags = sub->windowFlags();
     return !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowMaximizeButtonHint);
+}
+
+// The frame's limits are its window's, with the frame's border and caption
+// around them.
+QSize FrameExtra(const QMdiSubWindow* sub)
+{
+    QMargins margins = sub->contentsMargins();
+    if (const QLayout* layout = sub->layout())
+        margins += layout->contentsMargins();
+    return {margins.left() + margins.right(), margins.top() + margins.bottom()};
+}
+
+QSize SmallestSize(const QMdiSubWindow* sub)
+{
+    QSize smallest = sub->minimumSize().expandedTo(sub->minimumSizeHint());
+    if (const QWidget* form = sub->widget())
+        smallest = smallest.expandedTo(form->minimumSize().expandedTo(form->minimumSizeHint()) + FrameExtra(sub));
+    return smallest;
+}
+
+QSize LargestSize(const QMdiSubWindow* sub)
+{
+    QSize largest = sub->maximumSize().boundedTo(QSize(kMdiNoLimit, kMdiNoLimit));
+    if (const QWidget* form = sub->widget()) {
+        const QSize own = form->maximumSize();
+        const QSize extra = FrameExtra(sub);
+        if (own.width() < kMdiNoLimit)
+            largest.setWidth(std::min(largest.width(), own.width() + extra.width()));
+        if (own.height() < kMdiNoLimit)
+            largest.setHeight(std::min(largest.height(), own.height() + extra.height()));
+    }
+    return largest;
 }
 
 QRect NormalPlaceOf(const QMdiSubWindow* sub)
@@ -232,8 +271,10 @@ void TFrmContainer::FollowActivation(QMdiSubWindow* sub)
 void TFrmContainer::TellRulesOfFlags()
 {
     childRules.SetAreaSize(area->isVisible() ? area->viewport()->size() : QSize());
-    for (auto it = childIds.constBegin(); it != childIds.constEnd(); ++it)
+    for (auto it = childIds.constBegin(); it != childIds.constEnd(); ++it) {
         childRules.SetCanMaximise(*it, CanMaximise(it.key()));
+        childRules.SetSizeLimits(*it, SmallestSize(it.key()), LargestSize(it.key()));
+    }
 }
 
 void TFrmContainer::StopWatchingChildren()
@@ -320,6 +361,43 @@ void TFrmContainer::CarryOutArrangement()
             area->setActiveSubWindow(sub);
     }
     KeepWindowChecksInStep();
+    FocusActiveChild();
+}
+
+void TFrmContainer::FocusActiveChild()
+{
+    if (childRules.Ended())
+        return;
+    QMdiSubWindow* sub = area->activeSubWindow();
+    if (!sub || sub->isHidden() || sub->isMinimized() || !sub->widget() || !isEnabled() || !isActiveWindow())
+        return;
+    // The menu bar and the frame's own controls keep a focus the user gave
+    // them.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (sub->isAncestorOf(focus) || (focus != this && focus != area && !area->isAncestorOf(focus))))
+        return;
+    QWidget* form = sub->widget();
+    // The control that had the focus when the child was last left takes it
+    // back; else the first control Tab reaches, as the area gives it.
+    auto takes = [form](const QWidget* control) {
+        return control && control != form && form->isAncestorOf(control) && control->isEnabled()
+               && control->isVisible();
+    };
+    QWidget* target = form->focusWidget();
+    for (QWidget* next = form->nextInFocusChain(); !takes(target) && next && next != form;
+         next = next->nextInFocusChain())
+        if (next->focusPolicy() & Qt::TabFocus)
+            target = next;
+    (takes(target) ? target : form)->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TFrmContainer::changeEvent(QEvent* event)
+{
+    TForm::changeEvent(event);
+    // Start-up enables the frame once the camera runs; the keys then belong
+    // to the active child, with no click first.
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ActivationChange)
+        FocusActiveChild();
 }
 
 namespace {
@@ -347,9 +425,11 @@ void TFrmContainer::TraceArrangement() const
         line += QStringLiteral(" %1:%2:%3")
                     .arg(sub->widget() ? sub->widget()->objectName() : QString(), state, rectangleText(normal));
         // What the child wants and stores, where the area keeps it from it.
-        const QRect wanted = childRules.Child(*childId(sub)).wanted;
-        if (wanted.isValid() && wanted != normal)
-            line += QStringLiteral(":wants:") + rectangleText(wanted);
+        const MdiChildState& rules = childRules.Child(*childId(sub));
+        if (rules.wanted.isValid() && rules.wanted != normal)
+            line += QStringLiteral(":wants:") + rectangleText(rules.wanted);
+        // The smallest size its window takes.
+        line += QStringLiteral(":min:%1x%2").arg(rules.minimum.width()).arg(rules.minimum.height());
     }
     const QMdiSubWindow* active = area->activeSubWindow();
     const QPoint origin = area->viewport()->mapToGlobal(QPoint(0, 0));
@@ -410,9 +490,115 @@ void TFrmContainer::TileChildren(TileMode mode)
     if (childRules.Ended())
         return;
     TellRulesOfFlags();
-    const int count = int(childRules.NormalOrMaximisedStack().size());
-    childRules.Tile(TileRects(area->viewport()->rect(), count, mode));
+    const QMdiSubWindow* front = area->activeSubWindow();
+    childRules.Tile(mode, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, front));
     Arrange();
+}
+
+void TFrmContainer::ActivateNextChild(bool backwards)
+{
+    if (childRules.Ended())
+        return;
+    TellRulesOfFlags();
+    if (backwards)
+        childRules.ActivatePrevious();
+    else
+        childRules.ActivateNext();
+    Arrange();
+}
+
+void TFrmContainer::CtrlTab(bool backwards)
+{
+    // A page control around the focus takes the key as its own: it turns
+    // its pages.
+    for (QWidget* widget = QApplication::focusWidget(); widget && widget != area; widget = widget->parentWidget())
+        if (auto* pages = qobject_cast<QTabWidget*>(widget); pages && pages->count() > 1) {
+            const int step = backwards ? pages->count() - 1 : 1;
+            pages->setCurrentIndex((pages->currentIndex() + step) % pages->count());
+            return;
+        }
+    ActivateNextChild(backwards);
+}
+
+void TFrmContainer::ListChildrenIn(QMenu* menu)
+{
+    static const char* const kListed = "childListed";
+    for (QAction* item : menu->actions())
+        if (item->property(kListed).toBool()) {
+            menu->removeAction(item);
+            item->deleteLater();
+        }
+    const std::vector<MdiChildRules::Id> visible = childRules.VisibleStack();
+    if (visible.empty() || childRules.Ended())
+        return;
+    const std::optional<MdiChildRules::Id> front = childRules.Front();
+    auto* separator = menu->addSeparator();
+    separator->setProperty(kListed, true);
+    // In the order they were created, so each keeps its number.
+    std::vector<MdiChildRules::Id> listed = visible;
+    std::sort(listed.begin(), listed.end());
+    int number = 0;
+    for (MdiChildRules::Id id : listed) {
+        auto* sub = const_cast<QMdiSubWindow*>(childIds.key(id));
+        if (!sub || ++number > 9)
+            break;
+        QString caption = sub->windowTitle();
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* item = menu->addAction(QStringLiteral("&%1 %2").arg(number).arg(caption));
+        item->setProperty(kListed, true);
+        item->setCheckable(true);
+        item->setChecked(front == id);
+        connect(item, &QAction::triggered, this, [this, sub] { BringChildForward(sub); });
+    }
+}
+
+namespace {
+// Where the children's stacking order is kept between runs, beside their
+// placements.
+const QString& stackingKey()
+{
+    static const QString key = QStringLiteral("\\Software\\Brennholt\\%1\\Window").arg(kRegProgramName);
+    return key;
+}
+const QString kStackingValue = QStringLiteral("Stacking");
+}  // namespace
+
+void TFrmContainer::StoreStacking()
+{
+    QStringList names;
+    for (MdiChildRules::Id id : childRules.VisibleStack())
+        names << childRules.Child(id).name;
+    try {
+        RegWriteValue(HKEY_CURRENT_USER, stackingKey(), kStackingValue, names.join(QLatin1Char(',')), RegText);
+    } catch (const corvala::RegistryError& e) {
+        // Only the order the next start shows the windows in is lost.
+        corvala::startupLog().add(QStringLiteral("Stacking not written: %1").arg(e.message()));
+    }
+}
+
+void TFrmContainer::RestoreStacking()
+{
+    QVariant stored;
+    RegReadValue(HKEY_CURRENT_USER, stackingKey(), kStackingValue, stored);
+    const QStringList names = stored.toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (names.isEmpty() || childRules.Ended())
+        return;
+    TellRulesOfFlags();
+    // From the back to the front: each comes to the front as it is, so the
+    // one the user left in front is in front and active again.
+    for (const QString& name : names)
+        for (MdiChildRules::Id id = 0; id < childRules.Count(); ++id)
+            if (childRules.Child(id).name == name && childRules.Child(id).visible)
+                childRules.Activate(id);
+    Arrange();
+}
+
+void TFrmContainer::OpenActiveChildMenu()
+{
+    QMdiSubWindow* sub = area->activeSubWindow();
+    if (!sub || sub->isHidden())
+        return;
+    sub->showSystemMenu();
 }
 
 void TFrmContainer::CascadeChildren()

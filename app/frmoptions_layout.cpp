@@ -4,6 +4,7 @@
 #include "app/frmoptions.h"
 
 #include "app/veskwdwstate.h"
+#include "platform/widgets/datefield.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -137,6 +138,9 @@ QWidget* TFrmOptions::CreatePrintPage()
     QWidget* sheet = page(PageControl, "tsPrint", "Print", 25002);
     auto* layout = new QGridLayout(sheet);
     MemoPrint = Named(new QPlainTextEdit(sheet), "MemoPrint");
+    // Tab goes on to the next control: a tab character would be stored and
+    // printed, and the controls after the box could not be reached.
+    MemoPrint->setTabChangesFocus(true);
     MemoPrint->setLineWrapMode(QPlainTextEdit::NoWrap);
     ImgLogo = Named(new QLabel(sheet), "ImgLogo");
     ImgLogo->setFixedSize(kLogoSize);
@@ -219,7 +223,7 @@ QWidget* TFrmOptions::CreateDevicePage()
     QGroupBox* target = group(sheet, "GroupBox6", "Target", 25029);
     auto* targetLayout = new QGridLayout(target);
     eTargetSerial = Named(new QLineEdit(target), "eTargetSerial");
-    eTargetDate = Named(new QDateEdit(target), "eTargetDate");
+    eTargetDate = Named(new TDateField(target), "eTargetDate");
     eTargetDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     eTargetDate->setCalendarPopup(true);
     targetLayout->addWidget(caption(target, "Label4", "Serial Number", 14001), 0, 0);

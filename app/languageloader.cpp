@@ -84,7 +84,7 @@ QString LanguageMenuCaption(int language, int codePage)
 {
     static const char* const english[8] = {"&English", "&German", "&Spanish", "&French",
                                            "&Italian", "&Russian", "&Chinese", "&Japanese"};
-    static const char* const own[8] = {"&English", "&Deutsch", "&Español ", "&Français",
+    static const char* const own[8] = {"&English", "&Deutsch", "E&spañol ", "&Français",
                                        "&Italiano", "&Russian", "&Chinese", "&Japanese"};
     if (language < 1 || language > 8)
         return {};

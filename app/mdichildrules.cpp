@@ -23,6 +23,22 @@ void MdiChildRules::SetCanMaximise(Id child, bool can)
         at(child).maximised = false;
 }
 
+void MdiChildRules::SetSizeLimits(Id child, QSize minimum, QSize maximum)
+{
+    if (!valid(child))
+        return;
+    MdiChildState& state = at(child);
+    minimum = minimum.expandedTo(QSize(0, 0));
+    maximum = maximum.expandedTo(minimum);
+    if (minimum == state.minimum && maximum == state.maximum)
+        return;
+    state.minimum = minimum;
+    state.maximum = maximum;
+    // A placement the child cannot take is no placement it wants.
+    if (state.shownBefore && state.wanted.isValid())
+        want(child, state.wanted);
+}
+
 void MdiChildRules::SetAreaSize(QSize size)
 {
     if (size == area)
@@ -31,24 +47,33 @@ void MdiChildRules::SetAreaSize(QSize size)
     // The frame grows to its final size after the children were first
     // shown, or the user sizes it: each child lies at its wanted placement
     // again as far as the area now allows.
-    for (MdiChildState& child : children)
-        if (child.shownBefore && child.wanted.isValid())
-            child.normal = insideArea(child.wanted);
+    for (Id child = 0; child < Count(); ++child)
+        if (Child(child).shownBefore && Child(child).wanted.isValid())
+            at(child).normal = insideArea(child, Child(child).wanted);
+}
+
+QSize MdiChildRules::withinLimits(Id child, QSize size) const
+{
+    return size.boundedTo(Child(child).maximum).expandedTo(Child(child).minimum);
 }
 
 void MdiChildRules::want(Id child, const QRect& rect)
 {
-    at(child).wanted = rect;
-    at(child).normal = insideArea(rect);
+    // What is stored is what the child can show: never a size its window
+    // does not take.
+    at(child).wanted = QRect(rect.topLeft(), withinLimits(child, rect.size()));
+    at(child).normal = insideArea(child, Child(child).wanted);
 }
 
-QRect MdiChildRules::insideArea(QRect rect) const
+QRect MdiChildRules::insideArea(Id child, QRect rect) const
 {
     if (area.isEmpty())
         return rect;
-    rect.setSize(rect.size().boundedTo(area));
-    rect.moveLeft(std::clamp(rect.left(), 0, area.width() - rect.width()));
-    rect.moveTop(std::clamp(rect.top(), 0, area.height() - rect.height()));
+    // Cut to the area, but never below the child's smallest size: the area
+    // scrolls to the rest.
+    rect.setSize(withinLimits(child, rect.size().boundedTo(area)));
+    rect.moveLeft(std::clamp(rect.left(), 0, std::max(0, area.width() - rect.width())));
+    rect.moveTop(std::clamp(rect.top(), 0, std::max(0, area.height() - rect.height())));
     return rect;
 }
 
@@ -179,8 +204,9 @@ void MdiChildRules::Moved(Id child, const QRect& normal)
         return;
     // The user's own placement stands as made, also where it reaches out of
     // the area.
-    at(child).wanted = normal;
-    at(child).normal = normal;
+    const QRect made(normal.topLeft(), withinLimits(child, normal.size()));
+    at(child).wanted = made;
+    at(child).normal = made;
 }
 
 void MdiChildRules::Place(Id child, const QRect& normal)
@@ -194,34 +220,84 @@ void MdiChildRules::Cascade(int captionHeight)
 {
     if (ended)
         return;
+    cascadeOver(NormalOrMaximisedStack(), captionHeight);
+}
+
+void MdiChildRules::cascadeOver(const std::vector<Id>& cascaded, int captionHeight)
+{
     int offset = 0;
-    for (Id child : NormalOrMaximisedStack()) {
+    for (Id child : cascaded) {
         MdiChildState& state = at(child);
         state.maximised = false;
         QRect place(QPoint(offset, offset), state.wanted.isValid() ? state.wanted.size() : state.designedSize);
         // The size is kept; the offset gives way first where the area is
         // too small for both.
         if (!area.isEmpty()) {
-            place.setSize(place.size().boundedTo(area));
-            place.moveLeft(std::min(place.left(), area.width() - place.width()));
-            place.moveTop(std::min(place.top(), area.height() - place.height()));
+            place.setSize(withinLimits(child, place.size().boundedTo(area)));
+            place.moveLeft(std::max(0, std::min(place.left(), area.width() - place.width())));
+            place.moveTop(std::max(0, std::min(place.top(), area.height() - place.height())));
         }
         want(child, place);
+        toFront(child);
         offset += captionHeight;
     }
 }
 
-void MdiChildRules::Tile(const std::vector<QRect>& places)
+void MdiChildRules::Tile(TileMode mode, int captionHeight)
 {
-    if (ended)
+    if (ended || area.isEmpty())
         return;
-    const std::vector<Id> tiled = NormalOrMaximisedStack();
-    for (size_t i = 0; i < tiled.size() && i < places.size(); ++i) {
-        if (!places[i].isValid() || places[i].isEmpty())
-            continue;
-        at(tiled[i]).maximised = false;
-        want(tiled[i], places[i]);
+    const std::vector<Id> open = NormalOrMaximisedStack();
+    // The child whose smallest size is furthest beyond its strip gives its
+    // strip up, one at a time, until every strip holds its child.
+    std::vector<Id> tiled = open;
+    std::vector<QRect> strips;
+    while (!tiled.empty()) {
+        strips = TileRects(QRect(QPoint(0, 0), area), int(tiled.size()), mode);
+        size_t worst = tiled.size();
+        int worstShortfall = 0;
+        for (size_t i = 0; i < tiled.size(); ++i) {
+            const QSize minimum = Child(tiled[i]).minimum;
+            const int shortfall = std::max(minimum.width() - strips[i].width(), minimum.height() - strips[i].height());
+            if (shortfall > worstShortfall) {
+                worst = i;
+                worstShortfall = shortfall;
+            }
+        }
+        if (worst == tiled.size())
+            break;
+        tiled.erase(tiled.begin() + std::ptrdiff_t(worst));
     }
+    for (size_t i = 0; i < tiled.size(); ++i) {
+        at(tiled[i]).maximised = false;
+        want(tiled[i], strips[i]);
+    }
+    std::vector<Id> cascaded;
+    for (Id child : open)
+        if (std::find(tiled.begin(), tiled.end(), child) == tiled.end())
+            cascaded.push_back(child);
+    cascadeOver(cascaded, captionHeight);
+}
+
+void MdiChildRules::ActivateNext()
+{
+    // The child at the back comes to the front, so each press reaches the
+    // next one and the whole round comes back to where it began.
+    const std::vector<Id> visible = VisibleStack();
+    if (visible.size() > 1)
+        BringForward(visible.front());
+}
+
+void MdiChildRules::ActivatePrevious()
+{
+    // The front child goes to the back; the one behind it is in front.
+    const std::vector<Id> visible = VisibleStack();
+    if (visible.size() < 2 || ended)
+        return;
+    const Id front = visible.back();
+    stack.erase(std::find(stack.begin(), stack.end(), front));
+    stack.insert(stack.begin(), front);
+    BringForward(VisibleStack().back());
 }
 
 void MdiChildRules::LanguageReload()

@@ -21,14 +21,22 @@
 // - a child shown for the first time lies whole inside the area at its
 //   designed size;
 // - a minimised child keeps its state for its restore: a maximised one
-//   comes back maximised.
+//   comes back maximised;
+// - no command and no area size makes a child smaller than its smallest
+//   size or larger than its largest: where the area is smaller, the child
+//   keeps its smallest size and the area scrolls.
 
 #include <QRect>
 #include <QSize>
 #include <QString>
 
+#include "app/mditiling.h"
+
 #include <optional>
 #include <vector>
+
+// A size without a limit (the toolkit's largest widget size).
+constexpr int kMdiNoLimit = (1 << 24) - 1;
 
 struct MdiChildState {
     QString name;
@@ -48,6 +56,9 @@ struct MdiChildState {
     // Where it lies when normal: `wanted` fitted into the area as it is now
     // (the user's own move stands as made).
     QRect normal;
+    // The frame's smallest and largest size (its window's own limits).
+    QSize minimum{0, 0};
+    QSize maximum{kMdiNoLimit, kMdiNoLimit};
     // How often the child became visible: the work a window does as it shows
     // runs that often.
     int timesShown = 0;
@@ -65,6 +76,8 @@ public:
 
     Id Add(const QString& name, QSize designedSize, bool canMaximise);
     void SetCanMaximise(Id child, bool can);
+    // The smallest and largest size the child's frame can take.
+    void SetSizeLimits(Id child, QSize minimum, QSize maximum);
     void SetAreaSize(QSize size);
 
     // ---- Commands.
@@ -85,9 +98,16 @@ public:
     // each at its own size one caption lower and further right than the one
     // behind it, their sizes cut only as far as the area demands.
     void Cascade(int captionHeight);
-    // Window > Tile: the visible children that are not icons, from the back
-    // to the front, lie normal at the given places.
-    void Tile(const std::vector<QRect>& places);
+    // Window > Horizontal / Vertical: the visible children that are not
+    // icons, from the back to the front, lie normal in strips over the area.
+    // A child whose smallest size a strip cannot hold takes no strip: it is
+    // cascaded over the tiles at its own size; a child that cannot grow to
+    // its strip keeps its largest size at the strip's corner.
+    void Tile(TileMode mode, int captionHeight);
+    // Ctrl+F6 / Ctrl+Shift+F6: the next or the previous visible child comes
+    // to the front; the keys run through all of them in turn.
+    void ActivateNext();
+    void ActivatePrevious();
     // The user moved or sized a normal child.
     void Moved(Id child, const QRect& normal);
     // The program put the child's stored placement back (it takes it when
@@ -120,8 +140,10 @@ private:
     void toFront(Id child);
     void takeMaximisedState(Id child);
     void handMaximisedStateOn();
-    QRect insideArea(QRect rect) const;
+    QRect insideArea(Id child, QRect rect) const;
+    QSize withinLimits(Id child, QSize size) const;
     void want(Id child, const QRect& rect);
+    void cascadeOver(const std::vector<Id>& children, int captionHeight);
 
     std::vector<MdiChildState> children;
     // Every child, from the back to the front.

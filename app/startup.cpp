@@ -396,6 +396,9 @@ bool RunWindowStartup(StartupLog& log, const StartupServices& services)
     log.add(QStringLiteral("FrmMain.InitCam OK"));
     QCoreApplication::processEvents();
     TFrmContainer::ShowForm(w.frmMain->form());
+    // The windows lie one above another as the user left them: a table the
+    // user left in front is not buried under the measuring window.
+    FrmContainer->RestoreStacking();
     w.frmMain->form()->setFocus();
     repaintNow(w.frmMain->form());
     FrmContainer->setEnabled(true);

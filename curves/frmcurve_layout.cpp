@@ -237,12 +237,12 @@ void TFrmCurve::CreatePopups()
     sgCurve->setPopupMenu(PopupList);
 
     PopupPoints = new QMenu(this);
-    Copy1 = menuItem(PopupPoints, "Copy1", QStringLiteral("Copy"), 8030);
+    Copy1 = menuItem(PopupPoints, "Copy1", QStringLiteral("&Copy"), 8030);
     connect(Copy1, &QAction::triggered, this, &TFrmCurve::CopyPoints);
     sgCurveD->setPopupMenu(PopupPoints);
 
     PopupChart = new QMenu(this);
-    MenuItem1 = menuItem(PopupChart, "MenuItem1", QStringLiteral("Copy chart"), 8040);
+    MenuItem1 = menuItem(PopupChart, "MenuItem1", QStringLiteral("&Copy chart"), 8040);
     connect(MenuItem1, &QAction::triggered, this, &TFrmCurve::CopyChart);
     Chart->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Chart, &QWidget::customContextMenuRequested, this,

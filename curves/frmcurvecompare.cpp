@@ -105,7 +105,7 @@ void TFrmCurveCompare::CreateComponents()
 
     PopupChart = new QMenu(this);
     PopupChart->setObjectName(QStringLiteral("PopupChart"));
-    MenuItem1 = PopupChart->addAction(QStringLiteral("Copy chart"));
+    MenuItem1 = PopupChart->addAction(QStringLiteral("&Copy chart"));
     MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
     SetTag(MenuItem1, 8040);
     ChartCompare->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -313,7 +313,8 @@ void TFrmCurveCompare::closeEvent(QCloseEvent* event)
 {
     // The comparison stays for the next opening.
     event->ignore();
-    if (isVisible())
+    // A child lying as an icon is shown too: its placement is stored.
+    if (ScreenWindow()->isVisible())
         SavePlacement();
     HideForm();
 }

@@ -292,7 +292,8 @@ void TfrmCurveMeas::closeEvent(QCloseEvent* event)
 {
     // The window stays for the next curve mode; closing it ends this one.
     event->ignore();
-    if (isVisible())
+    // A child lying as an icon is shown too: its placement is stored.
+    if (ScreenWindow()->isVisible())
         SavePlacement();
     StopUpdateTimer();
     if (Windows().frmMain)

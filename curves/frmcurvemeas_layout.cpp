@@ -133,10 +133,10 @@ void TfrmCurveMeas::CreateComponents()
     sgMeasure->hide();
 
     PopupSteps = new QMenu(this);
-    Copy1 = menuItem(PopupSteps, "Copy1", QStringLiteral("Copy"), 8030);
+    Copy1 = menuItem(PopupSteps, "Copy1", QStringLiteral("&Copy"), 8030);
     sgCurveD->setPopupMenu(PopupSteps);
     PopupChart = new QMenu(this);
-    MenuItem1 = menuItem(PopupChart, "MenuItem1", QStringLiteral("Copy chart"), 8040);
+    MenuItem1 = menuItem(PopupChart, "MenuItem1", QStringLiteral("&Copy chart"), 8040);
     Chart->setContextMenuPolicy(Qt::CustomContextMenu);
 
     TimerUpdate = new QTimer(this);

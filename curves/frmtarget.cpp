@@ -367,7 +367,8 @@ void TFrmTarget::closeEvent(QCloseEvent* event)
     event->ignore();
     TimerUpdate->stop();
     ErasePatchFrame(SelectedPatchRow());
-    if (isVisible())
+    // A child lying as an icon is shown too: its placement is stored.
+    if (ScreenWindow()->isVisible())
         wndSize->Save();
     if (TargetMode())
         LeaveTargetMode();

@@ -114,13 +114,13 @@ void TFrmTarget::CreateMenus()
 {
     PopupMenuCurveD = new QMenu(this);
     PopupMenuCurveD->setObjectName(QStringLiteral("PopupMenuCurveD"));
-    Copy1 = PopupMenuCurveD->addAction(QStringLiteral("Copy"));
+    Copy1 = PopupMenuCurveD->addAction(QStringLiteral("&Copy"));
     Copy1->setObjectName(QStringLiteral("Copy1"));
     SetTag(Copy1, 8030);
     sgCurveD->setPopupMenu(PopupMenuCurveD);
     PopupMenuChart = new QMenu(this);
     PopupMenuChart->setObjectName(QStringLiteral("PopupMenuChart"));
-    MenuItem1 = PopupMenuChart->addAction(QStringLiteral("Copy chart"));
+    MenuItem1 = PopupMenuChart->addAction(QStringLiteral("&Copy chart"));
     MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
     SetTag(MenuItem1, 8040);
     Chart->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -261,7 +261,8 @@ void TFrmImg::showEvent(QShowEvent* event)
 
 void TFrmImg::closeEvent(QCloseEvent* event)
 {
-    if (isVisible())
+    // A child lying as an icon is shown too: its placement is stored.
+    if (ScreenWindow()->isVisible())
         wndSize->Save();
     // Closing only hides the window; the next result shown brings it back.
     event->accept();

@@ -5,6 +5,7 @@
 
 #include "app/kxbutton.h"
 #include "app/pcheck.h"
+#include "app/taborder.h"
 #include "app/veskwdwstate.h"
 #include "capture/videocapture.h"
 #include "measure/formparts.h"
@@ -112,6 +113,8 @@ void TfrmMain::CreateComponents()
     CreatePictureTools();
     CreatePicture();
     CreateDiagnostics();
+    // The tool row is the first the keys reach, as the eye reads the window.
+    TabFirstThrough(this, PanelTop);
     wndSize = Named(new TVeskRegWdwState(this), "wndSize");
     Brightnesstimer = Named(new QTimer(this), "Brightnesstimer");
     Brightnesstimer->setInterval(50);

@@ -145,7 +145,8 @@ bool TfrmMain::DestroyCapWnd()
 
 void TfrmMain::FormCloseQuery()
 {
-    if (isVisible())
+    // A child lying as an icon is shown too: its placement is stored.
+    if (ScreenWindow()->isVisible())
         wndSize->Save();
     Brightnesstimer->stop();
     Brightnesstimer->disconnect();

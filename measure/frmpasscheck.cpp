@@ -7,6 +7,7 @@
 #include "app/languageloader.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
+#include "platform/widgets/datefield.h"
 #include "platform/widgets/helpwindow.h"
 #include "platform/widgets/qtdialogs.h"
 
@@ -79,7 +80,7 @@ void TfrmPassCheck::CreateComponents()
     lTargetSerial = Named(new QLabel(QStringLiteral("Serial Number"), gbTarget), "lTargetSerial", 28006);
     eTargetSerial = Named(new QLineEdit(gbTarget), "eTargetSerial");
     lExp = Named(new QLabel(QStringLiteral("Expiration Date"), gbTarget), "lExp", 28007);
-    eTargetDate = Named(new QDateEdit(QDate::currentDate(), gbTarget), "eTargetDate");
+    eTargetDate = Named(new TDateField(QDate::currentDate(), gbTarget), "eTargetDate");
     // The program's one date form, not the locale's, which varies while editing.
     eTargetDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     eTargetDate->setCalendarPopup(true);

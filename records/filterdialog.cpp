@@ -5,6 +5,7 @@
 #include "app/qavdatadm.h"
 #include "app/qavregedit.h"
 #include "app/veskwdwstate.h"
+#include "platform/widgets/datefield.h"
 #include "platform/widgets/gridadapter.h"
 
 #include <QApplication>
@@ -40,7 +41,7 @@ TDateTimePicker::TDateTimePicker(QWidget* parent) : QWidget(parent)
     layout->setSpacing(4);
     checkBox = new QCheckBox(this);
     checkBox->setObjectName(QStringLiteral("Check"));
-    dateEdit = new QDateEdit(this);
+    dateEdit = new TDateField(this);
     dateEdit->setObjectName(QStringLiteral("Date"));
     dateEdit->setCalendarPopup(true);
     dateEdit->setDisplayFormat(kDateFormat);

@@ -132,9 +132,9 @@ void TFrmCustomer::CreateGrid()
     sgCustomer->setColumnSizeStorage(QStringLiteral("Software\\Brennholt\\CorvalaFlexo\\"),
                                      QStringLiteral("CustomerGrid"));
     PopupGrid = Named(new QMenu(this), "PopupGrid");
-    Delete1 = Named(PopupGrid->addAction(QStringLiteral("Delete")), "Delete1", 12030);
+    Delete1 = Named(PopupGrid->addAction(QStringLiteral("&Delete")), "Delete1", 12030);
     connect(Delete1, &QAction::triggered, this, &TFrmCustomer::btnDeleteClick);
-    Copy1 = Named(PopupGrid->addAction(QStringLiteral("Copy")), "Copy1", 8030);
+    Copy1 = Named(PopupGrid->addAction(QStringLiteral("&Copy")), "Copy1", 8030);
     connect(Copy1, &QAction::triggered, sgCustomer, [this] { sgCustomer->copySelectionToClipboard(); });
     sgCustomer->setPopupMenu(PopupGrid);
 }

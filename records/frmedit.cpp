@@ -22,6 +22,9 @@ TFrmEdit::TFrmEdit(QWidget* parent) : TModalForm(parent)
 
     auto* layout = new QVBoxLayout(this);
     MemoEdit = new QPlainTextEdit(this);
+    // Tab goes on to the next control: a tab character would be stored and
+    // printed, and the controls after the box could not be reached.
+    MemoEdit->setTabChangesFocus(true);
     MemoEdit->setObjectName(QStringLiteral("MemoEdit"));
     MemoEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     // Tab moves on, as in every other dialog, instead of hiding itself in

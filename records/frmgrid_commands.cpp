@@ -72,7 +72,7 @@ void TFrmGrid::CreateCommands()
     add(mPrintSub, "mPrintSub", "&Print data", 20014, &TFrmGrid::mPrintSubClick);
     menuGrid->addSeparator();
     add(mCompareImageSub, "mCompareImageSub", "&Show Image", 20015, &TFrmGrid::mCompareImageSubClick);
-    add(ShowImageinNewWindow1, "ShowImageinNewWindow1", "&Show Image in New Window", 20016,
+    add(ShowImageinNewWindow1, "ShowImageinNewWindow1", "Show Image in New &Window", 20016,
         &TFrmGrid::ShowImageinNewWindow1Click);
     add(AnalyseImage1, "AnalyseImage1", "A&nalyse Image", 20017, &TFrmGrid::AnalyseImage1Click);
     menuGrid->addSeparator();
@@ -80,7 +80,7 @@ void TFrmGrid::CreateCommands()
     Copydatatoclipboard1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     Copydatatoclipboard1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(Copydatatoclipboard1);
-    add(mClear, "mClear", "C&lear grid", 20018, &TFrmGrid::mClearClick);
+    add(mClear, "mClear", "Clea&r grid", 20018, &TFrmGrid::mClearClick);
     add(Custom1, "Custom1", "C&ustom", 20019, &TFrmGrid::Custom1Click);
     sgValue->setPopupMenu(menuGrid);
 }

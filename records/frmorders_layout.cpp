@@ -3,6 +3,7 @@
 
 #include "records/frmorders.h"
 
+#include "platform/widgets/datefield.h"
 #include "platform/widgets/gridadapter.h"
 
 #include <QAction>
@@ -87,14 +88,14 @@ void TFrmOrders::CreateMenu()
     // The top-level menus take the frame's texts for the same words.
     QMenu* file = Named(MainMenu->addMenu(QStringLiteral("&File")), "File1");
     SetTag(file->menuAction(), kFrameFileMenuTag);
-    Customer1 = item(file, "Customer1", "&Customer", 6015, &TFrmOrders::btnCustomerClick);
+    Customer1 = item(file, "Customer1", "C&ustomer", 6015, &TFrmOrders::btnCustomerClick);
     Print1 = item(file, "Print1", "&Print", 6017, &TFrmOrders::btnPrintClick);
     Close1 = item(file, "Close1", "&Close", 26033, &TFrmOrders::btnCloseClick);
     QMenu* orders = Named(MainMenu->addMenu(QStringLiteral("&Orders")), "Orders1");
     SetTag(orders->menuAction(), kFrameJobMenuTag);
     Search1 = item(orders, "Search1", "&Search", 26041, &TFrmOrders::btnSearchClick);
     New1 = item(orders, "New1", "&New", 26042, &TFrmOrders::btnNewClick);
-    Save1 = item(orders, "Save1", "&Save", 26043, &TFrmOrders::btnSaveClick);
+    Save1 = item(orders, "Save1", "Sa&ve", 26043, &TFrmOrders::btnSaveClick);
     Delete1 = item(orders, "Delete1", "&Delete", 26044, &TFrmOrders::btnDeleteClick);
     Copy1 = item(orders, "Copy1", "&Copy", 26045, &TFrmOrders::btnCopyClick);
     Edit1 = item(orders, "Edit1", "&Edit", 26046, &TFrmOrders::btnEditClick);
@@ -135,7 +136,7 @@ void TFrmOrders::CreateDetailPanel()
     lOrderNo = AddFieldRow(grid, 0, 0, "lblOrderNo", QStringLiteral("Order no"), 19001, eOrderNo);
     eOrder = Named(new QLineEdit(PanelEdit), "eOrder");
     lOrder = AddFieldRow(grid, 1, 0, "lblOrder", QStringLiteral("Order"), 7002, eOrder);
-    eDate = Named(new QDateEdit(PanelEdit), "eDate");
+    eDate = Named(new TDateField(PanelEdit), "eDate");
     eDate->setCalendarPopup(true);
     eDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     eDate->setFixedWidth(110);
@@ -147,6 +148,9 @@ void TFrmOrders::CreateDetailPanel()
     listBoxes[kOperatorColumn] = cbUser;
     listLabels[kOperatorColumn] = lUser;
     mComment = Named(new QPlainTextEdit(PanelEdit), "mComment");
+    // Tab goes on to the next control: a tab character would be stored and
+    // printed, and the controls after the box could not be reached.
+    mComment->setTabChangesFocus(true);
     lComment = AddFieldRow(grid, 5, 0, "lblComment", QStringLiteral("Comment"), 3001, mComment);
     lComment->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     grid->setRowStretch(5, 1);
@@ -213,7 +217,7 @@ void TFrmOrders::CreateGrid()
     sgOrder->setSortOnHeaderClick(true);
     sgOrder->setColumnSizeStorage(QStringLiteral("Software\\Brennholt\\CorvalaFlexo\\"), QStringLiteral("OrderGrid"));
     PopupGrid = Named(new QMenu(this), "PopupGrid");
-    QAction* copy = Named(PopupGrid->addAction(QStringLiteral("Copy")), "Copy2", 8030);
+    QAction* copy = Named(PopupGrid->addAction(QStringLiteral("&Copy")), "Copy2", 8030);
     connect(copy, &QAction::triggered, sgOrder, [this] { sgOrder->copySelectionToClipboard(); });
     sgOrder->setPopupMenu(PopupGrid);
 }

@@ -121,6 +121,14 @@ TFrmPrintSelect::TFrmPrintSelect(QWidget* parent)
     grid->addLayout(buttons, 4, 0, 1, 2);
     lbPrintType->setMinimumSize(260, 140);
     MemoComment->setFixedHeight(70);
+    // Tab as the dialog reads: the list, the switches beside it, the comment
+    // below both, the buttons.
+    setTabOrder(lbPrintType, CheckHeader);
+    setTabOrder(CheckHeader, CheckFooter);
+    setTabOrder(CheckFooter, CheckDetails);
+    setTabOrder(CheckDetails, MemoComment);
+    setTabOrder(MemoComment, btnOK);
+    setTabOrder(btnOK, btnCancel);
 
     connect(lbPrintType, &QListWidget::currentRowChanged, this, [this] { UpdateDetailsCheck(); });
     connect(lbPrintType, &QListWidget::itemClicked, this, [this] { UpdateDetailsCheck(); });

@@ -5,6 +5,7 @@
 #include "app/qavdata.h"
 #include "app/qavdatadm.h"
 #include "platform/dialogs.h"
+#include "platform/widgets/datefield.h"
 #include "records/frmgrid.h"
 
 #include <QCheckBox>
@@ -103,7 +104,7 @@ void TFrmSearch::CreateGeneralPage()
          {std::tuple{&DTPFromCheck, &DTPFrom, 1, "DTPFrom", "DTPFromCheck"},
           std::tuple{&DTPToCheck, &DTPTo, 2, "DTPTo", "DTPToCheck"}}) {
         *check = Named(new QCheckBox(tsGeneral), checkName);
-        *edit = Named(new QDateEdit(tsGeneral), name);
+        *edit = Named(new TDateField(tsGeneral), name);
         (*edit)->setCalendarPopup(true);
         (*edit)->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         QDateEdit* dateEdit = *edit;
@@ -131,9 +132,10 @@ void TFrmSearch::CreateAdvancedPage()
     QGridLayout* grid = AddPage(tsAdvanced, "tsAdvanced", "Advanced", 40010);
     grid->addWidget(TaggedLabel("Label6", "Field", 40007, tsAdvanced), 0, 0);
     grid->addWidget(TaggedLabel("Label7", "Text", 40008, tsAdvanced), 0, 1);
+    // Created row by row: Tab goes from each field to its text.
     cbSearch1 = Named(new QComboBox(tsAdvanced), "cbSearch1");
-    cbSearch2 = Named(new QComboBox(tsAdvanced), "cbSearch2");
     eSearch1 = Named(new QLineEdit(tsAdvanced), "eSearch1");
+    cbSearch2 = Named(new QComboBox(tsAdvanced), "cbSearch2");
     eSearch2 = Named(new QLineEdit(tsAdvanced), "eSearch2");
     grid->addWidget(cbSearch1, 1, 0);
     grid->addWidget(eSearch1, 1, 1);

@@ -1,6 +1,7 @@
 #pragma once
 // The application object: every event handler runs inside the exception
-// guard, so an exception that leaves a handler becomes an error box.
+// guard, so an exception that leaves a handler becomes an error box; and
+// every text field the focus leaves shows its value from the start.
 
 #include <QApplication>
 

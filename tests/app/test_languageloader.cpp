@@ -101,7 +101,7 @@ TEST(LanguageRules, TheCodePageDecidesOfferCharsetSignsAndCaptions)
         EXPECT_EQ(rules.degree, "°");
         EXPECT_EQ(LanguageMenuCaption(2, c.codePage), QString::fromUtf8(c.german)) << c.codePage;
     }
-    EXPECT_EQ(LanguageMenuCaption(3, 1252), QString::fromUtf8("&Español "));
+    EXPECT_EQ(LanguageMenuCaption(3, 1252), QString::fromUtf8("E&spañol "));
     EXPECT_EQ(FontFaceFor(936, 1), "Tahoma");
     EXPECT_EQ(FontFaceFor(936, 7), "Arial");
     EXPECT_EQ(FontFaceFor(1252, 1), "Arial");

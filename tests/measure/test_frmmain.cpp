@@ -27,6 +27,7 @@
 #include "tests/measure/recordingresultstable.h"
 #include "tests/support/testenv.h"
 #include "tests/support/windowtexts.h"
+#include "tests/support/taborder.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,13 @@ protected:
     std::unique_ptr<TfrmMain> window;
 };
 }  // namespace
+
+TEST_F(MeasuringWindowTest, TabReachesTheToolRowFirst)
+{
+    const QList<QWidget*> order = test::tabOrder(window.get());
+    ASSERT_FALSE(order.isEmpty());
+    EXPECT_TRUE(window->PanelTop->isAncestorOf(order.first())) << order.first()->objectName().toStdString();
+}
 
 TEST_F(MeasuringWindowTest, FreshStartTakesEveryDefaultAndAsksForTheCalibration)
 {

@@ -50,6 +50,9 @@
 #include <QLocale>
 #include <QLayout>
 #include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -141,6 +144,95 @@ void showAllColumnNames(QObject* form)
     }
 }
 
+// The items one press of Alt or one open menu offers at a time, named for
+// a failure: a menu bar's menus, a menu's items, a window's buttons, boxes
+// and labels of one page.
+struct MnemonicGroup {
+    QString name;
+    QList<QString> texts;
+    bool everyItemHasOne;
+};
+
+QString visibleText(const QAction* action)
+{
+    return action->isVisible() && !action->isSeparator() ? action->text() : QString();
+}
+
+// The page a control is shown on: the innermost page of a page control, or
+// its window. Letters on different pages never meet.
+const QWidget* pageOf(const QWidget* control)
+{
+    for (const QWidget* up = control->parentWidget(); up; up = up->parentWidget()) {
+        if (up->isWindow() || qobject_cast<const QMdiSubWindow*>(up))
+            return up;
+        if (const auto* stack = qobject_cast<const QStackedWidget*>(up->parentWidget()); stack)
+            return up;
+    }
+    return nullptr;
+}
+
+QList<MnemonicGroup> mnemonicGroups(QObject* form)
+{
+    QList<MnemonicGroup> groups;
+    for (const QMenuBar* bar : form->findChildren<QMenuBar*>()) {
+        MnemonicGroup group{pathOf(form, bar), {}, true};
+        for (const QAction* menu : bar->actions())
+            if (!visibleText(menu).isEmpty())
+                group.texts << menu->text();
+        groups << group;
+    }
+    for (const QMenu* menu : form->findChildren<QMenu*>()) {
+        // The menus of the MDI frames and of the text fields are the
+        // toolkit's own.
+        if (menu->objectName().isEmpty())
+            continue;
+        MnemonicGroup group{pathOf(form, menu), {}, true};
+        for (const QAction* item : menu->actions())
+            if (!visibleText(item).isEmpty())
+                group.texts << item->text();
+        groups << group;
+    }
+    QHash<const QWidget*, MnemonicGroup> pages;
+    auto add = [&](const QWidget* control, const QString& text) {
+        // A hidden control answers no letter.
+        if (!text.contains(QLatin1Char('&')) || !control->isVisibleTo(control->window()))
+            return;
+        MnemonicGroup& group = pages[pageOf(control)];
+        group.name = pathOf(form, pageOf(control));
+        group.everyItemHasOne = false;
+        group.texts << text;
+    };
+    for (const QAbstractButton* button : form->findChildren<QAbstractButton*>())
+        add(button, button->text());
+    for (const QLabel* label : form->findChildren<QLabel*>())
+        if (label->buddy())
+            add(label, label->text());
+    for (const MnemonicGroup& group : pages)
+        groups << group;
+    return groups;
+}
+
+// What is wrong with one group's letters: an item without one (where every
+// item needs one), a letter used twice.
+QStringList mnemonicFaults(const MnemonicGroup& group)
+{
+    QStringList faults;
+    QHash<QKeySequence, QString> taken;
+    for (const QString& text : group.texts) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (key.isEmpty()) {
+            if (group.everyItemHasOne)
+                faults << group.name + QStringLiteral(": no letter in \"%1\"").arg(text);
+            continue;
+        }
+        if (taken.contains(key))
+            faults << group.name + QStringLiteral(": \"%1\" and \"%2\" share one letter").arg(taken[key], text);
+        else
+            taken.insert(key, text);
+    }
+    return faults;
+}
+
 QSet<int> anchorsOf(const ShippedLanguage& language)
 {
     static const QRegularExpression anchor(QStringLiteral(R"re(<a name="(\d+)">)re"));
@@ -230,6 +322,25 @@ TEST_F(ProgramLanguages, NoButtonCheckBoxTabLabelGridHeaderOrListItemCutsItsText
             cut << cutTexts(form);
         }
         EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "") << language.helpName;
+    }
+}
+
+// Every menu item and every menu of a menu bar has a letter of its own in
+// every language, and no window offers one letter twice on one page.
+TEST_F(ProgramLanguages, EveryMenuAndWindowGivesEachItemItsOwnLetterInEveryLanguage)
+{
+    for (const ShippedLanguage& language : presentLanguages()) {
+        load(language);
+        QStringList faults;
+        QSet<QString> seen;
+        for (QObject* form : TranslatedForms())
+            for (const MnemonicGroup& group : mnemonicGroups(form))
+                for (const QString& fault : mnemonicFaults(group))
+                    if (!seen.contains(fault)) {
+                        seen.insert(fault);
+                        faults << fault;
+                    }
+        EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "") << language.helpName;
     }
 }
 

@@ -16,7 +16,11 @@
 // machine maximises the frame only after the children were first shown), the
 // measuring window lies at its designed size once the frame is maximised and
 // stores that size; Cascade with the table shown stores no size below the
-// designed ones, and Ctrl+F4 closes the active child.
+// designed ones, and Ctrl+F4 closes the active child. On either screen,
+// Window > Horizontal and Vertical with the measuring window, the table and
+// a picture cut no child below its smallest size, shown or stored, also
+// after a restart; Ctrl+F6 goes round the children and Alt+- opens the
+// active one's system menu.
 
 #include "app/qavdata_registry.h"
 #include "platform/inifile.h"
@@ -29,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QPoint>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -118,6 +123,8 @@ struct Arrangement {
         QString name;
         bool maximised = false;
         QRect normal;
+        bool minimised = false;
+        QSize minimum;
     };
     static QRect rectOf(const QString& text)
     {
@@ -145,8 +152,15 @@ struct Arrangement {
                     found.area = QSize(fields[1].section('x', 0, 0).toInt(), fields[1].section('x', 1, 1).toInt());
                 else if (fields[0] == QLatin1String("origin"))
                     found.origin = QPoint(fields[1].section(',', 0, 0).toInt(), fields[1].section(',', 1, 1).toInt());
-                else if (fields.size() >= 3)
-                    found.stack << Child{fields[0], fields[1] == QLatin1String("max"), rectOf(fields[2])};
+                else if (fields.size() >= 3) {
+                    Child child{fields[0], fields[1] == QLatin1String("max"), rectOf(fields[2]),
+                                fields[1] == QLatin1String("min"), {}};
+                    const qsizetype min = fields.indexOf(QStringLiteral("min"), 3);
+                    if (min > 0 && min + 1 < fields.size())
+                        child.minimum = QSize(fields[min + 1].section('x', 0, 0).toInt(),
+                                              fields[min + 1].section('x', 1, 1).toInt());
+                    found.stack << child;
+                }
             }
             break;
         }
@@ -197,6 +211,78 @@ protected:
         const std::pair<const char*, int> values[] = {{"Left", 10}, {"Top", 10}, {"Width", 700}, {"Height", 600}, {"State", 2}};
         for (const auto& [name, value] : values)
             RegWriteValue(HKEY_CURRENT_USER, placement, QString::fromLatin1(name), value, RegInteger);
+    }
+
+    static QSize storedSize(const QString& form)
+    {
+        const QString key = QStringLiteral("\\Software\\Brennholt\\%1\\Window\\%2").arg(kRegProgramName, form);
+        QVariant width, height;
+        RegReadValue(HKEY_CURRENT_USER, key, QStringLiteral("Width"), width);
+        RegReadValue(HKEY_CURRENT_USER, key, QStringLiteral("Height"), height);
+        return QSize(width.toInt(), height.toInt());
+    }
+
+    // Every visible child lies at least at its smallest size; `when` names
+    // the step for a failure.
+    static void expectNoChildCut(const Arrangement& now, const std::string& when)
+    {
+        for (const Arrangement::Child& child : now.stack) {
+            EXPECT_FALSE(child.minimum.isEmpty()) << when << ": " << child.name.toStdString() << " traced no minimum";
+            EXPECT_GE(child.normal.width(), child.minimum.width()) << when << ": " << child.name.toStdString();
+            EXPECT_GE(child.normal.height(), child.minimum.height()) << when << ": " << child.name.toStdString();
+        }
+    }
+
+    // The measuring window, the table with a row and the row's picture;
+    // Window > Horizontal and Vertical, then a restart: no child is cut
+    // below its smallest size, shown or stored. Ctrl+F6 goes round the
+    // three, Alt+- opens the active child's system menu.
+    void tileTheMeasuringWindowTableAndPicture()
+    {
+        env.insert("CORVALAFLEXO_TRACE_WINDOWS", "1");
+        startProgram();
+        run.keysTo(frame, "F5", 2500);
+        run.keysTo(frame, "F3", 8000);
+        run.keysTo(frame, "F6", 2500);   // the table with the row
+        run.keys("Return", 2500);        // the row's picture
+        Arrangement now = arrangement();
+        ASSERT_EQ(now.stack.size(), 3) << run.errorOutput().toStdString();
+        QMap<QString, QSize> smallest;
+        for (const char* item : {"h", "v"}) {
+            run.keysTo(frame, "alt+w", 500);
+            run.keys(item, 2000);
+            now = arrangement();
+            expectNoChildCut(now, item);
+            for (const Arrangement::Child& child : now.stack)
+                smallest[child.name] = child.minimum;
+        }
+        // Ctrl+F6 reaches each child once and comes back round.
+        QStringList reached;
+        for (int press = 0; press < 3; ++press) {
+            run.keysTo(frame, "ctrl+F6", 1200);
+            reached << arrangement().active;
+        }
+        reached.sort();
+        EXPECT_EQ(reached.join(' ').toStdString(), "FrmGrid FrmImg frmMain");
+        // Alt+- and N: the active child becomes an icon by the keyboard.
+        const QString active = arrangement().active;
+        run.keysTo(frame, "alt+minus", 1000);
+        run.keys("n", 1500);
+        now = arrangement();
+        ASSERT_TRUE(now.child(active));
+        EXPECT_TRUE(now.child(active)->minimised) << active.toStdString() << " did not become an icon";
+        EXPECT_EQ(run.stop(), 0);
+
+        for (const QString& form : {QStringLiteral("frmMain"), QStringLiteral("FrmGrid")}) {
+            const QSize stored = storedSize(form);
+            EXPECT_GE(stored.width(), smallest[form].width()) << form.toStdString();
+            EXPECT_GE(stored.height(), smallest[form].height()) << form.toStdString();
+        }
+        startProgram();
+        QThread::msleep(2000);
+        now = arrangement();
+        expectNoChildCut(now, "after the restart");
+        EXPECT_EQ(run.stop(), 0);
     }
 
     // The last arrangement the program traced, once its lines are read.
@@ -263,6 +349,11 @@ QStringList customerNames()
 }
 
 }  // namespace
+
+TEST_F(ProgramUnderWindowManager, TileCutsNoChildBelowItsSmallestSizeAndTheMdiKeysReachEveryChild)
+{
+    tileTheMeasuringWindowTableAndPicture();
+}
 
 TEST_F(ProgramUnderWindowManager, F6WithTheMeasuringWindowMaximisedStoresTheRowAndTheProgramRunsOn)
 {
@@ -624,14 +715,6 @@ protected:
         ProgramUnderWindowManager::SetUp();
     }
 
-    static QSize storedSize(const QString& form)
-    {
-        const QString key = QStringLiteral("\\Software\\Brennholt\\%1\\Window\\%2").arg(kRegProgramName, form);
-        QVariant width, height;
-        RegReadValue(HKEY_CURRENT_USER, key, QStringLiteral("Width"), width);
-        RegReadValue(HKEY_CURRENT_USER, key, QStringLiteral("Height"), height);
-        return QSize(width.toInt(), height.toInt());
-    }
 };
 
 // The frame of each window as designed: the form's size with the frame's
@@ -639,6 +722,11 @@ protected:
 const QSize kMeasuringWindowDesigned(988, 588);
 const QSize kTableDesigned(768, 388);
 }  // namespace
+
+TEST_F(ProgramOnASmallScreen, TileCutsNoChildBelowItsSmallestSizeAndTheMdiKeysReachEveryChild)
+{
+    tileTheMeasuringWindowTableAndPicture();
+}
 
 TEST_F(ProgramOnASmallScreen, StartedWhileTheWindowManagerIsHeldTheMeasuringWindowTakesAndStoresItsDesignedSize)
 {

@@ -27,6 +27,7 @@
 
 #include <deque>
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -583,4 +584,29 @@ TEST_F(JobsWindowTest, ALongParameterShowsItsStart)
     ASSERT_GT(box->fontMetrics().horizontalAdvance(press), box->lineEdit()->width());
     EXPECT_EQ(box->lineEdit()->cursorPosition(), 0);
     EXPECT_FALSE(gOrderModified);
+}
+
+// Tab leaves the date in one press and the comment without a tab character
+// typed into it: Tab, Tab, Down meant for the boxes after them changes
+// neither the job's date nor its comment.
+TEST_F(JobsWindowTest, OneTabLeavesTheDateAndTheCommentAndChangesNeither)
+{
+    TFrmOrders& w = show();
+    QApplication::setActiveWindow(&w);
+    QCoreApplication::processEvents();
+    const QDate date = w.eDate->date();
+    const QString comment = w.mComment->toPlainText();
+    for (QWidget* box : std::initializer_list<QWidget*>{w.eDate, w.mComment}) {
+        box->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(box->hasFocus()) << box->objectName().toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_FALSE(box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()))
+            << box->objectName().toStdString() << " kept the focus";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        EXPECT_TRUE(box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()))
+            << "Shift+Tab does not come back to " << box->objectName().toStdString();
+    }
+    EXPECT_EQ(w.eDate->date(), date);
+    EXPECT_EQ(w.mComment->toPlainText(), comment);
 }

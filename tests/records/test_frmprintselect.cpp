@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "app/pcheck.h"
+#include "tests/support/taborder.h"
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -69,6 +70,15 @@ TEST_F(PrintSelect, FreshInstallationTicksAllThreeSwitches)
     EXPECT_TRUE(dialog.CheckDetails->isChecked());
     EXPECT_EQ(dialog.windowTitle(), "Print select");
     EXPECT_EQ(dialog.property("HelpContext").toInt(), 1060);
+}
+
+TEST_F(PrintSelect, TabFollowsTheDialogsLayoutAndLeavesTheComment)
+{
+    TFrmPrintSelect dialog;
+    const QStringList layout = {"lbPrintType", "CheckHeader", "CheckFooter", "CheckDetails", "MemoComment",
+                                "btnOK", "btnCancel"};
+    EXPECT_EQ(test::tabOrderOf(&dialog, layout), layout);
+    EXPECT_TRUE(dialog.MemoComment->tabChangesFocus());
 }
 
 TEST_F(PrintSelect, F1OpensTheHelpAtTheDialogsContext)

@@ -1,4 +1,5 @@
 #include "app/langtext.h"
+#include "records/frmsearch.h"
 #include "app/logobj.h"
 #include "app/measuringglobals.h"
 #include "app/qavdata.h"
@@ -7,11 +8,13 @@
 #include "platform/programpaths.h"
 #include "records/resultgridrules.h"
 #include "records/resultsearch.h"
+#include "tests/support/taborder.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QSqlQuery>
+#include <QTabWidget>
 
 #include <set>
 
@@ -87,6 +90,14 @@ ResultSearchInput Advanced(int field, const QString& text)
     ResultSearchInput input;
     input.advanced[0] = {field, text};
     return input;
+}
+
+TEST_F(ResultSearchRules, TabOnTheAdvancedPageGoesFromEachFieldToItsText)
+{
+    TFrmSearch dialog;
+    dialog.PageControl->setCurrentWidget(dialog.tsAdvanced);
+    const QStringList rows = {"cbSearch1", "eSearch1", "cbSearch2", "eSearch2"};
+    EXPECT_EQ(test::tabOrderOf(&dialog, rows), rows);
 }
 
 TEST_F(ResultSearchRules, NothingEnteredListsEveryResult)
