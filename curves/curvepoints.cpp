@@ -1,6 +1,7 @@
 #include "curves/curvepoints.h"
 
 #include "app/qavdata.h"
+#include "app/tonevalues.h"
 #include "platform/numbers.h"
 
 namespace {
@@ -34,6 +35,12 @@ std::optional<double> ParseCurveNumber(const QString& text)
     bool ok = false;
     const double value = DecimalSepToDot(text.trimmed()).toDouble(&ok);
     return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+std::optional<double> ParseCurveTone(const QString& text)
+{
+    const auto value = ParseCurveNumber(text);
+    return value && IsToneValue(*value) ? value : std::nullopt;
 }
 
 void UpdateDeviationCell(CurvePointRow& row)
@@ -132,12 +139,12 @@ std::optional<QList<StoredCurvePoint>> PointsToStore(const CurvePointRows& rows,
     for (const CurvePointRow& row : rows) {
         const auto nr = wholeNumber(row.no);
         const auto pos = wholeNumber(row.pos);
-        const auto ref = ParseCurveNumber(row.ref);
-        const auto tolp = ParseCurveNumber(row.tolp);
-        const auto toln = ParseCurveNumber(row.toln);
+        const auto ref = ParseCurveTone(row.ref);
+        const auto tolp = ParseCurveTone(row.tolp);
+        const auto toln = ParseCurveTone(row.toln);
         if (!nr)
             return refuse(row.no);
-        if (!pos)
+        if (!pos || !IsToneValue(*pos))
             return refuse(row.pos);
         if (!ref)
             return refuse(row.ref);

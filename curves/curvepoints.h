@@ -35,6 +35,10 @@ QString OneDecimalText(double value);
 // it is no number.
 std::optional<double> ParseCurveNumber(const QString& text);
 
+// A grid text as a dot area or a tolerance: a number within 0..100 %;
+// nothing for any other text.
+std::optional<double> ParseCurveTone(const QString& text);
+
 // Column 5 of a row: Ref - Pos with one decimal when both are there.
 void UpdateDeviationCell(CurvePointRow& row);
 
@@ -61,5 +65,6 @@ void CompactPoints(CurvePointRows& rows, const QString& tolp, const QString& tol
 QList<int> NotAscendingRows(const CurvePointRows& rows);
 
 // The rows as the numbers to store; nothing, with the offending text, when a
-// row holds something that is no number (a position must be whole).
+// row holds something that is no number within 0..100 (a position must be
+// whole).
 std::optional<QList<StoredCurvePoint>> PointsToStore(const CurvePointRows& rows, QString* badText = nullptr);

@@ -2,6 +2,7 @@
 
 #include "app/langtext.h"
 #include "app/qavregedit.h"
+#include "app/tonevalues.h"
 #include "curves/curvepoints.h"
 #include "curves/curvedialogparts.h"
 #include "curves/frmcurve.h"
@@ -44,15 +45,18 @@ void absoluteIfNegative(QString& text)
 
 QString StoredTolerance(const TQavRegEdit& box)
 {
+    // A stored tolerance that is no tolerance would go into every point.
     const QString stored = box.LoadTextFromRegistry();
-    return stored.isEmpty() ? QStringLiteral("1") : stored;
+    const auto value = ParseCurveNumber(stored);
+    return value && IsToneValue(std::fabs(*value)) ? stored : QStringLiteral("1");
 }
 
 void NormalizeTolerances(QString& tolp, QString& toln)
 {
     absoluteIfNegative(toln);
     absoluteIfNegative(tolp);
-    if (!ParseCurveNumber(tolp) || !ParseCurveNumber(toln))
+    // A tolerance wider than the whole tone scale (or no number) is none.
+    if (!ParseCurveTone(tolp) || !ParseCurveTone(toln))
         tolp = toln = QStringLiteral("1");
 }
 

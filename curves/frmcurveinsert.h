@@ -15,7 +15,8 @@ class TQavRegEdit;
 // with one decimal (the minus tolerance first); when either is no number,
 // both become "1".
 void NormalizeTolerances(QString& tolp, QString& toln);
-// The tolerance a tolerance edit stores ("1" when none is stored).
+// The tolerance a tolerance edit stores ("1" when none is stored, or
+// what is stored is no tolerance within 0..100).
 QString StoredTolerance(const TQavRegEdit& box);
 
 class TFrmCurveInsert : public TModalForm, public ProgramWindow {

@@ -30,6 +30,7 @@ inline constexpr int kMaxTargetPatches = 255;
 // to the case of its name.
 QString TargetIniPath();
 // Reads the file at `path` (TargetIniPath() when empty). A missing file or
-// section gives no patches. Patches beyond 255 are logged and ignored; a
+// section gives no patches. A value that is no number or lies outside
+// 0..100 stays empty, and one warning names every such entry. Patches beyond 255 are logged and ignored; a
 // short tolerance section reports "ERROR: Target values 56:1".
 TargetReference LoadTargetIni(const QString& path = {});

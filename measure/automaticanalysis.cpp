@@ -1,9 +1,12 @@
 #include "measure/automaticanalysis.h"
 
 #include "analysis/ccanalyse.h"
+#include "analysis/unscreenedframe.h"
 #include "app/qavdata.h"
 #include "app/valuetexts.h"
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -98,6 +101,13 @@ double DotAreaShareOfLightShare(double lightShare, bool positive)
     return positive ? 1 - lightShare : lightShare;
 }
 
+double UnscreenedDotAreaShare(FrameTone tone, bool positive)
+{
+    if (tone == FrameTone::Doubtful)
+        return std::numeric_limits<double>::quiet_NaN();
+    return DotAreaShareOfLightShare(tone == FrameTone::Light ? 1 : 0, positive);
+}
+
 double ShareInSenseOfDotArea(double highShare, int channel, bool positive)
 {
     const bool highIsLight = channel != kBlackChannel;
@@ -132,12 +142,20 @@ AnalysisOutcome RunAutomaticAnalysis(const QImage& picture, AnalysisCanvas* canv
     const int ch = analysedChannel(request);
     outcome.channel = ch;
     reportProgress(gauge, 40);
+    const bool positive = PlateTypeTable.at(size_t(request.plateRow)).Positive == 1 || request.targetMode;
+    // A frame without a screen has no threshold to segment it by: it is
+    // read by its tone, or not at all.
+    if (const FrameTone tone = JudgeFrameTone(view, ch); tone != FrameTone::Screened) {
+        outcome.areaFraction = UnscreenedDotAreaShare(tone, positive);
+        if (std::isfinite(outcome.areaFraction))
+            outcome.label1 = withDecimals(outcome.areaFraction * 100, 2);
+        return outcome;
+    }
 
     RawDots raw;
     if (targetThresholdRow(request))
         gChannelThreshold[size_t(ch)] += kTargetThresholdStep * request.targetRow;
     const int margin = request.targetMode && request.qm150Camera ? kTargetMargin : 0;
-    const bool positive = PlateTypeTable.at(size_t(request.plateRow)).Positive == 1 || request.targetMode;
     const double highShare = static_cast<double>(
         SegmentScreenDots(canvas, view, gChannelThreshold[size_t(ch)], margin, gauge, raw.dark, raw.light, ch,
                           gChannelLevel[size_t(ch)], positive ? DotClass::Dark : DotClass::Light));

@@ -7,6 +7,7 @@
 
 #include "analysis/analysisrecords.h"
 #include "analysis/picture.h"
+#include "analysis/unscreenedframe.h"
 #include "measure/platetype.h"
 
 #include <QImage>
@@ -53,6 +54,11 @@ struct AnalysisOutcome {
 double ShareInSenseOfDotArea(double highShare, int channel, bool positive);
 // The same from the share of light pixels, whatever the channel.
 double DotAreaShareOfLightShare(double lightShare, bool positive);
+
+// The share of a frame without a screen in the sense of its dot area: all
+// of it light or all of it dark; no number (not measurable) when its tone
+// is in doubt.
+double UnscreenedDotAreaShare(corvala::FrameTone tone, bool positive);
 
 // A picture narrower than 640 pixels is analysed as 640 x 480.
 constexpr int kNarrowestAnalysedWidth = 640;

@@ -3,11 +3,13 @@
 #include "analysis/analysisrecords.h"
 #include "analysis/mottle.h"
 #include "analysis/tonelevels.h"
+#include "analysis/unscreenedframe.h"
 #include "measure/automaticanalysis.h"
 #include "measure/platetype.h"
 #include "platform/numbers.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 using namespace corvala;
@@ -58,6 +60,19 @@ int columnWeight(int x, int width)
     return 0;
 }
 
+// The colours the classification paints, in the picture's own sense: ink
+// black, paper white on the colour channels; the black channel, classified
+// in its own sense, paints its light side black.
+struct Painting {
+    std::uint8_t low = 0;    // a pixel at or below the band, and within it
+    std::uint8_t high = 255; // a pixel at or above the band
+};
+
+Painting paintingOf(bool byteChannel)
+{
+    return byteChannel ? Painting{255, 0} : Painting{0, 255};
+}
+
 void paintPixel(std::uint8_t* pixel, std::uint8_t value)
 {
     pixel[0] = pixel[1] = pixel[2] = value;
@@ -69,23 +84,33 @@ struct Sums {
     std::int64_t total = 0;
 };
 
-void classify(int v, int w, const Band& band, std::uint8_t* painted, Sums& sums)
+void classify(int v, int w, const Band& band, const Painting& painting, std::uint8_t* painted, Sums& sums)
 {
     const int weight = kFullWeight - w;
     if (v <= band.lo) {
         if (w <= kFullWeight) {
             sums.dot += weight;
             sums.total += weight;
-            paintPixel(painted, 0);
+            paintPixel(painted, painting.low);
         }
     } else if (v >= band.hi) {
         if (w < kFullWeight)
             sums.total += weight;
-        paintPixel(painted, 255);
+        paintPixel(painted, painting.high);
     } else if (w < kFullWeight) {
         sums.dot += weight * (band.hi - v) / (band.hi - band.lo);
         sums.total += weight;
-        paintPixel(painted, 0);
+        paintPixel(painted, painting.low);
+    }
+}
+
+// A frame without a screen is painted all on the side its tone gives.
+void paintUnscreened(QImage& painted, std::uint8_t value)
+{
+    for (int y = kFrameMargin; y <= painted.height() - 1 - kFrameMargin; ++y) {
+        std::uint8_t* row = painted.scanLine(y);
+        for (int x = kFrameMargin; x <= painted.width() - 1 - kFrameMargin; ++x)
+            paintPixel(row + 3 * x, value);
     }
 }
 
@@ -139,13 +164,26 @@ GrayscaleOutcome RunGrayscaleAnalysis(const QImage& picture, QImage& painted, co
     GrayscaleOutcome outcome;
     outcome.channel = request.color == kAutoColor ? ChooseByRatio(prefersSmallest(request.plateRow)) : request.color;
     const int ch = outcome.channel;
+    const bool byteChannel = ch != kBlackChannel;
+    const Painting painting = paintingOf(byteChannel);
+    // The band of one population lies beside its only peak: such a frame is
+    // read by its tone.
+    if (const FrameTone tone = JudgeFrameTone(viewOf(picture), ch); tone != FrameTone::Screened) {
+        outcome.dotArea = 100 * UnscreenedDotAreaShare(tone, request.positive);
+        outcome.measured = std::isfinite(outcome.dotArea);
+        if (outcome.measured) {
+            // The classification reads darkness: light is its low side.
+            paintUnscreened(painted, tone == FrameTone::Light ? painting.low : painting.high);
+        }
+        reportProgress(gauge, 100);
+        return outcome;
+    }
     const Band band = bandAround(gChannelThreshold[size_t(ch)], perMille[size_t(ch)]);
 
     // The classification reads the black channel's sense, in which a dark
     // pixel is high: the colour channels' bytes are turned round, with
     // their band, so that one plate type gives the same share in every
     // channel, the share the automatic analysis gives.
-    const bool byteChannel = ch != kBlackChannel;
     const Band classified = byteChannel ? Band{255 - band.hi, 255 - band.lo} : band;
     const auto valueOf = [ch, byteChannel](const std::uint8_t* pixel) {
         const int v = channelValue(pixel, ch);
@@ -162,7 +200,7 @@ GrayscaleOutcome RunGrayscaleAnalysis(const QImage& picture, QImage& painted, co
         const std::uint8_t* row = picture.constScanLine(y);
         std::uint8_t* paintedRow = painted.scanLine(y);
         for (int x = kFrameMargin; x <= width - 1 - kFrameMargin; ++x)
-            classify(valueOf(row + 3 * x), columnWeight(x, width) + wy, classified, paintedRow + 3 * x, sums);
+            classify(valueOf(row + 3 * x), columnWeight(x, width) + wy, classified, painting, paintedRow + 3 * x, sums);
     }
     // The classified "dot" is the light pixel in the black channel's sense.
     const double lightShare = sums.total > 0 ? double(sums.dot) / double(sums.total) : 0;

@@ -31,12 +31,15 @@ struct GrayscaleRequest {
 };
 
 struct GrayscaleOutcome {
+    // False for a frame without a screen whose tone is in doubt: no value.
+    bool measured = true;
     double dotArea = 0;  // percent
     int channel = 0;
 };
 
 // Classifies the pixels of a 24-bit picture, paints the classification into
-// `painted` (a picture of the same size: black for dot, white for open) and
-// gives the border-weighted dot area.
+// `painted` (a picture of the same size, in the picture's own sense on the
+// colour channels: ink black, paper white) and gives the border-weighted
+// dot area.
 GrayscaleOutcome RunGrayscaleAnalysis(const QImage& picture, QImage& painted, const GrayscaleRequest& request,
                                       const corvala::ProgressCallback& gauge);

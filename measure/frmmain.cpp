@@ -30,6 +30,8 @@
 #include "platform/programend.h"
 #include "platform/programpaths.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -349,12 +351,29 @@ void TfrmMain::StampMeasurement()
 {
     gMeasTime = QDateTime::currentDateTime();
     gMeasPlateType = corvala::gPlateTypeIdx;
+    measuredWith = CurrentSettings();
+}
+
+TfrmMain::MeasuredWith TfrmMain::CurrentSettings() const
+{
+    return {corvala::gPlateTypeIdx, GetSettingsId(), corvala::LookupY};
+}
+
+void TfrmMain::DropResultsOfOtherSettings()
+{
+    if (CurrentSettings() == measuredWith)
+        return;
+    const std::array<QLabel*, 8> labels = resultLabels();
+    const bool shown =
+        std::any_of(labels.begin(), labels.end(), [](const QLabel* label) { return !label->text().isEmpty(); });
+    if (shown)
+        ClearResults();
 }
 
 void TfrmMain::ClearResults()
 {
     shownMeasurement = ShownMeasurement::None;
-    for (QLabel* result : {lODotA, lOlines, lODotSize, lODotDiam, lOEdge, lOWidth, lOVoid, lOMottle})
+    for (QLabel* result : resultLabels())
         result->clear();
     if (!FixScreen->isChecked())
         gsLines.clear();

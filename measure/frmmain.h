@@ -21,9 +21,12 @@
 
 #include <QImage>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
+
+struct ManualOutcome;
 
 class QCheckBox;
 class QComboBox;
@@ -135,6 +138,8 @@ public:
     void DecZoom() override;
     void btnAnalyseClick() override;
     void btnAlternativeClick() override;
+    // False (results emptied, the status says so) when the marks grew no dot.
+    bool ShowsGrownDots(const ManualOutcome& outcome);
     void SemiAutoDotArea() override;
     void EstimateDotArea() override;
     void MeasureMottle() override;
@@ -214,7 +219,13 @@ public:
 
     // ---- Automatic analysis and result display (frmmain_analysis.cpp).
     void RunAnalysis();
+    // Stamps the measurement and shows its values.
     void ShowResults();
+    // Shows the values again (other units) without a new stamp: the stored
+    // row still describes the one measurement.
+    void DisplayResults();
+    // The values stay empty and the status says the frame gave none.
+    void ShowNotMeasurable();
     // Shows a picture in `Bild` at its own size.
     void ShowAnalysedPicture(const QImage& picture);
 
@@ -487,6 +498,24 @@ private:
     ShownMeasurement shownMeasurement = ShownMeasurement::None;
     double shownPeriod = 0;
     double shownDotPixels = 0;
+    // The settings the shown values were measured with (StampMeasurement):
+    // a stored row names them, so values of other settings are not kept.
+    struct MeasuredWith {
+        int plateRow = -1;
+        QString settingsId;
+        std::array<double, 25> toneCorrection{};
+        bool operator==(const MeasuredWith&) const = default;
+    };
+    MeasuredWith CurrentSettings() const;
+    MeasuredWith measuredWith;
+    // Empties the shown values when the plate type, its settings or its
+    // tone correction are no longer those they were measured with.
+    void DropResultsOfOtherSettings();
+    // The labels of the measured values, which ClearResults empties.
+    std::array<QLabel*, 8> resultLabels() const
+    {
+        return {lODotA, lOlines, lODotSize, lODotDiam, lOEdge, lOWidth, lOVoid, lOMottle};
+    }
 
     PlateTypeSwitch plateTypes;
     // The unit the ruling texts (`gsLines`, `lOlines`) are written in, and

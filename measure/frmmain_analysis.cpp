@@ -116,6 +116,17 @@ void TfrmMain::RunAnalysis()
 void TfrmMain::ShowResults()
 {
     StampMeasurement();
+    DisplayResults();
+}
+
+void TfrmMain::ShowNotMeasurable()
+{
+    if (FrmContainer)
+        FrmContainer->SetStatusText(kStatusPanel, gsLangText[kNotMeasuredText]);
+}
+
+void TfrmMain::DisplayResults()
+{
     shownMeasurement = ShownMeasurement::Screen;
 
     ResultDisplayInput input;
@@ -146,8 +157,7 @@ void TfrmMain::ShowResults()
         lOVoid->clear();
         lOEdge->clear();
         gsLines = lOlines->text();
-        if (FrmContainer)
-            FrmContainer->SetStatusText(kStatusPanel, gsLangText[kNotMeasuredText]);
+        ShowNotMeasurable();
     } else if (CurrentGroup) {
         lOVoid->setText(texts.voidFactor);
         lOEdge->setText(texts.edge);

@@ -58,6 +58,17 @@ void TfrmMain::ShowManualValues(double Period, double DotPixels)
     shownDotPixels = DotPixels;
 }
 
+bool TfrmMain::ShowsGrownDots(const ManualOutcome& outcome)
+{
+    if (outcome.dotsFound > 0)
+        return true;
+    // The marks grew no dot: the drawn cells show where, and no value of
+    // this or an earlier measurement may be stored.
+    ClearResults();
+    ShowNotMeasurable();
+    return false;
+}
+
 void TfrmMain::SemiAutoDotArea()
 {
     if (FollowsCapture([this] { SemiAutoDotArea(); }))
@@ -96,9 +107,11 @@ void TfrmMain::SemiAutoDotArea()
         ShowAnalysedPicture(outcome.picture);
         if (outcome.multiDot)
             PressToolButton(PictureTool::DrawStd);
+        gSemiAutoDone = true;
+        if (!ShowsGrownDots(outcome))
+            return;
         StampMeasurement();
         ShowManualValues(outcome.period, outcome.dotPixels);
-        gSemiAutoDone = true;
     });
 }
 
@@ -144,9 +157,11 @@ void TfrmMain::singlemanbtnClick()
         ShowAutoChannel(outcome.channel);
         ZoomLevel = 0;
         ShowAnalysedPicture(outcome.picture);
+        gSemiAutoDone = true;
+        if (!ShowsGrownDots(outcome))
+            return;
         StampMeasurement();
         ShowManualValues(outcome.period, outcome.dotPixels);
-        gSemiAutoDone = true;
     });
 }
 

@@ -118,6 +118,7 @@ void TfrmMain::cbPlateTypeChange()
     gSavedPlateType = cbPlateType->currentIndex();
     SelectPlateType(cbPlateType->currentIndex(), true);
     cbPlateType->setEnabled(true);
+    DropResultsOfOtherSettings();
 }
 
 void TfrmMain::cbColorChange()
@@ -126,6 +127,7 @@ void TfrmMain::cbColorChange()
     LoadActSettings();
     lIll->clear();
     shownAutoChannel = -1;
+    DropResultsOfOtherSettings();
 }
 
 void TfrmMain::FuzzyAlgChange()
@@ -169,6 +171,11 @@ void TfrmMain::SetFuzzyPosition(int position)
 void TfrmMain::ShowColor(int color)
 {
     cbColor->setCurrentIndex(color);
+    // The caption names the channel Auto chose; a set colour chooses none.
+    if (color != kAutoColor) {
+        lIll->clear();
+        shownAutoChannel = -1;
+    }
     cbColor->repaint();
 }
 

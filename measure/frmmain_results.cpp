@@ -84,7 +84,7 @@ void TfrmMain::ApplyUnits()
     ConvertRulingTexts();
     switch (shownMeasurement) {
     case ShownMeasurement::Screen:
-        ShowResults();
+        DisplayResults();
         break;
     case ShownMeasurement::ManualDots:
         ShowManualValues(shownPeriod, shownDotPixels);

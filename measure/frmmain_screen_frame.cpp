@@ -67,6 +67,10 @@ void TfrmMain::GrayscaleAnalysis()
     const GrayscaleOutcome outcome = RunGrayscaleAnalysis(IBild, painted, request, ScreenGauge());
     gActPlateType.Channel = outcome.channel;
     ShowAutoChannel(outcome.channel);
+    if (!outcome.measured) {
+        ShowNotMeasurable();
+        return;
+    }
     ShowAnalysedPicture(painted);
     lODotA->setText(withDecimals(outcome.dotArea, 1));
     StampMeasurement();

@@ -3,7 +3,9 @@
 #include "analysis/analysishelpers.h"
 #include "analysis/analysisrecords.h"
 #include "analysis/singledot.h"
+#include "analysis/unscreenedframe.h"
 #include "app/qavdata.h"
+#include "app/tonevalues.h"
 #include "app/valuetexts.h"
 #include "measure/automaticanalysis.h"
 #include "measure/manuallevels.h"
@@ -117,9 +119,14 @@ struct DotMeasurer {
     bool dark;
     long long total = 0;
     int counted = 0;
+    // A frame without a screen has no dot to grow: its one population has
+    // no threshold that could tell a dot from its ground.
+    bool screened = JudgeFrameTone(view, channel) == FrameTone::Screened;
 
     QPoint Measure(TDotMark& mark, const std::array<QPoint, 5>& frame)
     {
+        if (!screened)
+            return QPoint(mark.X, mark.Y);
         TCircle circle{mark.X, mark.Y, mark.Radius};
         QPoint centre;
         double variance = 0;
@@ -216,6 +223,7 @@ void RulingCellEvaluation(const QImage& picture, TPictureTools& tools, int zoomL
     outcome.measured = true;
     outcome.period = period;
     outcome.dotPixels = measurer.MeanPixels();
+    outcome.dotsFound = measurer.counted;
     dot.X = 0;
     dot.Y = 0;
 }
@@ -247,6 +255,7 @@ void MultiDotEvaluation(const QImage& picture, TPictureTools& tools, int zoomLev
     outcome.measured = true;
     outcome.period = period;
     outcome.dotPixels = measurer.MeanPixels();
+    outcome.dotsFound = measurer.counted;
 }
 
 }  // namespace
@@ -262,7 +271,9 @@ ManualValueTexts ManualValues(double period, double dotPixels, int pictureWidth,
     const double unit = metric ? 25400.0 : 1000.0;
     ManualValueTexts texts;
     if (period > 0) {
-        texts.dotArea = Fixed(100.0 * dotPixels / (period * period), 2);
+        // A dot larger than the cell drawn gives no dot area.
+        if (const double area = 100.0 * dotPixels / (period * period); IsToneValue(area))
+            texts.dotArea = Fixed(area, 2);
         const double ruling = metric ? ppi / (2.54 * period * s) : ppi / (period * s);
         texts.lines = Fixed(ruling, 2);
     }
@@ -312,6 +323,7 @@ ManualOutcome MeasureManualSingleDot(const QImage& picture, TPictureTools& tools
     outcome.measured = true;
     outcome.period = 2.0 * half;
     outcome.dotPixels = double(measurer.total);
+    outcome.dotsFound = measurer.counted;
     tools.DrawnDot.X = 0;
     tools.DrawnDot.Y = 0;
     return outcome;

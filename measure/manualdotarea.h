@@ -17,7 +17,7 @@
 
 // The result labels for a period and a dot size in pixels of the picture.
 struct ManualValueTexts {
-    QString dotArea;      // lODotA: per cent, two decimals; empty for period 0
+    QString dotArea;      // lODotA: per cent, two decimals; empty for period 0 or above 100 %
     QString dotSize;      // lODotSize: square micrometres or square mils
     QString lines;        // lOlines: lines/cm or lines/inch; empty for period 0
     QString dotDiameter;  // lODotDiam: micrometres or mils
@@ -55,6 +55,8 @@ struct ManualOutcome {
     QImage picture;
     double period = 0;
     double dotPixels = 0;
+    // The dots grown from the marks: with none the values are no measurement.
+    int dotsFound = 0;
 };
 
 // The semi-automatic dot area from the marks of `tools` (24-bit picture).

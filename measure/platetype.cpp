@@ -151,12 +151,23 @@ QStringList WithCustomPlateItems(QStringList items, const QStringList& customNam
     return items;
 }
 
-std::array<double, 25> ReadLookupTable(const IniFile& lookupIni, const QString& section)
+std::array<double, 25> ReadLookupTable(const IniFile& lookupIni, const QString& section,
+                                       QList<RefusedEntry>* refused)
 {
+    constexpr double kTenthsPerCent = 10;
     std::array<double, 25> table{};
     for (size_t i = 0; i < table.size(); ++i) {
         const QString key = QStringLiteral("LookUp_") + QString::number(LookupX[i]) + QLatin1Char('0');
-        table[i] = lookupIni.readInteger(section, key, LookupX[i] * 10) * 0.1;
+        table[i] = LookupX[i];
+        const QString text = lookupIni.readString(section, key, QString()).trimmed();
+        if (text.isEmpty())
+            continue;
+        // A point that is no tone value is left out: the table corrects
+        // nothing there.
+        if (const std::optional<double> tenths = FileToneValue(text, kTenthsPerCent))
+            table[i] = *tenths / kTenthsPerCent;
+        else if (refused)
+            refused->append({lookupIni.path(), section, key});
     }
     return table;
 }

@@ -5,6 +5,8 @@
 // rules over the analysis table `PlateTypeTable`; the measuring window and
 // PlateTypeSwitch call them.
 
+#include "app/tonevalues.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -77,5 +79,7 @@ QStringList WithCustomPlateItems(QStringList items, const QStringList& customNam
 void SetCustomPlateItem(QStringList& items, int number, const QString& name);
 
 // The 25 tone-correction values of a Lookup.ini section: "LookUp_" + x + "0",
-// value / 10, default x (no correction).
-std::array<double, 25> ReadLookupTable(const corvala::IniFile& lookupIni, const QString& section);
+// value / 10, default x (no correction). A value that is no number or lies
+// outside 0..1000 is left out (x) and added to `refused`.
+std::array<double, 25> ReadLookupTable(const corvala::IniFile& lookupIni, const QString& section,
+                                       QList<RefusedEntry>* refused = nullptr);

@@ -95,7 +95,9 @@ void PlateTypeSwitch::takeRowSettings(const TPlatetype& row)
 
 void PlateTypeSwitch::readLookup(const QString& section)
 {
-    corvala::LookupY = ReadLookupTable(corvala::iniFile(lookupIniPath), section);
+    QList<RefusedEntry> refused;
+    corvala::LookupY = ReadLookupTable(corvala::iniFile(lookupIniPath), section, &refused);
+    ReportRefusedEntries(refused);
 }
 
 void PlateTypeSwitch::writeMethod(int row)

@@ -3,6 +3,7 @@
 #include "analysis/analysishelpers.h"
 #include "analysis/picture.h"
 #include "app/qavdata.h"
+#include "app/tonevalues.h"
 #include "measure/automaticanalysis.h"
 #include "platform/numbers.h"
 
@@ -215,15 +216,20 @@ double MeasuredDotArea(const ResultDisplayInput& input)
 
 bool IsMeasurableDotArea(double percent)
 {
-    return std::isfinite(percent) && percent >= 0 && percent <= 100;
+    return IsToneValue(percent);
 }
 
 ResultTexts FormatResults(const ResultDisplayInput& input)
 {
     ResultTexts texts;
     if (!input.group) {
+        texts.lines = QStringLiteral("-");
+        // A frame read by its tone alone: refused when its tone was in doubt.
+        texts.measured = IsMeasurableDotArea(shareDotArea(input));
+        if (!texts.measured)
+            return texts;
         texts.dotArea = ShownNumber(shareDotArea(input), 6, 1);
-        texts.lines = texts.dotSize = texts.dotDiameter = QStringLiteral("-");
+        texts.dotSize = texts.dotDiameter = QStringLiteral("-");
         return texts;
     }
     const ShownGroup& g = *input.group;

@@ -335,10 +335,18 @@ void TFrmGrid::ApplyUnits()
                                                   {DotDiameter, DotDiameterMetric, UnitMode::Length},
                                                   {LineWidth, LineWidthMetric, UnitMode::Length}};
     for (int row = 1; row < sgValue->rowCount(); ++row) {
+        // A stored row is shown from its stored values, as a search shows it:
+        // the metric columns hold them rounded for display only.
+        const QString id = sgValue->cell(Id, row);
+        const std::vector<QStringList> stored =
+            id.isEmpty() ? std::vector<QStringList>{}
+                         : store.LoadRows(QStringLiteral("select * from data where Id=?"), {id}, gMetric);
         for (const UnitColumn& column : kUnitColumns) {
             const QString metricText = sgValue->cell(column.metric, row);
             sgValue->setCell(column.shown, row,
-                             gMetric ? metricText : MetricToInch(metricText, std::uint8_t(column.mode)));
+                             stored.size() == 1 ? stored.front().value(column.shown)
+                             : gMetric          ? metricText
+                                                : MetricToInch(metricText, std::uint8_t(column.mode)));
         }
     }
     sgValue->update();

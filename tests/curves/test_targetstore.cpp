@@ -80,6 +80,13 @@ TEST_F(TargetIniTest, SectionsAreReadAsLinesInOrder)
          4, nine.mid(0, 3), {"2", "2", "2"}, {"3", "", ""}, {"ERROR: Target values 56:1"}},
         {"keys are not read, an empty value stays empty", "[TARGET]\nZ=40\nA=\n[TOLP]\nx=1\ny=1\n[TOLN]\nq=1\nr=1\n",
          3, {"40", ""}, {"1", "1"}, {"1", "1"}, {}},
+        {"values that are no tone value stay empty, named in one message",
+         "[TARGET]\nP1=1e308\nP2=NaN\nP3=inf\nP4=text\nP5=-5\nP6=50\n[TOLP]\nA=101\nB=2\nC=2\nD=2\nE=2\nF=2\n"
+         "[TOLN]\nA=2\nB=2\nC=2\nD=2\nE=2\nF=-inf\n",
+         7, {"", "", "", "", "", "50"}, {"", "2", "2", "2", "2", "2"}, {"2", "2", "2", "2", "2", ""},
+         {"These values are no number or out of range and are not used:\nTarget.ini [TARGET] P1\n"
+          "Target.ini [TARGET] P2\nTarget.ini [TARGET] P3\nTarget.ini [TARGET] P4\nTarget.ini [TARGET] P5\n"
+          "Target.ini [TOLP] A\nTarget.ini [TOLN] F"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -351,6 +351,25 @@ TEST_F(ManualMeasurement, MissingMarksAndOtherPicturesMeasureNothing)
     EXPECT_EQ(window->lODotA->text(), "kept");
 }
 
+// Marks on bare paper grow no dot: nothing is shown that F6 could store, not
+// even the values of the measurement before, and the marks are used up.
+TEST_F(ManualMeasurement, MarksThatGrowNoDotShowNothing)
+{
+    for (bool semiAutomatic : {true, false}) {
+        SCOPED_TRACE(semiAutomatic ? "semi-automatic" : "single dot");
+        gSemiAutoDone = false;
+        showPicture(uniformField(640, 480, kPaper), 0);
+        for (QLabel* label : {window->lODotA, window->lOlines, window->lODotSize, window->lODotDiam})
+            label->setText("99");
+        drawDotAndSide({200.37, 200.61}, 12, {180, 180}, {220, 180});
+        click(semiAutomatic ? window->ManualCalcBtn : window->SingleManBtn);
+        for (const QLabel* label : {window->lODotA, window->lODotSize, window->lODotDiam})
+            EXPECT_TRUE(label->text().isEmpty()) << label->objectName().toStdString();
+        EXPECT_TRUE(gSemiAutoDone);
+        EXPECT_TRUE(warnings().isEmpty());
+    }
+}
+
 // ---- Single dot -----------------------------------------------------------------------
 
 TEST_F(ManualMeasurement, SingleDotOfKnownDiameterAtEachZoomLevel)
@@ -386,12 +405,12 @@ TEST_F(ManualMeasurement, SingleDotButtonRules)
     EXPECT_TRUE(window->lODotA->text().isEmpty());
     EXPECT_FALSE(gSemiAutoDone);
 
-    // A cell reaching past the picture measures no dot: dot area 0.
+    // A cell reaching past the picture grows no dot: no value is shown.
     showPicture(screenPicture(), 0);
     drawDotAndSide({600.37, 440.61}, 12, {580, 420}, {640, 420});
     click(window->SingleManBtn);
-    EXPECT_EQ(number(window->lODotA->text()), 0.0);
-    EXPECT_EQ(window->lODotSize->text(), "0");
+    EXPECT_TRUE(window->lODotA->text().isEmpty());
+    EXPECT_TRUE(window->lODotSize->text().isEmpty());
 }
 
 // The manual tools measure a picture as the automatic analysis does: a frame

@@ -4,13 +4,17 @@
 
 #include "analysis/analysisrecords.h"
 #include "measure/automaticanalysis.h"
+#include "measure/frameanalyses.h"
 #include "measure/resultdisplay.h"
 #include "tests/support/picturekit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
+#include <random>
 
 using namespace corvala;
 using namespace corvala::test;
@@ -142,4 +146,60 @@ TEST(MeasuredValues, ElongatedDotsShowNoWrongRulingAndTheirDotArea)
                     EXPECT_NEAR(shown.dotArea, truth, 1.5);
                 }
             }
+}
+
+// One colour over the whole frame, with the noise of the camera (sigma 3) and
+// the corners a quarter darker, as the lens's light leaves them.
+QImage unscreened(Bgr colour)
+{
+    QImage frame(1280, 1024, QImage::Format_BGR888);
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0.0, 3.0);
+    const double cx = frame.width() / 2.0;
+    const double cy = frame.height() / 2.0;
+    const double corner = cx * cx + cy * cy;
+    const int bytes[3] = {colour.b, colour.g, colour.r};
+    for (int y = 0; y < frame.height(); ++y) {
+        std::uint8_t* p = frame.scanLine(y);
+        for (int x = 0; x < frame.width(); ++x) {
+            const double light = 1 - 0.25 * ((x - cx) * (x - cx) + (y - cy) * (y - cy)) / corner;
+            for (int b = 0; b < 3; ++b)
+                p[3 * x + b] = std::uint8_t(std::clamp(std::lround(bytes[b] * light + noise(random)), 0L, 255L));
+        }
+    }
+    return frame;
+}
+
+TEST(MeasuredValues, AFrameWithoutAScreenReadsAsItsSideOfThePlateTypeOrNothingNeverAsTheOppositeSolid)
+{
+    // Bare paper or clear film is the light side, solid ink or black film the
+    // dark one: a positive plate type reads them 0 and 100 %, a negative one
+    // (whose dots are the light regions) 100 and 0 %, through the automatic
+    // analysis and the grayscale analysis alike, in the colour channels and
+    // in the black one. A grey whose side is in doubt gives no value.
+    const struct {
+        const char* name;
+        Bgr colour;
+        std::optional<bool> light;
+    } frames[] = {{"paper", {228, 234, 236}, true}, {"solid", {35, 28, 30}, false}, {"grey", {128, 126, 130}, {}}};
+    for (const auto& f : frames) {
+        const QImage frame = unscreened(f.colour);
+        for (int row = 0; row < int(PlateTypeTable.size()); ++row)
+            for (int color : {kAutoColor, 0, 2, 3}) {
+                SCOPED_TRACE(::testing::Message() << f.name << ", " << PlateTypeTable[size_t(row)].Name.toStdString()
+                                                  << ", colour " << color);
+                const Shown shown = analyse(frame, row, color);
+                EXPECT_FALSE(shown.group);
+                EXPECT_FALSE(shown.lpi);
+                const double expected = !f.light ? -1 : (*f.light != inkIsDot(row)) ? 100 : 0;
+                EXPECT_EQ(shown.dotArea, expected);
+
+                QImage painted = frame.copy();
+                const GrayscaleOutcome gray = RunGrayscaleAnalysis(frame, painted, {color, row, inkIsDot(row)}, {});
+                EXPECT_EQ(gray.measured, f.light.has_value());
+                if (f.light) {
+                    EXPECT_EQ(gray.dotArea, expected);
+                }
+            }
+    }
 }

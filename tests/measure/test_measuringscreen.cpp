@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -292,6 +293,51 @@ TEST_F(MeasuringScreen, AFixedRulingIsConvertedWithTheUnits)
     EXPECT_EQ(gsLines.trimmed(), fixed) << "switching to and fro never moves it";
 }
 
+// A stored row names the plate type, its settings, tone correction and time
+// with the values: a plate type chosen after the analysis empties them, as a
+// new frame does, and a change of units shows them again without a new stamp.
+TEST_F(MeasuringScreen, APlateTypeChosenAfterTheAnalysisEmptiesItsValuesAndUnitsRestampNothing)
+{
+    for (int channel = 0; channel < 4; ++channel)
+        gsLangText.set(260 + channel, QStringLiteral("Auto chose %1").arg(channel));
+    // The built-in items as a language fills them.
+    for (int item = 0; item < kFirstCustomItem; ++item) {
+        const QString text = item == 2 ? kPlateTypeSeparator : QString::number(item);
+        if (item < window->cbPlateType->count())
+            window->cbPlateType->setItemText(item, text);
+        else
+            window->cbPlateType->addItem(text);
+    }
+    window->cbPlateType->setCurrentIndex(ComboIndexOfPlateTypeRow(1));
+    analyseScreen();
+    ASSERT_FALSE(window->lIll->text().isEmpty()) << "Vovur Plates analyse with Auto";
+    const QDateTime stamped(QDate(2001, 2, 3), QTime(4, 5, 6));
+    gMeasTime = stamped;
+    const QString dotArea = window->lODotA->text();
+    gMetric = false;
+    window->ApplyUnits();
+    EXPECT_EQ(window->lODotA->text(), dotArea);
+    EXPECT_EQ(gMeasTime, stamped);
+    gMetric = true;
+    window->ApplyUnits();
+
+    // The same type chosen again keeps the values.
+    window->cbPlateTypeChange();
+    EXPECT_EQ(window->lODotA->text(), dotArea);
+
+    // "Masked Plates" reads the red channel: no channel is Auto's choice.
+    window->cbPlateType->setCurrentIndex(ComboIndexOfPlateTypeRow(0));
+    window->cbPlateTypeChange();
+    for (const QLabel* label : {window->lODotA, window->lOlines, window->lODotSize, window->lODotDiam, window->lOEdge,
+                                window->lOVoid})
+        EXPECT_TRUE(label->text().isEmpty()) << label->objectName().toStdString();
+    EXPECT_TRUE(window->lIll->text().isEmpty());
+    gMetric = false;
+    window->ApplyUnits();
+    EXPECT_TRUE(window->lODotA->text().isEmpty());
+    EXPECT_EQ(gMeasTime, stamped);
+}
+
 TEST_F(MeasuringScreen, AStepButtonHeldDownRepeatsUntilItIsReleased)
 {
     analyseScreen();
@@ -540,8 +586,9 @@ TEST_F(MeasuringScreen, GrayscaleReadsInTheAutomaticAnalysissSenseInEveryChannel
                     EXPECT_TRUE(empty->text().isEmpty()) << empty->objectName().toStdString();
                 EXPECT_EQ(gMeasPlateType, plateRow);
                 EXPECT_EQ(gActPlateType.Channel, colour);
-                // The picture shows the paper black in every channel.
-                EXPECT_NEAR(100 * blackShare(window->Bild->Picture()), 100 - ink, 8);
+                // The colour channels paint the picture in its own sense,
+                // the ink black; the black channel paints its light side black.
+                EXPECT_NEAR(100 * blackShare(window->Bild->Picture()), colour == 3 ? 100 - ink : ink, 8);
             }
         }
     }

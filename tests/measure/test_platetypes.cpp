@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <optional>
+
 using namespace corvala;
 
 namespace {
@@ -188,6 +190,27 @@ TEST(PlateTypeRules, LookupTableIsTheIdentityUnlessASectionCorrectsIt)
     EXPECT_DOUBLE_EQ(LookupY[0], 0.5);
     EXPECT_DOUBLE_EQ(LookupY[24], 99.0);
     EXPECT_NEAR(LookupInterpolate(50.0), 48.0, 1e-9);
+}
+
+TEST(PlateTypeRules, ALookupValueThatIsNoToneValueIsLeftOutAndNamed)
+{
+    // Tenths of a per cent: 0..1000 is a tone value, everything else is
+    // refused and the point corrects nothing.
+    const struct {
+        const char* text;
+        std::optional<double> percent;
+    } cases[] = {{"480", 48.0}, {"0", 0.0},   {"1000", 100.0}, {"99999", {}}, {"-500", {}}, {"1001", {}},
+                 {"1e308", {}}, {"NaN", {}}, {"inf", {}},      {"abc", {}},   {"12abc", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        test::writeFile(lookupPath(), QByteArray("[Coated Paper]\nLookUp_400=380\nLookUp_500=") + c.text + "\n");
+        QList<RefusedEntry> refused;
+        const std::array<double, 25> table = ReadLookupTable(IniFile(lookupPath()), "Coated Paper", &refused);
+        EXPECT_DOUBLE_EQ(table[12], c.percent.value_or(50));
+        EXPECT_DOUBLE_EQ(table[10], 38);
+        const QList<RefusedEntry> named{{lookupPath(), "Coated Paper", "LookUp_500"}};
+        EXPECT_EQ(refused, c.percent ? QList<RefusedEntry>{} : named);
+    }
 }
 
 TEST_F(PlateTypeSwitchTest, EachBuiltInTypeSetsTheAnalysisSettingsAndTheCamera)

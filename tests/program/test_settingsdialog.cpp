@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "app/logobj.h"
 #include "app/measuringglobals.h"
+#include "app/qavdata.h"
 #include "app/qavdatadm.h"
 #include "app/valuetexts.h"
 #include "app/qavdata_registry.h"
@@ -54,11 +55,15 @@ protected:
     ScopedDialogs dialogScope{recorder};
 };
 
-TEST_F(SettingsReachTheWindows, InchUnitsConvertTheGridFromItsMetricColumnsAndMmRestoresThemExactly)
+TEST_F(SettingsReachTheWindows, InchUnitsConvertTheGridFromItsStoredValuesAndMmRestoresThemExactly)
 {
     QSqlQuery q(QavDataDm->db());
-    for (const char* values : {"(60.2, 1234, 39.6, 25.3)", "(48, 875, 33.4, 0)", "(120.5, 20, 5, 112.7)"})
-        ASSERT_TRUE(q.exec(QString("insert into data (Lines, Dotsize, Dotdiameter, Linewidth) values %1").arg(values)));
+    // The stored values; the metric columns show them rounded.
+    const QStringList stored[] = {{"60.2", "1234", "39.6", "25.3"}, {"48", "875", "33.4", "0"},
+                                  {"120.5", "20", "5", "112.7"}};
+    for (const QStringList& values : stored)
+        ASSERT_TRUE(q.exec(QString("insert into data (Lines, Dotsize, Dotdiameter, Linewidth) values (%1)")
+                               .arg(values.join(", "))));
     TFrmGrid grid;
     Windows().FrmGrid = &grid;
     grid.LoadRows("select * from data order by Id");
@@ -66,8 +71,6 @@ TEST_F(SettingsReachTheWindows, InchUnitsConvertTheGridFromItsMetricColumnsAndMm
     ASSERT_EQ(cells.rowCount(), 4);
     const int shownColumns[] = {ResultColumn::Lines, ResultColumn::DotSize, ResultColumn::DotDiameter,
                                 ResultColumn::LineWidth};
-    const int metricColumns[] = {ResultColumn::LinesMetric, ResultColumn::DotSizeMetric,
-                                 ResultColumn::DotDiameterMetric, ResultColumn::LineWidthMetric};
     const std::uint8_t modes[] = {1, 2, 3, 3};
     QStringList metricTexts;
     for (int row = 1; row <= 3; ++row)
@@ -80,7 +83,7 @@ TEST_F(SettingsReachTheWindows, InchUnitsConvertTheGridFromItsMetricColumnsAndMm
     options.SetMetric(false);
     for (int row = 1; row <= 3; ++row)
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(cells.cell(shownColumns[k], row), MetricToInch(cells.cell(metricColumns[k], row), modes[k]))
+            EXPECT_EQ(cells.cell(shownColumns[k], row), MetricToInch(DotToDecimalSep(stored[row - 1][k]), modes[k]))
                 << "row " << row << " column " << shownColumns[k];
     EXPECT_NE(cells.cell(ResultColumn::Lines, 1), metricTexts[0]);
 

@@ -306,6 +306,21 @@ TEST_F(ResultRows, InchDisplayIsStoredMetric)
     EXPECT_EQ(grid->sgValue->cell(32, 1), "1032");
 }
 
+TEST_F(ResultRows, AUnitSwitchShowsTheStoredValuesNotTheirRoundedTexts)
+{
+    // The metric columns show one decimal; the inch ruling comes from the
+    // stored 59.22 lines/cm (150.42), not from "59.2" (150.37).
+    shown.lines = "59.22";
+    ASSERT_TRUE(grid->AddResultRow("", "", 0));
+    EXPECT_EQ(grid->sgValue->cell(31, 1), "59.2");
+    gMetric = false;
+    grid->ApplyUnits();
+    EXPECT_EQ(grid->sgValue->cell(7, 1), "150.42");
+    gMetric = true;
+    grid->ApplyUnits();
+    EXPECT_EQ(grid->sgValue->cell(7, 1), "59.2");
+}
+
 TEST_F(ResultRows, PictureIdsCountOnAcrossDays)
 {
     QSqlQuery(QavDataDm->db()).exec("insert into parameters (combonr, nr) values (2, '41')");
