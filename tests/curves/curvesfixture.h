@@ -127,7 +127,6 @@ protected:
         gBusy = false;
         gEditorModified = false;
         gEditorLoadedRow = 0;
-        editor.MaxIdSource = [](const QString&) { return count("select coalesce(max(id), 0) from curve"); };
         editor.resize(900, 600);
     }
     void TearDown() override
