@@ -9,7 +9,7 @@
 #include "app/containerform.h"
 #include "curves/frmtree.h"
 #include "curves/seriesstore.h"
-#include "records/jobstore.h"
+#include "app/recordsgone.h"
 #include "platform/widgets/charthelper.h"
 #include "platform/widgets/gridadapter.h"
 #include "platform/widgets/helpwindow.h"
@@ -93,7 +93,7 @@ TEST_F(CurveCompareTest, ADeletedSeriesOrJobLeavesTheComparison)
         const char* what;
         std::function<bool()> remove;
     } cases[] = {{"series", [] { return SeriesStore().DeleteSeries("7").has_value(); }},
-                 {"job", [] { return JobStore().DeleteJob(4, corvala::paths::dataDir()); }}};
+                 {"job", [] { return deleteJob(4); }}};
     Windows().FrmCurveCompare = &compare;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,7 +107,7 @@ TEST_F(CurveCompareTest, ADeletedSeriesOrJobLeavesTheComparison)
         EXPECT_FALSE(compare.CompareSeries(2)->isVisible());
         compare.RemoveCompareCurve(1);
         // Back as before for the next case.
-        addJob(4, "Job four");
+        run("insert or ignore into orders (Id, Name) values (4, 'Job four')");
         run("insert into measure (id, qavdate, qavtime, orderid) values (7, '01.03.2024', '12:30', 4)");
         for (int nr = 1; nr <= 3; ++nr)
             run("insert into curvem (curveid, nr, pos, val, measid, orderid) values (1, ?, ?, ?, 7, 4)",

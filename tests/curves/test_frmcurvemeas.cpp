@@ -17,7 +17,7 @@
 #include "curves/frmcurveselect.h"
 #include "platform/widgets/charthelper.h"
 #include "platform/widgets/gridadapter.h"
-#include "records/jobstore.h"
+#include "app/recordsgone.h"
 #include "tests/curves/curvesfixture.h"
 
 #include <QComboBox>
@@ -318,6 +318,7 @@ TEST_F(CurveMeasTest, WhatAnotherWindowDeletesEndsCurveModeAndTakesNoStep)
                  {Gone::Series, "This series was deleted"},
                  {Gone::Curve, "This curve was deleted"}};
     addJob(7, "Job Alpha");
+    Windows().frmCurveMeas = window.get();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.told);
         addCurve(3, "Alpha wedge", 7, {0, 50, 100});
@@ -337,7 +338,7 @@ TEST_F(CurveMeasTest, WhatAnotherWindowDeletesEndsCurveModeAndTakesNoStep)
         recorded.clear();
         switch (c.gone) {
         case Gone::Job:
-            ASSERT_TRUE(JobStore().DeleteJob(7, pictureFolder()));
+            ASSERT_TRUE(deleteJob(7));
             break;
         case Gone::Series:
             ASSERT_TRUE(SeriesStore().DeleteSeries(QString::number(series)));
@@ -367,6 +368,7 @@ TEST_F(CurveMeasTest, WhatAnotherWindowDeletesEndsCurveModeAndTakesNoStep)
             addJob(7, "Job Alpha");
     }
     gCurveMode = false;
+    Windows().frmCurveMeas = nullptr;
 }
 
 TEST_F(CurveMeasTest, ThePrintHookGetsTheChartTheStepsAndTheSeries)

@@ -144,8 +144,8 @@ TEST_F(FrmTargetTest, TheSerialsShownAreThoseStoredWithTheCheck)
     EXPECT_EQ(window->lCheckSerials->text(), "This check carries target serial T-4 and device serial D-4.");
 
     // A check stored without serials says so; the serials beside it are the current ones.
-    ASSERT_TRUE(store.InsertCheck({.id = "5", .date = "06.07.2005", .time = "09:00", .operatorName = "Bo"}));
-    window->OpenChosenCheck("5 - 06.07.2005 09:00");
+    ASSERT_TRUE(store.InsertCheck({.id = "9", .date = "06.07.2005", .time = "09:00", .operatorName = "Bo"}));
+    window->OpenChosenCheck("9 - 06.07.2005 09:00");
     EXPECT_EQ(window->lTargetSerial->text(), "T-new");
     EXPECT_EQ(window->lCheckSerials->text(),
               "This check was stored without serials; those shown are the current ones.");

@@ -119,12 +119,7 @@ protected:
         Errlog->Load();
         QavDataDm = new TQavDataDm;
         gCurrentJobId = 3;
-        // The job, curve and series the results are filed under.
-        for (const char* owner : {"insert or ignore into orders (Id, Name) values (3, 'Job 3')",
-                                  "insert or ignore into curve (id, name, orderid) values (5, 'Wedge A', 0)",
-                                  "insert or ignore into measure (id, qavdate, qavtime, orderid) "
-                                  "values (7, '12.03.2009', '10:15', 3)"})
-            EXPECT_TRUE(QSqlQuery(QavDataDm->db()).exec(owner)) << owner;
+        addOwners();
         gsLangText.set(89, "Value added");
         gsLangText.set(552, "Standard");
         gsLangText.set(222, "Film Neg");
@@ -139,6 +134,15 @@ protected:
         peers.curveSteps = [this] { return &steps; };
         grid = std::make_unique<TFrmGrid>(std::move(peers), ResultRowStore({}, [this] { return now; }));
     }
+    // The job, curve and series the results are filed under.
+    static void addOwners()
+    {
+        for (const char* owner : {"insert or ignore into orders (Id, Name) values (3, 'Job 3')",
+                                  "insert or ignore into curve (id, name, orderid) values (5, 'Wedge A', 0)",
+                                  "insert or ignore into measure (id, qavdate, qavtime, orderid) "
+                                  "values (7, '12.03.2009', '10:15', 3)"})
+            EXPECT_TRUE(QSqlQuery(QavDataDm->db()).exec(owner)) << owner;
+    }
     // The program started again on the program folder `home`.
     void restartOn(const QString& home)
     {
@@ -146,6 +150,7 @@ protected:
         delete QavDataDm;
         qputenv("CORVALAFLEXO_HOME", home.toUtf8());
         QavDataDm = new TQavDataDm;
+        addOwners();
         makeGrid();
     }
     void TearDown() override
@@ -477,9 +482,7 @@ TEST_F(ResultRows, AResultUnderWhatWasDeletedStoresNothingAndSaysWhy)
         EXPECT_TRUE(QDir(paths::imageDir()).entryList(QDir::Files).isEmpty());
         ASSERT_EQ(dialogs.texts().size(), 1);
         EXPECT_TRUE(dialogs.texts()[0].contains("was deleted; nothing is stored")) << dialogs.texts()[0].toStdString();
-        select("insert or ignore into orders (Id, Name) values (3, 'Job 3')");
-        select("insert or ignore into curve (id, name, orderid) values (5, 'Wedge A', 0)");
-        select("insert or ignore into measure (id, qavdate, qavtime, orderid) values (7, '12.03.2009', '10:15', 3)");
+        addOwners();
     }
     // With all three back the same result is stored.
     EXPECT_TRUE(grid->AddResultRow("5", "7", 2));
@@ -522,7 +525,7 @@ TEST_F(ResultRows, ThousandRowsAddedComeBackIdenticalAfterLoading)
 
 TEST_F(ResultRows, LookUpsAndTheirEdges)
 {
-    EXPECT_EQ(grid->GetMaxId("orders"), 0);
+    EXPECT_EQ(grid->GetMaxId("Targetmeas"), 0);
     EXPECT_EQ(grid->GetLastResultId(), 0);
     EXPECT_EQ(grid->GetMaxId("data; drop table data"), 0);
     EXPECT_EQ(dialogs.texts(), QStringList{"ERROR: Get Id 6:1"});
