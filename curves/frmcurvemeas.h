@@ -195,9 +195,9 @@ private:
     void cbCurveChange(int index);
     void OpenFirstSeriesOrLeave();
     void EndCurveMode();
-    // The text number of why curve mode cannot go on after a deletion; 0
-    // when what went is not the window's.
-    int ReasonToEnd(const DeletedRecords& gone) const;
+    // Why curve mode cannot go on after a deletion; empty when what went is
+    // not the window's.
+    QString ReasonToEnd(const DeletedRecords& gone) const;
     static void SetFrameStatus(const QString& text);
     static bool ZeroMeasured();
     static bool HundredMeasured();

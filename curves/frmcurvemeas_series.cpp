@@ -257,23 +257,29 @@ void TfrmCurveMeas::EndCurveMode()
         FrmContainer->btnCurveClick();
 }
 
-int TfrmCurveMeas::ReasonToEnd(const DeletedRecords& gone) const
+QString TfrmCurveMeas::ReasonToEnd(const DeletedRecords& gone) const
 {
     const qint64 series = GetSeriesId();
     const QString loadedCurve = EntryCurveId(gMeasLoadedCurve);
     switch (gone.what) {
     case DeletedRecords::What::Job:
         // The job's series went with it.
-        return series != 0 && store.SeriesDateText(QString::number(series)).isEmpty() ? kJobGoneText : 0;
+        if (series != 0 && store.SeriesDateText(QString::number(series)).isEmpty())
+            return LangTextOr(kJobGoneText, "The job of this series was deleted; curve mode ends.");
+        return {};
     case DeletedRecords::What::Series:
-        return gone.seriesId == series ? kSeriesGoneText : 0;
+        if (gone.seriesId == series)
+            return LangTextOr(kSeriesGoneText, "This series was deleted; curve mode ends.");
+        return {};
     case DeletedRecords::What::CurveValues:
         // The series goes on; the curve's steps start again from its points.
-        return 0;
+        return {};
     case DeletedRecords::What::Curve:
-        return loadedCurve == QString::number(gone.curveId) ? kCurveGoneText : 0;
+        if (loadedCurve == QString::number(gone.curveId))
+            return LangTextOr(kCurveGoneText, "This curve was deleted; curve mode ends.");
+        return {};
     }
-    return 0;
+    return {};
 }
 
 void TfrmCurveMeas::RecordsDeleted(const DeletedRecords& gone)
@@ -285,8 +291,8 @@ void TfrmCurveMeas::RecordsDeleted(const DeletedRecords& gone)
         LoadCurve(gMeasLoadedCurve);
         return;
     }
-    const int reason = ReasonToEnd(gone);
-    if (reason == 0) {
+    const QString reason = ReasonToEnd(gone);
+    if (reason.isEmpty()) {
         if (gone.what == DeletedRecords::What::Curve)
             RefillCurveList();
         return;
@@ -297,10 +303,7 @@ void TfrmCurveMeas::RecordsDeleted(const DeletedRecords& gone)
         Windows().frmMain->SetCurveMode(false);
     else
         HideForm();
-    const char* english = reason == kJobGoneText      ? "The job of this series was deleted; curve mode ends."
-                          : reason == kSeriesGoneText ? "This series was deleted; curve mode ends."
-                                                      : "This curve was deleted; curve mode ends.";
-    corvala::dialogs().information(LangTextOr(reason, english) + QLatin1Char('\n') + lDate->text());
+    corvala::dialogs().information(reason + QLatin1Char('\n') + lDate->text());
 }
 
 void TfrmCurveMeas::RefillCurveList()
