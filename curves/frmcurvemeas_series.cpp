@@ -26,7 +26,6 @@ constexpr int kCurveIdRole = Qt::UserRole;
 constexpr int kJobIdRole = Qt::UserRole + 1;
 // Columns of the results grid the series' rows are found by.
 constexpr int kResultNr = 5;
-constexpr int kResultCurveId = 28;
 constexpr int kResultMeasId = 29;
 constexpr int kResultSeries = 3;
 // Why curve mode ended after a deletion elsewhere.
