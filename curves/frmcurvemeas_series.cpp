@@ -29,9 +29,9 @@ constexpr int kResultNr = 5;
 constexpr int kResultMeasId = 29;
 constexpr int kResultSeries = 3;
 // Why curve mode ended after a deletion elsewhere.
-constexpr int kJobGoneText = 881;
-constexpr int kSeriesGoneText = 882;
-constexpr int kCurveGoneText = 883;
+constexpr int kJobGoneText = 891;
+constexpr int kSeriesGoneText = 892;
+constexpr int kCurveGoneText = 893;
 }  // namespace
 
 QString TfrmCurveMeas::EntryCurveId(int index) const

@@ -23,8 +23,8 @@
 
 namespace {
 // The line of the serials the check shown carries.
-constexpr int kCheckSerialsText = 884;
-constexpr int kNoCheckSerialsText = 885;
+constexpr int kCheckSerialsText = 894;
+constexpr int kNoCheckSerialsText = 895;
 const QColor kWithin(Qt::black);
 const QColor kOutside(Qt::red);
 }  // namespace

@@ -26,7 +26,7 @@ constexpr int kResultStoredText = 103;
 // The picture that could not be written, with a result row and with a
 // target patch (which is stored without it).
 constexpr int kPictureNotWrittenText = 640;
-constexpr int kOwnerGoneText = 880;
+constexpr int kOwnerGoneText = 890;
 constexpr int kPatchWithoutPictureText = 641;
 constexpr int kStepGridColumns = 36;
 
