@@ -188,6 +188,7 @@ void TFrmOptions::LoadSettings()
     // Read at first use: a start that ends before the database is used creates none.
     curveColorsLoaded = false;
     gColumnVis = stored.columnVis.value_or(kDefaultColumnVis);
+    columnVisAtShow = gColumnVis;
     FillColumnLists();
     LoadShareState();
 }
@@ -307,6 +308,7 @@ void TFrmOptions::FormShow()
     cbColor->setCurrentIndex(0);
     PaintColorButton(btnColor, gCurveColors.value(0));
     PaintColorButton(btnBackground, gCurveColors.value(kCurveColorCount - 1));
+    columnVisAtShow = gColumnVis;
     FillColumnLists();
 }
 
@@ -320,7 +322,10 @@ void TFrmOptions::btnOKClick()
 
 void TFrmOptions::btnCancelClick()
 {
+    const std::array<bool, 16> columns = columnVisAtShow;
     LoadSettings();
+    gColumnVis = columnVisAtShow = columns;
+    FillColumnLists();
 }
 
 void TFrmOptions::btnDefaultClick()

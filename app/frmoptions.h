@@ -143,6 +143,10 @@ private:
 
     QImage logo;
     bool curveColorsLoaded = false;
+    // The results table's columns as the dialog opened: "More results" shows
+    // and hides three of them without storing, so Cancel gives these back
+    // rather than the stored ones.
+    std::array<bool, 16> columnVisAtShow{};
 };
 
 extern TFrmOptions* FrmOptions;

@@ -2,7 +2,8 @@
 -- writes by position. The database module creates a missing table from its
 -- statement here when it opens a database; existing tables are left as they are.
 -- Ids that the database assigns never come back (AUTOINCREMENT); ids that the
--- program assigns as max(id) + 1 are primary keys, so two rows never share one.
+-- program assigns as max(id) + 1 are primary keys, so two rows never share one,
+-- and the largest one given is kept in `assignedids`, so none comes back.
 -- Numbers are REAL (measured values) or INTEGER (ids, counters, positions);
 -- dates and times are text ("dd.mm.yyyy", "hh:nn[:ss]").
 
@@ -165,4 +166,11 @@ CREATE TABLE IF NOT EXISTS Targetdata (
     meastime TEXT,
     measid INTEGER,
     ImgId TEXT
+);
+
+-- The largest id the program gave to a row of a table whose ids it assigns
+-- itself (measure, curve, Targetmeas).
+CREATE TABLE IF NOT EXISTS assignedids (
+    tablename TEXT PRIMARY KEY,
+    lastid INTEGER
 );

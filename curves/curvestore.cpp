@@ -1,6 +1,8 @@
 #include "curves/curvestore.h"
 
+#include "app/assignedids.h"
 #include "app/dberror.h"
+#include "app/recordsgone.h"
 #include "app/langtext.h"
 #include "app/logobj.h"
 #include "app/qavdata.h"
@@ -265,6 +267,8 @@ bool CurveStore::DeleteCurve(int curveId, int jobId) const
     // to be gone.
     const bool pointsDeleted =
         op.exec(3, query, QStringLiteral("delete from curved where curveid=? and orderid=?"), {curveId, jobId});
+    if (rowDeleted)
+        TellRecordsDeleted({DeletedRecords::What::Curve, jobId, 0, curveId});
     return rowDeleted && pointsDeleted;
 }
 
@@ -304,12 +308,23 @@ std::optional<QList<SeriesListEntry>> CurveStore::LoadSeries(const QString& jobI
     return series;
 }
 
+int CurveStore::NewCurveId() const
+{
+    QSqlDatabase connection = db();
+    return NextCurveId(connection).value_or(0);
+}
+
 std::optional<int> CurveStore::NextCurveId(QSqlDatabase& connection) const
 {
-    QSqlQuery query(connection);
-    if (!query.exec(QStringLiteral("select coalesce(max(id),0)+1 from curve")) || !query.next())
+    // Points, steps and results that still name a curve keep its id from a new one.
+    const std::optional<qint64> id =
+        ReserveAssignedId(connection, QStringLiteral("curve"),
+                          {QStringLiteral("select coalesce(max(curveid),0) from curved"),
+                           QStringLiteral("select coalesce(max(curveid),0) from curvem"),
+                           QStringLiteral("select coalesce(max(CurveId),0) from data")});
+    if (!id)
         return std::nullopt;
-    return query.value(0).toInt();
+    return int(*id);
 }
 
 std::optional<bool> CurveStore::NameTakenIn(QSqlDatabase& connection, int jobId, const QString& name,

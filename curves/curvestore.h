@@ -93,10 +93,13 @@ public:
     // The curves of a job and the standard curves, the job's first.
     std::optional<QList<CurveListEntry>> LoadSelectableCurves(const QString& jobId) const;
     std::optional<QList<SeriesListEntry>> LoadSeries(const QString& jobId) const;
+    // The id a new curve takes, never one a curve had before; 0 when it
+    // cannot be given.
+    int NewCurveId() const;
 
 private:
     QSqlDatabase db() const;
-    // The largest id of table `curve` + 1, read inside the caller's transaction.
+    // The next id of table `curve`, given inside the caller's transaction.
     std::optional<int> NextCurveId(QSqlDatabase& connection) const;
     // The name check on the caller's connection (inside its transaction);
     // nothing when the read failed, which the caller reports as its step.

@@ -66,7 +66,6 @@ TFrmCurve::TFrmCurve(QWidget* parent) : TModalForm(parent)
     setWindowTitle(QStringLiteral("Curves"));
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
     setMinimumSize(800, 580);
-    MaxIdSource = [](const QString& table) { return Windows().FrmGrid ? Windows().FrmGrid->GetMaxId(table) : 0; };
     CreateComponents();
     TurnOffKeyboardSearch(sgCurveD->table());
 }
@@ -319,8 +318,10 @@ void TFrmCurve::NewCurve()
 {
     if (!CanLeaveCurve())
         return;
-    const int id = MaxIdSource(QStringLiteral("Curve")) + 1;
     if (!FrmCurveInsert)
+        return;
+    const int id = store.NewCurveId();
+    if (id == 0)
         return;
     FrmCurveInsert->lCurveId->setText(QString::number(id));
     FrmCurveInsert->eCurve->clear();

@@ -73,9 +73,6 @@ public:
     QWidget* form() override { return this; }
     int ShowModal() override { return RunModal(); }
 
-    // The largest id of a table (the results table's `GetMaxId`); tests give their own.
-    std::function<int(const QString& table)> MaxIdSource;
-
     void OpenForSelectedJob();
     void ReloadCurveList();
     void LoadCurveList(int jobId);

@@ -256,6 +256,38 @@ void TFrmCurveCompare::RemoveCompareCurve(int row)
         FillListRow(r);
 }
 
+namespace {
+bool GoneWith(const CompareEntry& entry, const DeletedRecords& gone)
+{
+    const auto is = [](const QString& id, qint64 wanted) { return id.trimmed() == QString::number(wanted); };
+    switch (gone.what) {
+    case DeletedRecords::What::Job:
+        // The job's series and steps went with it, whichever job the curve belongs to.
+        return is(entry.jobId, gone.jobId) || !SeriesStore().HasStepValues(entry.curveId, entry.seriesId);
+    case DeletedRecords::What::Series:
+        return is(entry.seriesId, gone.seriesId);
+    case DeletedRecords::What::CurveValues:
+        return is(entry.seriesId, gone.seriesId) && is(entry.curveId, gone.curveId);
+    case DeletedRecords::What::Curve:
+        return is(entry.curveId, gone.curveId);
+    }
+    return false;
+}
+}  // namespace
+
+void TFrmCurveCompare::RecordsDeleted(const DeletedRecords& gone)
+{
+    bool removed = false;
+    for (int row = slots_.Count(); row >= 1; --row) {
+        if (!GoneWith(slots_.Row(row), gone))
+            continue;
+        RemoveCompareCurve(row);
+        removed = true;
+    }
+    if (removed)
+        ShowRowInfo(sgCurve->currentRow());
+}
+
 void TFrmCurveCompare::FillListRow(int row)
 {
     for (int column = 1; column < kListColumns; ++column)

@@ -7,6 +7,7 @@
 
 #include "app/formbase.h"
 #include "app/programwindows.h"
+#include "app/recordsgone.h"
 #include "curves/compareslots.h"
 
 #include <array>
@@ -27,7 +28,7 @@ class GridAdapter;
 class TFrmCurveCompare;
 extern TFrmCurveCompare* FrmCurveCompare;
 
-class TFrmCurveCompare : public TForm, public CurveComparisonWindow {
+class TFrmCurveCompare : public TForm, public CurveComparisonWindow, public FollowsDeletions {
     Q_OBJECT
 public:
     explicit TFrmCurveCompare(QWidget* parent = nullptr);
@@ -38,6 +39,9 @@ public:
     void RestorePlacement() override;
 
     void ApplyCurveColors() override;
+    // A compared curve whose steps went with a job, a series or a curve
+    // leaves the comparison.
+    void RecordsDeleted(const DeletedRecords& gone) override;
     void DrawCompareCurve(int row) override;
     int FreeColorIndex() const { return slots_.FreeColorIndex(); }
     int CompareCount() const { return slots_.Count(); }

@@ -12,6 +12,7 @@
 
 #include "app/formbase.h"
 #include "app/programwindows.h"
+#include "app/recordsgone.h"
 #include "curves/curvesteps.h"
 #include "curves/seriesstore.h"
 
@@ -72,7 +73,8 @@ class TfrmCurveMeas : public TForm,
                       public CurveMeasurementWindow,
                       public PlacedWindow,
                       public CurveStepSource,
-                      public CurveStepHandOff {
+                      public CurveStepHandOff,
+                      public FollowsDeletions {
     Q_OBJECT
 public:
     explicit TfrmCurveMeas(CurveMeasPeers peers = {}, QWidget* parent = nullptr);
@@ -81,6 +83,9 @@ public:
     // ---- Program window.
     QWidget* form() override { return this; }
     void ShowNoJob(const QString& text) override;
+    // Curve mode ends, with the reason, when its job, series or curve was
+    // deleted elsewhere; its own deletions the window follows itself.
+    void RecordsDeleted(const DeletedRecords& gone) override;
     void SavePlacement() override;
     void RestorePlacement() override;
 
@@ -110,6 +115,8 @@ public:
     void StoreStepValue(int step);
     int GetSeriesId() const;
     void FillCurveList(int jobId);
+    // The list again, the loaded curve kept selected.
+    void RefillCurveList();
     void LoadCurve(int index);
     void LoadStepGrid(const QString& curveId, const QString& measId);
     void ShowStepImage(int row);
@@ -117,7 +124,6 @@ public:
     void DeleteSeries();
     void DeleteSeriesIfEmpty();
     void DeleteImageFiles(const QStringList& imageIds);
-    void RemoveResultRows(const QString& measId, const QString& curveId);
     // The curve id and job id kept with a `cbCurve` entry ("" outside the list).
     QString EntryCurveId(int index) const;
     QString EntryJobId(int index) const;
@@ -189,12 +195,17 @@ private:
     void cbCurveChange(int index);
     void OpenFirstSeriesOrLeave();
     void EndCurveMode();
+    // Why curve mode cannot go on after a deletion; empty when what went is
+    // not the window's.
+    QString ReasonToEnd(const DeletedRecords& gone) const;
     static void SetFrameStatus(const QString& text);
     static bool ZeroMeasured();
     static bool HundredMeasured();
 
     CurveMeasPeers peers;
     SeriesStore store;
+    // A deletion of the window's own is running.
+    bool deletingHere = false;
 };
 
 extern TfrmCurveMeas* frmCurveMeas;

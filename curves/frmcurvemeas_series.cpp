@@ -26,16 +26,12 @@ constexpr int kCurveIdRole = Qt::UserRole;
 constexpr int kJobIdRole = Qt::UserRole + 1;
 // Columns of the results grid the series' rows are found by.
 constexpr int kResultNr = 5;
-constexpr int kResultCurveId = 28;
 constexpr int kResultMeasId = 29;
 constexpr int kResultSeries = 3;
-
-corvala::GridAdapter* resultsGrid()
-{
-    ProgramWindow* table = Windows().FrmGrid;
-    QWidget* form = table ? table->form() : nullptr;
-    return form ? form->findChild<corvala::GridAdapter*>(QStringLiteral("sgValue")) : nullptr;
-}
+// Why curve mode ended after a deletion elsewhere.
+constexpr int kJobGoneText = 891;
+constexpr int kSeriesGoneText = 892;
+constexpr int kCurveGoneText = 893;
 }  // namespace
 
 QString TfrmCurveMeas::EntryCurveId(int index) const
@@ -195,22 +191,6 @@ void TfrmCurveMeas::DeleteImageFiles(const QStringList& imageIds)
             QFile::remove(file);
 }
 
-void TfrmCurveMeas::RemoveResultRows(const QString& measId, const QString& curveId)
-{
-    corvala::GridAdapter* grid = resultsGrid();
-    if (!grid)
-        return;
-    for (int row = grid->rowCount() - 1; row >= 1; --row) {
-        if (grid->cell(kResultMeasId, row) != measId)
-            continue;
-        if (!curveId.isEmpty() && curveId != QLatin1String("0") && grid->cell(kResultCurveId, row) != curveId)
-            continue;
-        // removeRow empties the only data row instead.
-        grid->removeRow(row);
-    }
-    grid->update();
-}
-
 void TfrmCurveMeas::DeleteCurveValues()
 {
     const int index = cbCurve->currentIndex();
@@ -223,13 +203,14 @@ void TfrmCurveMeas::DeleteCurveValues()
     if (store.OnlyCurveOfSeries(curveId, series)
         && !ConfirmedByOperator(gsLangText[150] + QLatin1Char('\n') + lDate->text()))
         return;
-    // Rows first, in one go; the pictures only once nothing can bring the rows back.
-    if (const auto imageIds = store.DeleteCurveValues(curveId, series)) {
+    // Rows first, in one go; the pictures only once nothing can bring the
+    // rows back. The results table drops the rows when the store tells.
+    deletingHere = true;
+    if (const auto imageIds = store.DeleteCurveValues(curveId, series))
         DeleteImageFiles(*imageIds);
-        RemoveResultRows(series, curveId);
-    }
     LoadCurve(index);
     DeleteSeriesIfEmpty();
+    deletingHere = false;
 }
 
 void TfrmCurveMeas::DeleteSeriesIfEmpty()
@@ -245,10 +226,12 @@ void TfrmCurveMeas::DeleteSeries()
     if (!ConfirmedByOperator(gsLangText[150] + QLatin1Char('\n') + lDate->text()))
         return;
     const QString series = QString::number(GetSeriesId());
-    if (const auto imageIds = store.DeleteSeries(series)) {
+    deletingHere = true;
+    const auto imageIds = store.DeleteSeries(series);
+    deletingHere = false;
+    if (imageIds) {
         corvala::dialogs().information(gsLangText[151]);
         DeleteImageFiles(*imageIds);
-        RemoveResultRows(series, QString());
     }
     OpenFirstSeriesOrLeave();
 }
@@ -271,4 +254,66 @@ void TfrmCurveMeas::EndCurveMode()
     // The frame's curve command offers the curve-select dialog again.
     if (FrmContainer)
         FrmContainer->btnCurveClick();
+}
+
+QString TfrmCurveMeas::ReasonToEnd(const DeletedRecords& gone) const
+{
+    const qint64 series = GetSeriesId();
+    const QString loadedCurve = EntryCurveId(gMeasLoadedCurve);
+    switch (gone.what) {
+    case DeletedRecords::What::Job:
+        // The job's series went with it.
+        if (series != 0 && store.SeriesDateText(QString::number(series)).isEmpty())
+            return LangTextOr(kJobGoneText, "The job of this series was deleted; curve mode ends.");
+        return {};
+    case DeletedRecords::What::Series:
+        if (gone.seriesId == series)
+            return LangTextOr(kSeriesGoneText, "This series was deleted; curve mode ends.");
+        return {};
+    case DeletedRecords::What::CurveValues:
+        // The series goes on; the curve's steps start again from its points.
+        return {};
+    case DeletedRecords::What::Curve:
+        if (loadedCurve == QString::number(gone.curveId))
+            return LangTextOr(kCurveGoneText, "This curve was deleted; curve mode ends.");
+        return {};
+    }
+    return {};
+}
+
+void TfrmCurveMeas::RecordsDeleted(const DeletedRecords& gone)
+{
+    if (deletingHere || !gCurveMode)
+        return;
+    if (gone.what == DeletedRecords::What::CurveValues && gone.seriesId == GetSeriesId()
+        && QString::number(gone.curveId) == EntryCurveId(gMeasLoadedCurve)) {
+        LoadCurve(gMeasLoadedCurve);
+        return;
+    }
+    const QString reason = ReasonToEnd(gone);
+    if (reason.isEmpty()) {
+        if (gone.what == DeletedRecords::What::Curve)
+            RefillCurveList();
+        return;
+    }
+    // Ended at once, so that no step is stored into what is gone; the
+    // message follows.
+    if (Windows().frmMain)
+        Windows().frmMain->SetCurveMode(false);
+    else
+        HideForm();
+    corvala::dialogs().information(reason + QLatin1Char('\n') + lDate->text());
+}
+
+void TfrmCurveMeas::RefillCurveList()
+{
+    const QString loaded = EntryCurveId(gMeasLoadedCurve);
+    FillCurveList(gCurrentJobId);
+    for (int i = 0; i < cbCurve->count(); ++i) {
+        if (EntryCurveId(i) != loaded)
+            continue;
+        const QSignalBlocker quiet(cbCurve);
+        cbCurve->setCurrentIndex(i);
+        gMeasLoadedCurve = i;
+    }
 }

@@ -22,6 +22,9 @@
 #include <QTimer>
 
 namespace {
+// The line of the serials the check shown carries.
+constexpr int kCheckSerialsText = 894;
+constexpr int kNoCheckSerialsText = 895;
 const QColor kWithin(Qt::black);
 const QColor kOutside(Qt::red);
 }  // namespace
@@ -206,14 +209,27 @@ void TFrmTarget::NewCheck()
     ImgActErr->hide();
 }
 
+QString CheckSerialsText(const QString& targetSerial, const QString& deviceSerial)
+{
+    if (targetSerial.trimmed().isEmpty() && deviceSerial.trimmed().isEmpty())
+        return LangTextOr(kNoCheckSerialsText,
+                          "This check was stored without serials; those shown are the current ones.");
+    const auto shown = [](const QString& serial) {
+        return serial.trimmed().isEmpty() ? QStringLiteral("\u2013") : serial.trimmed();
+    };
+    return LangTextOr(kCheckSerialsText, "This check carries target serial %1 and device serial %2.")
+        .arg(shown(targetSerial), shown(deviceSerial));
+}
+
 // The window and its report show the serials stored with the check shown,
 // whatever the settings say now; a check stored without them shows the
-// current ones.
+// current ones, and the line below the panel says which the check carries.
 void TFrmTarget::ShowCheckSerials(const DeviceTargetData& current)
 {
     const QString target = lTargetDB->text();
     lTargetSerial->setText(target.isEmpty() ? current.targetSerial : target);
     lDeviceSerial->setText(checkDeviceSerial.isEmpty() ? current.deviceSerial : checkDeviceSerial);
+    lCheckSerials->setText(lDate->text().isEmpty() ? QString() : CheckSerialsText(target, checkDeviceSerial));
 }
 
 void TFrmTarget::OpenChosenCheck(const QString& caption)

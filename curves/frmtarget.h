@@ -70,6 +70,10 @@ struct TargetPeers {
     std::function<void(bool active)> showPpiLabel;
 };
 
+// The line that says which serials a stored check carries (a dash for one
+// it lacks), or that it was stored without any.
+QString CheckSerialsText(const QString& targetSerial, const QString& deviceSerial);
+
 class TFrmTarget : public TForm, public ProgramWindow, public TargetPatchGrid, public TargetHandOff {
     Q_OBJECT
 public:
@@ -171,6 +175,8 @@ public:
     QLabel* lVersion = nullptr;
     QLabel* lDevice = nullptr;
     QLabel* lTargetDB = nullptr;
+    // Which serials the check shown carries (none, when it was stored without).
+    QLabel* lCheckSerials = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* lTargetSerial = nullptr;
     QLabel* Label3 = nullptr;

@@ -101,6 +101,11 @@ void TFrmTarget::CreateComponents()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(CreateMenuPanel());
+    lCheckSerials = label(this, "lCheckSerials");
+    lCheckSerials->setContentsMargins(6, 2, 6, 2);
+    // A long line never widens the window.
+    lCheckSerials->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(lCheckSerials);
     auto* work = new QHBoxLayout;
     work->setSpacing(0);
     work->addWidget(CreateChartPanel(), 1);

@@ -1,7 +1,9 @@
 #include "curves/seriesstore.h"
 
+#include "app/assignedids.h"
 #include "app/dberror.h"
 #include "app/qavdatadm.h"
+#include "app/recordsgone.h"
 #include "app/valuetexts.h"
 #include "curves/storedvalues.h"
 
@@ -58,11 +60,17 @@ QString SeriesStore::StoredTime(const QTime& time)
 QString SeriesStore::NewSeriesId() const
 {
     TDbOperation op(21, QStringLiteral("Load measure id"));
-    QSqlQuery query(db());
-    if (!op.exec(1, query, QStringLiteral("select max(id) from measure")))
+    QSqlDatabase connection = db();
+    // Steps and results that still name a series keep its id from a new one.
+    const std::optional<qint64> id =
+        ReserveAssignedId(connection, QStringLiteral("measure"),
+                          {QStringLiteral("select coalesce(max(measid),0) from curvem"),
+                           QStringLiteral("select coalesce(max(MeasId),0) from data")});
+    if (!id) {
+        op.failAt(1);
         return {};
-    const qint64 largest = query.next() ? query.value(0).toLongLong() : 0;
-    return QString::number(largest + 1);
+    }
+    return QString::number(*id);
 }
 
 bool SeriesStore::InsertSeries(const QString& id, const QString& date, const QString& time, int jobId) const
@@ -162,6 +170,14 @@ void SeriesStore::CopyReference(const QString& curveId, const QString& measId, i
     // All rows or none: a half copy would count as the curve's steps.
     if (!connection.transaction())
         return;
+    // Steps of a series or curve deleted meanwhile would be orphans.
+    if (!runSilently(query, QStringLiteral("select (select count(*) from measure where id=?),"
+                                           "(select count(*) from curve where id=?)"),
+                     {idValue(measId), idValue(curveId)})
+        || !query.next() || query.value(0).toInt() == 0 || query.value(1).toInt() == 0) {
+        connection.rollback();
+        return;
+    }
     for (const CurveStepRow& row : rows) {
         const auto step = StepToStore(row);
         if (!step)
@@ -187,11 +203,13 @@ bool SeriesStore::UpdateStep(const QString& curveId, const QString& measId, cons
         return false;
     }
     QSqlQuery query(db());
+    // No row to update: the series or the curve is gone, nothing is stored.
     return op.exec(2, query, QStringLiteral("update curvem set nr=?,pos=?,ref=?,tolp=?,toln=?,val=? "
                                             "where nr=? and curveid=? and measid=?"),
                    {step->nr, step->pos, NumberOrNull(step->ref), NumberOrNull(step->tolp),
                     NumberOrNull(step->toln), NumberOrNull(step->val), step->nr, idValue(curveId),
-                    idValue(measId)});
+                    idValue(measId)})
+           && query.numRowsAffected() > 0;
 }
 
 std::optional<QStringList> SeriesStore::DeleteInTransaction(int number, const QStringList& statements, int idsAfter,
@@ -233,20 +251,26 @@ std::optional<QStringList> SeriesStore::DeleteInTransaction(int number, const QS
 
 std::optional<QStringList> SeriesStore::DeleteCurveValues(const QString& curveId, const QString& measId) const
 {
-    return DeleteInTransaction(36,
+    auto deleted = DeleteInTransaction(36,
                                {QStringLiteral("delete from curvem where measid=? and curveid=?"),
                                 QStringLiteral("delete from data where MeasId=? and CurveId=?")},
                                1, QStringLiteral("select ImgId from data where MeasId=? and CurveId=?"),
                                {idValue(measId), idValue(curveId)});
+    if (deleted)
+        TellRecordsDeleted({DeletedRecords::What::CurveValues, 0, measId.toLongLong(), curveId.toLongLong()});
+    return deleted;
 }
 
 std::optional<QStringList> SeriesStore::DeleteSeries(const QString& measId) const
 {
-    return DeleteInTransaction(52,
+    auto deleted = DeleteInTransaction(52,
                                {QStringLiteral("delete from curvem where measid=?"),
                                 QStringLiteral("delete from data where MeasId=?"),
                                 QStringLiteral("delete from measure where id=?")},
                                1, QStringLiteral("select ImgId from data where MeasId=?"), {idValue(measId)});
+    if (deleted)
+        TellRecordsDeleted({DeletedRecords::What::Series, 0, measId.toLongLong(), 0});
+    return deleted;
 }
 
 SeriesStore::EmptySeries SeriesStore::DeleteSeriesIfEmpty(const QString& measId) const
@@ -260,5 +284,6 @@ SeriesStore::EmptySeries SeriesStore::DeleteSeriesIfEmpty(const QString& measId)
         return EmptySeries::Kept;
     if (!op.exec(2, query, QStringLiteral("delete from measure where id=?"), {idValue(measId)}))
         return EmptySeries::Failed;
+    TellRecordsDeleted({DeletedRecords::What::Series, 0, measId.toLongLong(), 0});
     return EmptySeries::Deleted;
 }

@@ -23,6 +23,10 @@ struct TargetModeHooks {
     std::function<int()> plateTypeIndex;
     std::function<void(int index)> setPlateTypeIndex;
     std::function<void(int index)> selectPlateType;
+    // Applying a plate type brings the row's own colour, fuzzy position and
+    // criteria; this keeps the operator's settings over the row and gives
+    // what puts them back after the plate type is applied again.
+    std::function<std::function<void()>()> keepAnalysisSettings;
     std::function<void(bool targetMode)> switchTargetControls;
     std::function<QString()> jobCaption;
     std::function<void(const QString&)> setJobCaption;
@@ -66,6 +70,9 @@ public:
     int TargetCmdPlateType() const { return ::gTargetCmdPlateType; }
 
 private:
+    void enter(std::function<void()> bringBackSettings);
+    std::function<void()> keptSettings() const;
+
     template <typename F, typename... A>
     static void call(const F& hook, A&&... args)
     {
@@ -78,6 +85,10 @@ private:
     bool entering = false;
     bool programEnded = false;
     QString gsSavedJobCaption;
+    // The operator's analysis settings: as the target command began, and as
+    // the mode was entered; each is applied after its plate type.
+    std::function<void()> commandSettings;
+    std::function<void()> savedSettings;
 };
 
 // The program's one target mode.

@@ -1,5 +1,6 @@
 #include "curves/targetstore.h"
 
+#include "app/assignedids.h"
 #include "app/dberror.h"
 #include "app/qavdata.h"
 #include "app/qavdatadm.h"
@@ -49,11 +50,14 @@ QSqlDatabase TargetStore::db() const
 QString TargetStore::NewCheckId() const
 {
     TDbOperation op(21, QStringLiteral("Load measure id"));
-    QSqlQuery query(db());
-    if (!op.exec(2, query, QStringLiteral("select max(id) from Targetmeas")))
+    QSqlDatabase connection = db();
+    const std::optional<qint64> id = ReserveAssignedId(
+        connection, QStringLiteral("Targetmeas"), {QStringLiteral("select coalesce(max(measid),0) from Targetdata")});
+    if (!id) {
+        op.failAt(2);
         return {};
-    const qint64 largest = query.next() ? query.value(0).toLongLong() : 0;
-    return QString::number(largest + 1);
+    }
+    return QString::number(*id);
 }
 
 bool TargetStore::InsertCheck(const TargetCheckHeader& check) const

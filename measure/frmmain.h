@@ -93,6 +93,8 @@ public:
     // A language change applies the stored plate type again, keeping the
     // operator's colour and, in target mode, the target caption.
     void ReapplyPlateType(int method);
+    // Analysis settings kept before a plate type was applied go back over it.
+    void TakeAnalysisSettings(const TPlateType& settings) { plateTypes.TakeSettings(settings); }
     // The target window while target mode is on; null otherwise.
     TargetHandOff* TargetInMode() const;
     void ShowPlateTypeRow(int row) override;

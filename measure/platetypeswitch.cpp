@@ -85,6 +85,18 @@ void PlateTypeSwitch::TakeColor(int color)
     view.LoadActSettings();
 }
 
+void PlateTypeSwitch::TakeSettings(const TPlateType& settings)
+{
+    // The fuzzy track bar's handler works the criteria out anew; the kept
+    // ones go over them afterwards.
+    view.SetFuzzyPosition(settings.Fuzzy);
+    const QString name = gActPlateType.Name;
+    gActPlateType = settings;
+    gActPlateType.Name = name;
+    view.ShowColor(gActPlateType.Color);
+    view.LoadActSettings();
+}
+
 void PlateTypeSwitch::takeRowSettings(const TPlatetype& row)
 {
     TakeCriteriaMask(gActPlateType, row.Algorithmus);

@@ -9,6 +9,7 @@
 namespace corvala {
 struct TPlatetype;
 }
+struct TPlateType;
 
 class PlateTypeView {
 public:
@@ -46,6 +47,9 @@ public:
     // (Flex.ini `Color` at start, the colour shown before a language change);
     // a value outside 0..4 counts as Auto.
     void TakeColor(int color);
+    // Analysis settings kept earlier (colour, channel, criteria, fuzzy) over
+    // the ones the plate type brought, shown in the controls.
+    void TakeSettings(const TPlateType& settings);
 
 private:
     void takeRowSettings(const corvala::TPlatetype& row);

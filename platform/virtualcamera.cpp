@@ -179,10 +179,15 @@ QStringList virtualPictureFiles(const QString& folder)
         return {};
     QStringList files;
     const QStringList names = dir.entryList(QDir::Files | QDir::Readable, QDir::Name);
+    const auto pictureSuffix = [](const QString& fileName) {
+        const QString suffix = QFileInfo(fileName).suffix().toLower();
+        return suffix == QLatin1String("png") || suffix == QLatin1String("bmp") || suffix == QLatin1String("jpg") ||
+               suffix == QLatin1String("jpeg");
+    };
     for (const QString& name : names) {
-        const QString suffix = QFileInfo(name).suffix().toLower();
-        if (suffix == QLatin1String("png") || suffix == QLatin1String("bmp") || suffix == QLatin1String("jpg") ||
-            suffix == QLatin1String("jpeg"))
+        // A symbolic link counts by its own name or by the picture it leads to.
+        const QFileInfo info(dir.filePath(name));
+        if (pictureSuffix(name) || (info.isSymLink() && pictureSuffix(info.canonicalFilePath())))
             files << dir.filePath(name);
     }
     return files;

@@ -405,6 +405,13 @@ TargetModeHooks TargetModeHooksOfWindows()
         if (main())
             main()->SelectPlateType(index, true);
     };
+    hooks.keepAnalysisSettings = [main]() -> std::function<void()> {
+        const TPlateType kept = gActPlateType;
+        return [main, kept] {
+            if (main())
+                main()->TakeAnalysisSettings(kept);
+        };
+    };
     hooks.switchTargetControls = [main](bool on) {
         TfrmMain* m = main();
         if (!m)

@@ -134,10 +134,48 @@ void TFrmGrid::ClearRows()
 
 void TFrmGrid::DropRowsOfJob(qint64 jobId)
 {
+    DropRowsWhere({{ResultColumn::JobId, jobId}});
+}
+
+void TFrmGrid::DropRowsOfSeries(qint64 seriesId, qint64 curveId)
+{
+    if (curveId == 0)
+        DropRowsWhere({{ResultColumn::MeasId, seriesId}});
+    else
+        DropRowsWhere({{ResultColumn::MeasId, seriesId}, {ResultColumn::CurveId, curveId}});
+}
+
+void TFrmGrid::RecordsDeleted(const DeletedRecords& gone)
+{
+    switch (gone.what) {
+    case DeletedRecords::What::Job:
+        DropRowsOfJob(gone.jobId);
+        break;
+    case DeletedRecords::What::Series:
+        DropRowsOfSeries(gone.seriesId, 0);
+        break;
+    case DeletedRecords::What::CurveValues:
+        DropRowsOfSeries(gone.seriesId, gone.curveId);
+        break;
+    case DeletedRecords::What::Curve:
+        // A curve with results cannot be deleted.
+        break;
+    }
+}
+
+void TFrmGrid::DropRowsWhere(std::initializer_list<std::pair<int, qint64>> idCells)
+{
+    const auto matches = [this, idCells](int row) {
+        for (const auto& [column, id] : idCells) {
+            bool ok = false;
+            if (sgValue->cell(column, row).toLongLong(&ok) != id || !ok)
+                return false;
+        }
+        return true;
+    };
     bool dropped = false;
     for (int row = sgValue->rowCount() - 1; row >= 1; --row) {
-        bool ok = false;
-        if (sgValue->cell(ResultColumn::JobId, row).toLongLong(&ok) != jobId || !ok)
+        if (!matches(row))
             continue;
         // removeRow empties the only data row instead.
         sgValue->removeRow(row);

@@ -7,6 +7,7 @@
 
 #include "app/formbase.h"
 #include "app/programwindows.h"
+#include "app/recordsgone.h"
 #include "records/picturewriter.h"
 #include "records/resultrowstore.h"
 
@@ -27,7 +28,7 @@ class GridAdapter;
 // The picture marker of a row's cell 1 (the grid shows the text "I", centred).
 void MarkPictureCell(corvala::GridAdapter& grid, int row);
 
-class TFrmGrid : public TForm, public ResultsTable {
+class TFrmGrid : public TForm, public ResultsTable, public FollowsDeletions {
     Q_OBJECT
 public:
     // Where the window finds the measuring window's shown result and the
@@ -63,6 +64,9 @@ public:
     QString GetResultImageId(int id) override;
     bool DeleteResultById(int id) override;
     void DropRowsOfJob(qint64 jobId) override;
+    // A series, or one curve's values of it (curveId not 0), was deleted.
+    void DropRowsOfSeries(qint64 seriesId, qint64 curveId);
+    void RecordsDeleted(const DeletedRecords& gone) override;
     int GetLastResultId() override;
     void ShowCurveColumns(bool show) override;
     void WaitForPictures() override;
@@ -122,6 +126,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Drops the rows whose id columns hold every given id.
+    void DropRowsWhere(std::initializer_list<std::pair<int, qint64>> idCells);
     void CreateCommands();
     void CreateButtons();
     void ConnectGrid();

@@ -26,6 +26,7 @@ constexpr int kResultStoredText = 103;
 // The picture that could not be written, with a result row and with a
 // target patch (which is stored without it).
 constexpr int kPictureNotWrittenText = 640;
+constexpr int kOwnerGoneText = 890;
 constexpr int kPatchWithoutPictureText = 641;
 constexpr int kStepGridColumns = 36;
 
@@ -123,6 +124,9 @@ bool TFrmGrid::AddResultRow(const QString& curveId, const QString& measId, int n
     const ResultRowStore::Stored stored = store.StoreResult(result, withPicture, replaced, writeFrame);
     if (!stored.ok) {
         DeletePictureFile(stored.imgId);
+        if (stored.ownerGone)
+            corvala::dialogs().error(
+                LangTextOr(kOwnerGoneText, "The job, series or curve of this result was deleted; nothing is stored."));
         return false;
     }
     if (replaced > 0) {

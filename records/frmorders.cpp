@@ -431,8 +431,6 @@ void TFrmOrders::btnDeleteClick()
     if (id == 0 || !store.DeleteJob(id, imageFolder()))
         return;
     sgOrder->removeRow(row);
-    if (ResultsTable* table = Windows().FrmGrid)
-        table->DropRowsOfJob(id);
     SetStatusText(1, LangText(104));
     ClearDetail();
     if (id == gCurrentJobId)

@@ -5,6 +5,7 @@
 
 #include "app/dberror.h"
 #include "app/qavdatadm.h"
+#include "app/recordsgone.h"
 
 #include <QDir>
 #include <QFile>
@@ -228,6 +229,7 @@ bool JobStore::DeleteJob(qint64 id, const QString& imageFolder)
     for (const QString& imgId : pictures)
         if (const QString file = PictureFilePath(imageFolder, imgId); !file.isEmpty())
             corvala::RemoveResultPicture(file);
+    TellRecordsDeleted({DeletedRecords::What::Job, id, 0, 0});
     return true;
 }
 

@@ -87,6 +87,28 @@ QString ResultRowStore::NewImageId()
     return MakePictureId(*n, clock().date());
 }
 
+// A result names its job and, in curve mode, its series and curve; a row
+// under one that was deleted would be an orphan no window shows.
+std::optional<bool> ResultRowStore::OwnersExist(QSqlQuery& query, const ShownResult& result)
+{
+    const auto exists = [&query](const QString& statement, const QVariant& id) -> std::optional<bool> {
+        if (!query.prepare(statement))
+            return std::nullopt;
+        query.addBindValue(id);
+        if (!query.exec() || !query.next())
+            return std::nullopt;
+        return query.value(0).toInt() > 0;
+    };
+    std::optional<bool> all = true;
+    if (result.jobId != 0)
+        all = exists(QStringLiteral("select count(*) from orders where Id=?"), result.jobId);
+    if (all.value_or(false) && result.curveMode && !result.measId.isEmpty())
+        all = exists(QStringLiteral("select count(*) from measure where id=?"), IdNumber(result.measId).value_or(-1));
+    if (all.value_or(false) && result.curveMode && !result.curveId.isEmpty())
+        all = exists(QStringLiteral("select count(*) from curve where id=?"), IdNumber(result.curveId).value_or(-1));
+    return all;
+}
+
 ResultRowStore::Stored ResultRowStore::StoreResult(const ShownResult& result, bool withPicture, qint64 replaceId,
                                                     const BeforeCommit& beforeCommit)
 {
@@ -99,6 +121,15 @@ ResultRowStore::Stored ResultRowStore::StoreResult(const ShownResult& result, bo
         return stored;
     }
     QSqlQuery query(db);
+    const std::optional<bool> ownersExist = OwnersExist(query, result);
+    if (!ownersExist) {
+        insert.failAt(1);
+        return stored;
+    }
+    if (!*ownersExist) {
+        stored.ownerGone = true;
+        return stored;
+    }
     if (replaceId > 0) {
         stored.replacedImgId = GetResultImageId(replaceId);
         if (!insert.exec(1, query, QStringLiteral("delete from data where Id=?"), {replaceId}, true))

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -32,6 +33,9 @@ public:
         QString imgId;
         // The picture id of the row that was replaced (curve step measured again).
         QString replacedImgId;
+        // The job, series or curve the row names no longer exists: nothing
+        // was stored.
+        bool ownerGone = false;
     };
     // Called with the new row's picture id just before the row is committed;
     // true once the picture is on disk. On false nothing is stored, and the
@@ -73,6 +77,8 @@ private:
     // Reads and advances the picture counter inside the caller's transaction;
     // the counter value read, or nothing when a step failed.
     std::optional<qint64> AdvancePictureCounter(QSqlDatabase& db);
+    // The job, series and curve the result names exist; nothing when a look-up failed.
+    static std::optional<bool> OwnersExist(QSqlQuery& query, const ShownResult& result);
 
     Database database;
     Clock clock;

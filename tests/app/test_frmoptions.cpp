@@ -256,6 +256,26 @@ TEST_F(SettingsDialogTest, CancelUndoesATickedBoxAndStoresNothing)
     EXPECT_EQ(stored("CheckZero"), "0");
 }
 
+// "More results" closed hides the Edge, Dot void and Mottle columns without
+// storing; a column moved in the dialog and Cancel give them all back as
+// they were when the dialog opened.
+TEST_F(SettingsDialogTest, CancelKeepsTheColumnsAsTheDialogFoundThem)
+{
+    store("Columnvis", "1111111111111111", RegText);
+    open();
+    for (int column : {3, 4, 5})
+        gColumnVis[size_t(column)] = false;  // "More results" closed
+    const auto before = gColumnVis;
+    showAndRun([](TFrmOptions& shown) {
+        shown.lbVisible->setCurrentRow(0);
+        shown.btnHideClick();
+        EXPECT_EQ(shown.lbHidden->count(), 4);
+        shown.btnCancel->click();
+    });
+    EXPECT_EQ(gColumnVis, before);
+    EXPECT_EQ(stored("Columnvis"), "1111111111111111");
+}
+
 TEST_F(SettingsDialogTest, OkWritesEveryValueWithItsTypeAndTellsTheWindows)
 {
     open();

@@ -11,6 +11,7 @@
 #include "app/programwindows.h"
 #include "app/qavdata.h"
 #include "app/qavdatadm.h"
+#include "app/recordsgone.h"
 #include "platform/dialogs.h"
 #include "platform/programpaths.h"
 #include "curves/frmcurve.h"
@@ -98,6 +99,17 @@ protected:
         QSqlQuery query = run(sql, values);
         return query.next() ? query.value(0).toInt() : -1;
     }
+    // The jobs window's delete: the job with its series, steps and results,
+    // told to the windows as the job store tells it.
+    static bool deleteJob(int id)
+    {
+        for (const char* sql : {"delete from curved where orderid=?", "delete from curvem where orderid=?",
+                                "delete from data where JobId=?", "delete from measure where orderid=?",
+                                "delete from orders where Id=?"})
+            run(sql, {id});
+        TellRecordsDeleted({DeletedRecords::What::Job, id, 0, 0});
+        return true;
+    }
     static void addJob(int id, const QString& name)
     {
         run("insert into orders (Id, name) values (?, ?)", {id, EscapeQuotes(name)});
@@ -127,7 +139,6 @@ protected:
         gBusy = false;
         gEditorModified = false;
         gEditorLoadedRow = 0;
-        editor.MaxIdSource = [](const QString&) { return count("select coalesce(max(id), 0) from curve"); };
         editor.resize(900, 600);
     }
     void TearDown() override

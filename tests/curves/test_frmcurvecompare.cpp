@@ -8,6 +8,8 @@
 
 #include "app/containerform.h"
 #include "curves/frmtree.h"
+#include "curves/seriesstore.h"
+#include "app/recordsgone.h"
 #include "platform/widgets/charthelper.h"
 #include "platform/widgets/gridadapter.h"
 #include "platform/widgets/helpwindow.h"
@@ -81,6 +83,37 @@ TEST_F(CurveCompareTest, InsertsFromTheTreeWithTheStandardEntryFirst)
     EXPECT_EQ(compare.CompareSeries(4)->marksFontColor(), QColor(Qt::white));
     EXPECT_EQ(compare.CompareSeries(1)->marksFontColor(), QColor(Qt::black));
     EXPECT_EQ(compare.sgCurve->cellColor(0, 1), QColor(0, 255, 255));
+}
+
+// A series deleted anywhere, or the job it belongs to, leaves the comparison
+// at once; the other compared curve stays in its colour.
+TEST_F(CurveCompareTest, ADeletedSeriesOrJobLeavesTheComparison)
+{
+    const struct {
+        const char* what;
+        std::function<bool()> remove;
+    } cases[] = {{"series", [] { return SeriesStore().DeleteSeries("7").has_value(); }},
+                 {"job", [] { return deleteJob(4); }}};
+    Windows().FrmCurveCompare = &compare;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.LoadTree();
+        insert(curveNode(0, 0, 0));  // Black of series 8, standard
+        insert(curveNode(1, 0, 0));  // Cyan of series 7, job four
+        ASSERT_EQ(compare.CompareCount(), 2);
+        ASSERT_TRUE(c.remove());
+        EXPECT_EQ(compare.CompareCount(), 1);
+        EXPECT_EQ(compare.sgCurve->cell(7, 1), "2");
+        EXPECT_FALSE(compare.CompareSeries(2)->isVisible());
+        compare.RemoveCompareCurve(1);
+        // Back as before for the next case.
+        run("insert or ignore into orders (Id, Name) values (4, 'Job four')");
+        run("insert into measure (id, qavdate, qavtime, orderid) values (7, '01.03.2024', '12:30', 4)");
+        for (int nr = 1; nr <= 3; ++nr)
+            run("insert into curvem (curveid, nr, pos, val, measid, orderid) values (1, ?, ?, ?, 7, 4)",
+                {nr, (nr - 1) * 50, (nr - 1) * 50 + 2.5});
+    }
+    Windows().FrmCurveCompare = nullptr;
 }
 
 // Return on a curve inserts it as Insert does; on a job node it inserts nothing.

@@ -11,10 +11,13 @@
 #include "app/measuringglobals.h"
 #include "curves/curvechartparts.h"
 #include "curves/curvelistpictures.h"
+#include "curves/curvestore.h"
+#include "curves/seriesstore.h"
 #include "curves/frmcurvemeas.h"
 #include "curves/frmcurveselect.h"
 #include "platform/widgets/charthelper.h"
 #include "platform/widgets/gridadapter.h"
+#include "app/recordsgone.h"
 #include "tests/curves/curvesfixture.h"
 
 #include <QComboBox>
@@ -300,6 +303,72 @@ TEST_F(CurveMeasTest, AFailureWhileDeletingASeriesDeletesNoRowAndNoPicture)
     EXPECT_EQ(count("select count(*) from curvem"), 0);
     EXPECT_EQ(count("select count(*) from data"), 0);
     EXPECT_FALSE(QFile::exists(picture));
+}
+
+// A job, series or curve deleted by another window while curve mode
+// measures into it: curve mode ends saying why, a step measured after it
+// stores nothing, no row names what went, and no new series takes its id.
+TEST_F(CurveMeasTest, WhatAnotherWindowDeletesEndsCurveModeAndTakesNoStep)
+{
+    enum class Gone { Job, Series, Curve };
+    const struct {
+        Gone gone;
+        const char* told;
+    } cases[] = {{Gone::Job, "The job of this series was deleted"},
+                 {Gone::Series, "This series was deleted"},
+                 {Gone::Curve, "This curve was deleted"}};
+    addJob(7, "Job Alpha");
+    Windows().frmCurveMeas = window.get();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        addCurve(3, "Alpha wedge", 7, {0, 50, 100});
+        gCurrentJobId = 7;
+        gCurveMode = true;
+        select->FillJobs(QStringLiteral("Job Alpha"));
+        select->cbCurve->setCurrentIndex(select->cbCurve->findText("Alpha wedge"));
+        select->FillSeries(false);
+        select->cbId->setCurrentIndex(0);
+        window->OpenSeries(QStringLiteral("Job Alpha"));
+        window->show();
+        const int series = window->GetSeriesId();
+        ASSERT_GT(series, 0);
+        // A curve with measured values cannot be deleted; the others are measured first.
+        if (c.gone != Gone::Curve)
+            measure(2, "27.0");
+        recorded.clear();
+        switch (c.gone) {
+        case Gone::Job:
+            ASSERT_TRUE(deleteJob(7));
+            break;
+        case Gone::Series:
+            ASSERT_TRUE(SeriesStore().DeleteSeries(QString::number(series)));
+            break;
+        case Gone::Curve:
+            ASSERT_TRUE(CurveStore().DeleteCurve(3, 7));
+            break;
+        }
+        EXPECT_FALSE(window->isVisible());
+        ASSERT_EQ(recorded.texts().size(), 1);
+        EXPECT_TRUE(recorded.texts()[0].startsWith(c.told)) << recorded.texts()[0].toStdString();
+
+        // A step that still reaches the window stores nothing.
+        measure(3, "51.0");
+        EXPECT_EQ(count("select count(*) from curvem where measid=?", {series}), 0);
+        EXPECT_EQ(count("select count(*) from curvem where measid not in (select id from measure) "
+                        "or curveid not in (select id from curve)"),
+                  0);
+        EXPECT_GT(SeriesStore().NewSeriesId().toInt(), series);
+
+        // The next case starts from nothing but the job.
+        run("delete from curvem");
+        run("delete from measure");
+        run("delete from curve");
+        run("delete from curved");
+        if (c.gone == Gone::Job)
+            addJob(7, "Job Alpha");
+    }
+    gCurveMode = false;
+    Windows().frmCurveMeas = nullptr;
 }
 
 TEST_F(CurveMeasTest, ThePrintHookGetsTheChartTheStepsAndTheSeries)

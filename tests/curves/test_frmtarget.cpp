@@ -141,6 +141,16 @@ TEST_F(FrmTargetTest, TheSerialsShownAreThoseStoredWithTheCheck)
     EXPECT_EQ(window->lDeviceSerial->text(), "D-new");
     window->OpenChosenCheck("4 - 05.07.2005 14:00");
     EXPECT_EQ(window->lDeviceSerial->text(), "D-4");
+    EXPECT_EQ(window->lCheckSerials->text(), "This check carries target serial T-4 and device serial D-4.");
+
+    // A check stored without serials says so; the serials beside it are the current ones.
+    ASSERT_TRUE(store.InsertCheck({.id = "9", .date = "06.07.2005", .time = "09:00", .operatorName = "Bo"}));
+    window->OpenChosenCheck("9 - 06.07.2005 09:00");
+    EXPECT_EQ(window->lTargetSerial->text(), "T-new");
+    EXPECT_EQ(window->lCheckSerials->text(),
+              "This check was stored without serials; those shown are the current ones.");
+    window->NewCheck();
+    EXPECT_EQ(window->lCheckSerials->text(), QString("This check carries target serial T-7 and device serial \u2013."));
 }
 
 TEST_F(FrmTargetTest, LooksAsLaidOut)

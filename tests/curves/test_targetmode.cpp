@@ -11,6 +11,8 @@
 namespace {
 struct Frame {
     int plateType = 5;
+    // The analysis colour: applying a plate type brings its row's (Auto here).
+    int color = 2;
     QString caption = "Job 12";
     bool settingsEnabled = true;
     bool buttonDown = false;
@@ -28,19 +30,33 @@ struct Frame {
         h.setTargetButtonDown = [this](bool down) { buttonDown = down; calls << QString("button %1").arg(down); };
         h.plateTypeIndex = [this] { return plateType; };
         h.setPlateTypeIndex = [this](int i) { plateType = i; calls << QString("index %1").arg(i); };
-        h.selectPlateType = [this](int i) { calls << QString("select %1").arg(i); };
+        h.selectPlateType = [this](int i) {
+            color = 4;
+            calls << QString("select %1").arg(i);
+        };
+        h.keepAnalysisSettings = [this]() -> std::function<void()> {
+            const int kept = color;
+            return [this, kept] {
+                color = kept;
+                calls << QString("colour %1").arg(kept);
+            };
+        };
         h.switchTargetControls = [this](bool on) { targetControls = on; calls << QString("controls %1").arg(on); };
         h.jobCaption = [this] { return caption; };
         h.setJobCaption = [this](const QString& text) { caption = text; calls << "caption " + text; };
         h.closeCurveWindow = [this] { calls << "close curve"; };
         h.chooseCheck = [this] {
-            if (chooserSelectsNoPlateType)
+            if (chooserSelectsNoPlateType) {
                 plateType = 0;
+                color = 4;
+            }
             return chooserAnswer;
         };
         h.showTargetWindow = [this] {
-            if (chooserSelectsNoPlateType)
+            if (chooserSelectsNoPlateType) {
                 plateType = 0;
+                color = 4;
+            }
             calls << "show target";
         };
         h.closeTargetWindow = [this] { calls << "close target"; };
@@ -81,7 +97,7 @@ TEST(TargetModeTest, EnteringAndLeavingKeepTheOrderAndBringBackPlateTypeAndCapti
     frame.calls.clear();
     mode.SwitchTargetMode();
     EXPECT_FALSE(mode.On());
-    EXPECT_EQ(frame.calls, QStringList({"settings 1", "button 0", "index 5", "select 5", "controls 0",
+    EXPECT_EQ(frame.calls, QStringList({"settings 1", "button 0", "index 5", "select 5", "colour 2", "controls 0",
                                         "caption Job 12", "close target"}));
     EXPECT_EQ(frame.plateType, 5);
     EXPECT_EQ(frame.caption, "Job 12");
@@ -162,4 +178,74 @@ TEST(TargetModeTest, AProgramEndWhileEnteringBringsBackTheOperatorsPlateType)
         EXPECT_FALSE(mode.On());
         EXPECT_TRUE(frame.calls.filter("select ").isEmpty());
     }
+}
+
+// Every way out of the mode, with each colour the operator may have chosen:
+// the plate type and the colour afterwards are the operator's.
+TEST(TargetModeTest, EveryWayOutBringsBackTheOperatorsPlateTypeAndColour)
+{
+    enum class Way { Command, WindowClosed, ProgramEndInMode, ProgramEndInChooser, ProgramEndInTargetWindow };
+    for (Way way : {Way::Command, Way::WindowClosed, Way::ProgramEndInMode, Way::ProgramEndInChooser,
+                    Way::ProgramEndInTargetWindow}) {
+        for (int color = 0; color <= 4; ++color) {
+            SCOPED_TRACE(QString("way %1 colour %2").arg(int(way)).arg(color).toStdString());
+            Frame frame;
+            frame.color = color;
+            frame.chooserAnswer = true;
+            frame.chooserSelectsNoPlateType = true;
+            TargetMode mode;
+            TargetModeHooks hooks = frame.hooks();
+            const auto choose = hooks.chooseCheck;
+            const auto show = hooks.showTargetWindow;
+            hooks.chooseCheck = [&] {
+                const bool chosen = choose();
+                if (way == Way::ProgramEndInChooser)
+                    mode.EndForProgramEnd();
+                return chosen;
+            };
+            hooks.showTargetWindow = [&] {
+                show();
+                if (way == Way::ProgramEndInTargetWindow)
+                    mode.EndForProgramEnd();
+            };
+            mode.SetHooks(hooks);
+            mode.SwitchTargetMode();
+            switch (way) {
+            case Way::Command:
+                ASSERT_TRUE(mode.On());
+                mode.SwitchTargetMode();
+                break;
+            case Way::WindowClosed:  // the window's close button, Ctrl+F4, curve mode
+                ASSERT_TRUE(mode.On());
+                mode.SetTargetMode(false);
+                break;
+            case Way::ProgramEndInMode:  // File > Exit, SIGTERM
+                ASSERT_TRUE(mode.On());
+                mode.EndForProgramEnd();
+                break;
+            default:
+                break;
+            }
+            EXPECT_FALSE(mode.On());
+            EXPECT_EQ(frame.plateType, 5);
+            EXPECT_EQ(frame.color, color);
+            EXPECT_EQ(frame.calls.filter("select ").last(), "select 5");
+
+            // Leaving again, or entering and leaving by hand, keeps it so.
+            mode.SetTargetMode(false);
+            EXPECT_EQ(frame.color, color);
+        }
+    }
+}
+
+TEST(TargetModeTest, EnteringTwiceKeepsTheOperatorsChoice)
+{
+    Frame frame;
+    TargetMode mode(frame.hooks());
+    mode.SetTargetMode(true);
+    mode.SetTargetMode(true);
+    mode.SetTargetMode(false);
+    EXPECT_EQ(frame.plateType, 5);
+    EXPECT_EQ(frame.color, 2);
+    EXPECT_EQ(frame.caption, "Job 12");
 }

@@ -2,10 +2,11 @@
 // A results table that records what the measuring window asks of it.
 
 #include "app/programwindows.h"
+#include "app/recordsgone.h"
 
 #include <QStringList>
 
-struct RecordingResultsTable : ResultsTable {
+struct RecordingResultsTable : ResultsTable, FollowsDeletions {
     QWidget* form() override { return nullptr; }
     void SavePlacement() override {}
     void RestorePlacement() override {}
@@ -23,6 +24,11 @@ struct RecordingResultsTable : ResultsTable {
     int GetLastResultId() override { return 0; }
     void ShowCurveColumns(bool show) override { curveColumns = show; }
     void DropRowsOfJob(qint64 jobId) override { droppedJobs << jobId; }
+    void RecordsDeleted(const DeletedRecords& gone) override
+    {
+        if (gone.what == DeletedRecords::What::Job)
+            DropRowsOfJob(gone.jobId);
+    }
     QStringList loaded;
     QList<qint64> droppedJobs;
     int columnInits = 0;

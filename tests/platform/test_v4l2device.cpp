@@ -272,6 +272,33 @@ TEST(VirtualCamera, ServesOnePictureUntilTheControlFileNamesAnother)
     EXPECT_EQ(streamOneFrame(*handle, nullptr, {}), packed(a));
 }
 
+// Pictures given as symbolic links are served, by the link's name or by the
+// picture it leads to; a link that leads nowhere is no picture.
+TEST(VirtualCamera, FollowsSymbolicLinksToPictures)
+{
+    const QString store = corvala::test::scratchDir(QStringLiteral("linkedpictures"));
+    const QImage a = pattern(5, 3, 30), b = pattern(5, 3, 120);
+    ASSERT_TRUE(a.save(store + QStringLiteral("/a.png")));
+    ASSERT_TRUE(b.save(store + QStringLiteral("/b.png")));
+    const QString folder = corvala::test::scratchDir(QStringLiteral("links"));
+    ASSERT_TRUE(QFile::link(store + QStringLiteral("/a.png"), folder + QStringLiteral("/frame-a.png")));
+    ASSERT_TRUE(QFile::link(store + QStringLiteral("/b.png"), folder + QStringLiteral("/frame-b")));
+    ASSERT_TRUE(QFile::link(store + QStringLiteral("/gone.png"), folder + QStringLiteral("/dangling.png")));
+    EXPECT_EQ(virtualPictureFiles(folder),
+              QStringList({folder + QStringLiteral("/frame-a.png"), folder + QStringLiteral("/frame-b")}));
+    VirtualCameraSystem system(folder);
+    int error = 0;
+    auto handle = system.open(virtualCameraNodePath(), error);
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(streamOneFrame(*handle, nullptr, {}), packed(a));
+    select(folder, "frame-b");
+    EXPECT_EQ(streamOneFrame(*handle, nullptr, {}), packed(b));
+
+    const QString onlyDangling = corvala::test::scratchDir(QStringLiteral("danglingonly"));
+    ASSERT_TRUE(QFile::link(store + QStringLiteral("/gone.png"), onlyDangling + QStringLiteral("/x.png")));
+    EXPECT_TRUE(virtualPictureFiles(onlyDangling).isEmpty());
+}
+
 TEST(VirtualCamera, RefusesAFolderWithoutAPictureItCanServe)
 {
     const QString empty = corvala::test::scratchDir(QStringLiteral("empty"));

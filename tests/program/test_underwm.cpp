@@ -588,6 +588,7 @@ TEST_F(ProgramUnderWindowManager, EndedInTargetModeTheNextStartHasTheOperatorsPl
 {
     const QString flexIni = QDir::current().filePath("Flex.ini");
     const auto method = [&flexIni] { return IniFile(flexIni).readInteger("Flex", "Method", -1); };
+    IniFile(flexIni).writeInteger("Flex", "Color", 2);  // Cyan (Red), the operator's
     env.insert("CORVALAFLEXO_NONINTERACTIVE", "1");  // the chooser starts a new check
     startProgram();
     run.click(frame, kFrameTargetButton, 2500);
@@ -598,6 +599,7 @@ TEST_F(ProgramUnderWindowManager, EndedInTargetModeTheNextStartHasTheOperatorsPl
     ASSERT_TRUE(run.running());
     EXPECT_EQ(run.stop(), 0);  // SIGTERM, as a session that ends
     EXPECT_EQ(method(), 4) << "Coated Paper";
+    EXPECT_EQ(IniFile(flexIni).readInteger("Flex", "Color", -1), 2);
 
     startProgram();
     EXPECT_EQ(method(), 4);
@@ -664,6 +666,7 @@ TEST_F(ProgramUnderWindowManager, EndedWhileTheExpiryMessageOfTargetModeIsOpenTh
     RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "Deviceserial", QStringLiteral("D-1"), RegText);
     RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "Targetserial", QStringLiteral("T-1"), RegText);
     RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "Targetdate", QStringLiteral("01.01.2020"), RegText);
+    IniFile(flexIni).writeInteger("Flex", "Color", 2);
     startProgram();
     run.click(frame, kFrameTargetButton, 2500);
     const QString chooser = run.waitForWindow("^Please select");
@@ -673,11 +676,36 @@ TEST_F(ProgramUnderWindowManager, EndedWhileTheExpiryMessageOfTargetModeIsOpenTh
     ASSERT_TRUE(run.running());
     EXPECT_EQ(run.stop(), 0);
     EXPECT_EQ(method(), 4) << "Coated Paper";
+    EXPECT_EQ(IniFile(flexIni).readInteger("Flex", "Color", -1), 2);
 
     env.insert("CORVALAFLEXO_NONINTERACTIVE", "1");
     startProgram();
     EXPECT_EQ(method(), 4);
     EXPECT_EQ(run.stop(), 0);
+}
+
+// Target mode is a mode over the operator's choice: left by its command, the
+// colour is the operator's again and the next result is stored with it.
+TEST_F(ProgramUnderWindowManager, TheOperatorsColourComesBackAfterTargetModeAndTheNextResultCarriesIt)
+{
+    const QString flexIni = QDir::current().filePath("Flex.ini");
+    IniFile(flexIni).writeInteger("Flex", "Color", 2);  // Cyan (Red)
+    env.insert("CORVALAFLEXO_NONINTERACTIVE", "1");      // the chooser starts a new check
+    startProgram();
+    run.click(frame, kFrameTargetButton, 2500);
+    ASSERT_EQ(IniFile(flexIni).readInteger("Flex", "Method", -1), 0) << "target mode did not begin";
+    run.click(frame, kFrameTargetButton, 2500);  // and ends
+    run.keysTo(frame, "F5", 2500);
+    run.keysTo(frame, "F3", 8000);
+    run.keysTo(frame, "F6", 2500);
+    EXPECT_EQ(run.stop(), 0);
+    EXPECT_EQ(IniFile(flexIni).readInteger("Flex", "Method", -1), 4);
+    EXPECT_EQ(IniFile(flexIni).readInteger("Flex", "Color", -1), 2);
+    SeededDatabase stored;
+    QSqlQuery rows(QSqlDatabase::database(QStringLiteral("underwm")));
+    rows.exec(QStringLiteral("SELECT SettingsId FROM data ORDER BY Id"));
+    ASSERT_TRUE(rows.next()) << "F6 stored no row";
+    EXPECT_TRUE(rows.value(0).toString().startsWith("22")) << rows.value(0).toString().toStdString();
 }
 
 // The operator's colour over Coated Paper survives the plate-type dialog

@@ -7,6 +7,7 @@
 #include "app/qavdata_registry.h"
 #include "app/qavdatadm.h"
 #include "app/qavregedit.h"
+#include "app/recordsgone.h"
 #include "tests/support/windowstandins.h"
 #include "platform/dialogs.h"
 #include "platform/programpaths.h"
@@ -185,6 +186,25 @@ TEST_F(ResultsWindow, ADeletedJobsRowsLeaveTheTable)
     EXPECT_EQ(grid->sgValue->rowCount(), 2);
     EXPECT_TRUE(grid->sgValue->cell(ResultColumn::Id, 1).isEmpty());
     EXPECT_TRUE(grid->sgValue->cell(ResultColumn::Job, 1).isEmpty());
+}
+
+// A series deleted elsewhere, or one curve's values of it, leave the table.
+TEST_F(ResultsWindow, RowsOfADeletedSeriesOrCurveLeaveTheTable)
+{
+    const int kept = store("Job A", 8);
+    const int other = store("Job A", 7);
+    const int step = store("Job A", 7);
+    QSqlQuery q(QavDataDm->db());
+    ASSERT_TRUE(q.exec(QString("update data set CurveId=1 where Id in (%1,%2)").arg(kept).arg(step)));
+    ASSERT_TRUE(q.exec(QString("update data set CurveId=2 where Id=%1").arg(other)));
+    grid->LoadRows("select * from data order by Id");
+    ASSERT_EQ(grid->sgValue->rowCount(), 4);
+    TellRecordsDeleted({DeletedRecords::What::CurveValues, 0, 7, 1});
+    ASSERT_EQ(grid->sgValue->rowCount(), 3);
+    EXPECT_EQ(grid->sgValue->cell(ResultColumn::Id, 2), QString::number(other));
+    TellRecordsDeleted({DeletedRecords::What::Series, 0, 7, 0});
+    ASSERT_EQ(grid->sgValue->rowCount(), 2);
+    EXPECT_EQ(grid->sgValue->cell(ResultColumn::Id, 1), QString::number(kept));
 }
 
 TEST_F(ResultsWindow, SeriesRowIsRefusedAfterTheQuestion)

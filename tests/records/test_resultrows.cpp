@@ -119,6 +119,7 @@ protected:
         Errlog->Load();
         QavDataDm = new TQavDataDm;
         gCurrentJobId = 3;
+        addOwners();
         gsLangText.set(89, "Value added");
         gsLangText.set(552, "Standard");
         gsLangText.set(222, "Film Neg");
@@ -133,6 +134,15 @@ protected:
         peers.curveSteps = [this] { return &steps; };
         grid = std::make_unique<TFrmGrid>(std::move(peers), ResultRowStore({}, [this] { return now; }));
     }
+    // The job, curve and series the results are filed under.
+    static void addOwners()
+    {
+        for (const char* owner : {"insert or ignore into orders (Id, Name) values (3, 'Job 3')",
+                                  "insert or ignore into curve (id, name, orderid) values (5, 'Wedge A', 0)",
+                                  "insert or ignore into measure (id, qavdate, qavtime, orderid) "
+                                  "values (7, '12.03.2009', '10:15', 3)"})
+            EXPECT_TRUE(QSqlQuery(QavDataDm->db()).exec(owner)) << owner;
+    }
     // The program started again on the program folder `home`.
     void restartOn(const QString& home)
     {
@@ -140,6 +150,7 @@ protected:
         delete QavDataDm;
         qputenv("CORVALAFLEXO_HOME", home.toUtf8());
         QavDataDm = new TQavDataDm;
+        addOwners();
         makeGrid();
     }
     void TearDown() override
@@ -463,6 +474,35 @@ TEST_F(ResultRows, CurveStepMeasuredAgainReplacesRowPictureAndGridRow)
     EXPECT_EQ(grid->sgValue->cell(3, 1), "7 - 12.03.2009 10:15");
 }
 
+// F6 and F7 never file a row under a job, series or curve that was deleted
+// meanwhile: nothing is stored, no picture is written, and the operator is told.
+TEST_F(ResultRows, AResultUnderWhatWasDeletedStoresNothingAndSaysWhy)
+{
+    const struct {
+        const char* deleted;
+        bool step;
+    } cases[] = {{"delete from orders where Id=3", false},
+                 {"delete from measure where id=7", true},
+                 {"delete from curve where id=5", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        dialogs.clear();
+        shown.curveMode = c.step;
+        shown.saveImage = true;
+        shown.picture = noisyPicture(16, 16, 4);
+        select(c.deleted);
+        EXPECT_FALSE(grid->AddResultRow(c.step ? "5" : "", c.step ? "7" : "", c.step ? 2 : 0));
+        grid->WaitForPictures();
+        EXPECT_EQ(dataRows(), 0);
+        EXPECT_TRUE(QDir(paths::imageDir()).entryList(QDir::Files).isEmpty());
+        ASSERT_EQ(dialogs.texts().size(), 1);
+        EXPECT_TRUE(dialogs.texts()[0].contains("was deleted; nothing is stored")) << dialogs.texts()[0].toStdString();
+        addOwners();
+    }
+    // With all three back the same result is stored.
+    EXPECT_TRUE(grid->AddResultRow("5", "7", 2));
+}
+
 TEST_F(ResultRows, ClearedGridTakesTheNextResultIntoItsEmptyRow)
 {
     ASSERT_TRUE(grid->AddResultRow("", "", 0));
@@ -500,7 +540,7 @@ TEST_F(ResultRows, ThousandRowsAddedComeBackIdenticalAfterLoading)
 
 TEST_F(ResultRows, LookUpsAndTheirEdges)
 {
-    EXPECT_EQ(grid->GetMaxId("orders"), 0);
+    EXPECT_EQ(grid->GetMaxId("Targetmeas"), 0);
     EXPECT_EQ(grid->GetLastResultId(), 0);
     EXPECT_EQ(grid->GetMaxId("data; drop table data"), 0);
     EXPECT_EQ(dialogs.texts(), QStringList{"ERROR: Get Id 6:1"});
