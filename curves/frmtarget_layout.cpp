@@ -59,11 +59,14 @@ QLabel* label(QWidget* parent, const char* name, bool bold = false)
     return text;
 }
 
-// A serial number of any length: cut with "…" where the window has not the
-// room, whole as its hint, so a long serial never widens the window.
+// A serial number of any length: whole where it is of the usual length (the
+// window grows for it), else cut with "…" and whole as its hint, so a long
+// serial never widens the window past the area.
+constexpr int kSerialWholeWidth = 160;
 QLabel* serialLabel(QWidget* parent, const char* name)
 {
     auto* serial = new corvala::ElidedLabel(parent);
+    serial->LeastWholeWidth = kSerialWholeWidth;
     serial->setObjectName(QString::fromLatin1(name));
     QFont font = serial->font();
     font.setBold(true);

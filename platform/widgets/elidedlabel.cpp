@@ -34,7 +34,7 @@ QSize ElidedLabel::minimumSizeHint() const
     const QSize whole = QLabel::minimumSizeHint();
     const QMargins margins = contentsMargins();
     const int least = fontMetrics().horizontalAdvance(kLeastShown) + margins.left() + margins.right() + 2 * margin();
-    return {std::min(whole.width(), least), whole.height()};
+    return {std::min(whole.width(), std::max(least, LeastWholeWidth)), whole.height()};
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*)

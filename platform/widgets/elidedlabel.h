@@ -17,6 +17,9 @@ public:
     // The whole text while it is cut short, else the label's own hint.
     QString HintText() const;
     QSize minimumSizeHint() const override;
+    // A text up to this wide asks the layout for its whole width; only a
+    // longer one is cut short.
+    int LeastWholeWidth = 0;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
