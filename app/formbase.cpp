@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "platform/widgets/helpwindow.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -165,6 +166,7 @@ void TForm::FormActivate()
 void TForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    keepTitleWhole();
     if (firstShowingDone)
         return;
     firstShowingDone = true;
@@ -183,6 +185,23 @@ void TForm::placeAtFirstShowing()
     window->move(std::max(0, (area.width() - window->width()) / 2), std::max(0, (area.height() - window->height()) / 2));
 }
 
+void TForm::keepTitleWhole()
+{
+    if (!isWindow() || windowTitle().isEmpty())
+        return;
+    // The window manager's title bar: the title in a bold face, the window's
+    // icon and three buttons beside it.
+    constexpr int kTitleBarExtras = 120;
+    QFont titleFont = QGuiApplication::font();
+    titleFont.setBold(true);
+    const int wanted = std::min(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + kTitleBarExtras,
+                                PrimaryScreenSize().width());
+    if (minimumWidth() < wanted && maximumWidth() >= wanted)
+        setMinimumWidth(wanted);
+    if (width() < minimumWidth())
+        resize(minimumWidth(), height());
+}
+
 void TForm::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
@@ -196,6 +215,8 @@ void TForm::keyPressEvent(QKeyEvent* event)
 void TForm::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange && isVisible())
+        keepTitleWhole();
     if (event->type() == QEvent::ActivationChange && !MdiFrame() && isActiveWindow())
         FormActivate();
 }

@@ -112,6 +112,9 @@ protected:
 
 private:
     void placeAtFirstShowing();
+    // A window of its own (a dialog) is at least as wide as its title bar
+    // needs for the whole title, within the screen.
+    void keepTitleWhole();
 
     TPosition position = TPosition::poDesigned;
     bool firstShowingDone = false;

@@ -40,7 +40,9 @@ const QString kSiblingProductKey = QStringLiteral("Software\\tolvane\\Corvala");
 const QString kCompanyFile = QStringLiteral("Company.txt");
 const QString kLogoFile = QStringLiteral("Imglogo.bmp");
 const QString kNoLogo = QStringLiteral("None");
-const QString kLogoFilter = QStringLiteral("Bitmap files (*.bmp *.BMP);;JPG files (*.jpg)");
+// The logo dialog's filters: bitmaps, JPEG pictures.
+constexpr int kLogoBitmapFilter = 873;
+constexpr int kLogoJpegFilter = 874;
 constexpr int kDefaultCalibrationCode = 10000;
 
 
@@ -424,7 +426,8 @@ void TFrmOptions::ShowLogo(const QImage& picture)
 
 void TFrmOptions::btnUploadClick()
 {
-    const QString path = corvala::dialogs().openFileName({}, gAppDir, kLogoFilter);
+    const QString path = corvala::dialogs().openFileName(
+        {}, gAppDir, LangText(kLogoBitmapFilter) + QStringLiteral(";;") + LangText(kLogoJpegFilter));
     if (path.isEmpty())
         return;
     const UploadedLogo uploaded = ReadUploadedLogo(path);

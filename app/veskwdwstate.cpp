@@ -127,7 +127,9 @@ void TVeskCustomWdwState::Save()
     // bounds would open it in the screen's corner from the next run on.
     if (!form || !shown)
         return;
-    const QRect normal = form->StoredBounds();
+    // A size beyond the screen is never stored: the next run would open the
+    // window off the screen's edge.
+    const QRect normal(form->StoredBounds().topLeft(), form->StoredBounds().size().boundedTo(PrimaryScreenSize()));
     // A main form that is minimised stands for the whole application
     // minimised, which is stored as state 1.
     const qint32 state = form->WindowState();

@@ -212,9 +212,35 @@ TCapturePropertyPages::TCapturePropertyPages(std::unique_ptr<corvala::v4l2::Devi
     Refresh();
 }
 
+DeviceControl InUserLanguage(DeviceControl control)
+{
+    // The standard controls' language texts by control id, and of the power
+    // line menu the items that are words (index 0 "Disabled", 3 "Auto").
+    static const std::pair<std::uint32_t, int> kStandardNames[] = {
+        {V4L2_CID_USER_CLASS, 875}, {V4L2_CID_BRIGHTNESS, 876},         {V4L2_CID_CONTRAST, 877},
+        {V4L2_CID_SATURATION, 878}, {V4L2_CID_AUTO_WHITE_BALANCE, 879}, {V4L2_CID_GAIN, 880},
+        {V4L2_CID_POWER_LINE_FREQUENCY, 881}};
+    static const std::pair<std::int32_t, int> kPowerLineItems[] = {{0, 882}, {3, 883}};
+    const auto translated = [](int text, const QString& own) {
+        const QString shown = LangText(text);
+        return shown.isEmpty() ? own : shown;
+    };
+    for (const auto& [id, text] : kStandardNames)
+        if (control.id == id)
+            control.name = translated(text, control.name);
+    if (control.id == V4L2_CID_POWER_LINE_FREQUENCY && control.type == V4L2_CTRL_TYPE_MENU)
+        for (auto& [index, item] : control.menu)
+            for (const auto& [wordIndex, text] : kPowerLineItems)
+                if (index == wordIndex)
+                    item = translated(text, item);
+    return control;
+}
+
 void TCapturePropertyPages::Build()
 {
     described = controls.Query();
+    for (DeviceControl& control : described)
+        control = InUserLanguage(std::move(control));
     auto* page = new QWidget;
     auto* pageLayout = new QVBoxLayout(page);
     QFormLayout* form = nullptr;

@@ -45,6 +45,12 @@ struct DeviceControl {
     bool Writable() const;
 };
 
+// The control as the dialog shows it: the standard controls a camera reports
+// (brightness, contrast, saturation, automatic white balance, gain, power
+// line frequency and the user class heading) named in the user's language;
+// a control of the device's own keeps the device's name.
+DeviceControl InUserLanguage(DeviceControl control);
+
 class DeviceControls {
 public:
     explicit DeviceControls(corvala::v4l2::DeviceHandle& device) : device(device) {}

@@ -8,6 +8,7 @@
 #include "app/veskwdwstate.h"
 #include "curves/curvechartparts.h"
 #include "platform/widgets/charthelper.h"
+#include "platform/widgets/elidedlabel.h"
 #include "platform/widgets/gridadapter.h"
 
 #include <QAction>
@@ -189,7 +190,8 @@ QWidget* TFrmCurve::CreateToolPanel()
     btnClose = AddToolButton(panel, "btnClose", sign(ButtonSign::Plain), 7, &TFrmCurve::btnCloseClick);
     btnClose->SetCaption(QStringLiteral("Close"));
     row->addSpacing(12);
-    lOrder = new QLabel(QStringLiteral("Standard"), panel);
+    // The job's name, of any length, never widens the window: cut with "…".
+    lOrder = new corvala::ElidedLabel(QStringLiteral("Standard"), panel);
     lOrder->setObjectName(QStringLiteral("lOrder"));
     QFont bold = lOrder->font();
     bold.setBold(true);

@@ -7,6 +7,7 @@
 #include "curves/curvetree.h"
 #include "curves/seriesstore.h"
 #include "platform/widgets/charthelper.h"
+#include "platform/widgets/elidedlabel.h"
 #include "platform/widgets/gridadapter.h"
 
 #include <QAction>
@@ -47,9 +48,11 @@ bool MarksShown()
     return settings ? settings->CheckIndicationTicked() : true;
 }
 
+// A caption, or in bold a value of any length (a job, a series, a curve):
+// a value is cut with "…" where the panel has not the room, whole as its hint.
 QLabel* label(QWidget* parent, const char* name, const QString& text, bool bold = false)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = bold ? new corvala::ElidedLabel(text, parent) : new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     if (bold) {
         QFont font = l->font();
@@ -143,6 +146,8 @@ QWidget* TFrmCurveCompare::CreateSidePanel()
     sgCurve->setCell(1, 0, QStringLiteral("Control wedge"));
     for (int column = 2; column < kListColumns; ++column)
         sgCurve->hideColumn(column);
+    // The caption takes the list's whole width, never the hidden columns' room.
+    sgCurve->table()->horizontalHeader()->setStretchLastSection(true);
     sgCurve->table()->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgCurve->setDefaultRowHeight(18);
     connect(sgCurve, &GridAdapter::currentRowChanged, this, &TFrmCurveCompare::ShowRowInfo);

@@ -10,6 +10,7 @@
 #include "curves/curvedialogparts.h"
 #include "curves/curvelistpictures.h"
 #include "platform/widgets/charthelper.h"
+#include "platform/widgets/elidedlabel.h"
 #include "platform/widgets/gridadapter.h"
 
 #include <QAction>
@@ -55,9 +56,11 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& text, int tag)
     return item;
 }
 
+// A job name or series of any length: cut with "…" where the window has not
+// the room, whole as its hint, so it never widens the window.
 QLabel* boldLabel(QWidget* parent, const char* name)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new corvala::ElidedLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     QFont bold = label->font();
     bold.setBold(true);

@@ -133,7 +133,6 @@ public:
     void FitDeviationAxis();
     // Labels the value axis every k-th step, k as small as leaves each label
     // whole in the chart's present height.
-    void SpaceValueAxisLabels();
     void MarkChartBand(int row);
     void CopyGrid();
     void CopyChart();

@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QChart>
-#include <QFontMetrics>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QMenu>
@@ -36,13 +35,6 @@ const QColor kWithinPoint(0, 0, 128);
 const QColor kOutsidePoint(255, 0, 0);
 const QColor kSilver(192, 192, 192);
 const QString kFull = QStringLiteral("100");
-
-// The increments of the value axis in the two views.
-constexpr double kAbsoluteIncrement = 10;
-constexpr double kDeviationIncrement = 2;
-// The room the chart gives an axis label beyond its text: a padding above
-// and below, and a pixel the chart loses when it rounds the label's place.
-constexpr int kLabelPadding = 2 * 4 + 2;
 
 QString chartTitle(bool deviation)
 {
@@ -78,7 +70,6 @@ QWidget* TFrmTarget::CreateChartPanel()
     btnView->Tag = 8007;
     btnView->Toggle = true;
     btnView->SetHint(QStringLiteral("Change view"));
-    connect(Chart->chart(), &QChart::plotAreaChanged, this, [this] { SpaceValueAxisLabels(); });
     layout->addWidget(Chart, 0, 0);
     layout->addWidget(btnView, 0, 0, Qt::AlignTop | Qt::AlignRight);
     return PanelChart;
@@ -145,21 +136,6 @@ void TFrmTarget::SetChartView(bool deviation)
     // absolute view back before anything is drawn.
     Chart->setTitle(chartTitle(deviation));
     SetViewAxes(*Chart, deviation, [this] { FitDeviationAxis(); });
-    SpaceValueAxisLabels();
-}
-
-void TFrmTarget::SpaceValueAxisLabels()
-{
-    QValueAxis* axis = Chart->leftAxis();
-    const double increment = gTargetDeviation ? kDeviationIncrement : kAbsoluteIncrement;
-    const int step = AxisLabelStep(axis->min(), axis->max(), increment, Chart->chart()->plotArea().height(),
-                                   QFontMetrics(axis->labelsFont()).height() + kLabelPadding);
-    // Set only on a change: each setting lays the chart out again.
-    if (axis->tickInterval() != step * increment)
-        Chart->setAxisIncrement(Qt::Vertical, step * increment);
-    // The steps between two labels keep their grid lines.
-    if (axis->minorTickCount() != step - 1)
-        axis->setMinorTickCount(step - 1);
 }
 
 void TFrmTarget::ResetView()
@@ -179,7 +155,6 @@ void TFrmTarget::btnViewClick()
 void TFrmTarget::FitDeviationAxis()
 {
     ::FitDeviationAxis(*Chart, {gSerZero, gSerDiff});
-    SpaceValueAxisLabels();
 }
 
 void TFrmTarget::DrawTargetChart()

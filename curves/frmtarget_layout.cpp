@@ -7,6 +7,7 @@
 #include "app/veskwdwstate.h"
 #include "curves/curvedialogparts.h"
 #include "platform/widgets/charthelper.h"
+#include "platform/widgets/elidedlabel.h"
 #include "platform/widgets/gridadapter.h"
 
 #include <QAbstractItemModel>
@@ -21,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using corvala::GridAdapter;
 
 namespace {
@@ -31,6 +34,10 @@ const char* const kHeaders[] = {"No.", "Ref.", "Mess.", "Diff."};
 constexpr int kShownColumns = 4;
 constexpr int kShownWidths[kShownColumns] = {35, 35, 48, 32};
 constexpr int kTablePanelWidth = 162;
+// A shown column grows for its texts up to this width; a longer value (a
+// reference in Target.ini of any length) is cut with "…" and shown whole as
+// the cell's hint, so the grid never pushes the window off the screen.
+constexpr int kMostColumnWidth = 96;
 
 void colourPanel(QWidget* panel)
 {
@@ -50,6 +57,21 @@ QLabel* label(QWidget* parent, const char* name, bool bold = false)
         text->setFont(font);
     }
     return text;
+}
+
+// A serial number of any length: whole where it is of the usual length (the
+// window grows for it), else cut with "…" and whole as its hint, so a long
+// serial never widens the window past the area.
+constexpr int kSerialWholeWidth = 160;
+QLabel* serialLabel(QWidget* parent, const char* name)
+{
+    auto* serial = new corvala::ElidedLabel(parent);
+    serial->LeastWholeWidth = kSerialWholeWidth;
+    serial->setObjectName(QString::fromLatin1(name));
+    QFont font = serial->font();
+    font.setBold(true);
+    serial->setFont(font);
+    return serial;
 }
 
 // A round pass (tick) or fail (cross) mark.
@@ -163,7 +185,7 @@ QWidget* TFrmTarget::CreateMenuPanel()
     gbTarget = groupBox(PanelMenu, "gbTarget", QStringLiteral("Target"), 25029);
     auto* target = new QGridLayout(gbTarget);
     Label2 = CreateCaption(gbTarget, "Label2", QStringLiteral("Serial Number"), 14001);
-    lTargetSerial = label(gbTarget, "lTargetSerial", true);
+    lTargetSerial = serialLabel(gbTarget, "lTargetSerial");
     Label3 = CreateCaption(gbTarget, "Label3", QStringLiteral("Expiration date"), 25031);
     lTargetDate = label(gbTarget, "lTargetDate", true);
     lTargetDB = label(gbTarget, "lTargetDB");
@@ -177,7 +199,7 @@ QWidget* TFrmTarget::CreateMenuPanel()
     gbDevice = groupBox(PanelMenu, "gbDevice", QStringLiteral("Device"), 25025);
     auto* device = new QGridLayout(gbDevice);
     Label4 = CreateCaption(gbDevice, "Label4", QStringLiteral("Serial Number"), 14001);
-    lDeviceSerial = label(gbDevice, "lDeviceSerial", true);
+    lDeviceSerial = serialLabel(gbDevice, "lDeviceSerial");
     device->addWidget(Label4, 0, 0);
     device->addWidget(lDeviceSerial, 0, 1);
     device->setRowStretch(1, 1);
@@ -249,9 +271,11 @@ void TFrmTarget::FitPatchColumns()
     const int gridLine = table->showGrid() ? 1 : 0;
     int columns = 0;
     for (int c = 0; c < kShownColumns; ++c) {
-        int width = std::max(kShownWidths[c], table->horizontalHeader()->sectionSizeHint(c));
+        int cells = 0;
         for (int r = 0; r < table->rowCount(); ++r)
-            width = std::max(width, table->sizeHintForIndex(table->model()->index(r, c)).width() + gridLine);
+            cells = std::max(cells, table->sizeHintForIndex(table->model()->index(r, c)).width() + gridLine);
+        const int width = std::max({kShownWidths[c], table->horizontalHeader()->sectionSizeHint(c),
+                                    std::min(cells, kMostColumnWidth)});
         if (sgCurveD->columnWidth(c) != width)
             sgCurveD->setColumnWidth(c, width);
         columns += width;

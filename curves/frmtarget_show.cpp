@@ -17,6 +17,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLayout>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QShowEvent>
 #include <QTimer>
@@ -73,12 +74,19 @@ bool TFrmTarget::event(QEvent* event)
     return handled;
 }
 
-// The window is never narrower than its captions and serials need in the
-// current language, also when a smaller placement was stored.
+// The window is never narrower than its captions need in the current
+// language, also when a smaller placement was stored, and never asks for
+// more than the frame window's area: long serials are cut short instead.
 void TFrmTarget::KeepCaptionsWhole()
 {
-    setMinimumSize(QSize(kMinimumWidth, kMinimumHeight).expandedTo(layout()->totalMinimumSize()));
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    QSize least = QSize(kMinimumWidth, kMinimumHeight).expandedTo(layout()->totalMinimumSize());
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (frame && frame->mdiArea()) {
+        const QSize borders = frame->size() - size();
+        least = least.boundedTo(frame->mdiArea()->viewport()->size() - borders);
+    }
+    setMinimumSize(least);
+    if (frame)
         frame->resize(frame->size().expandedTo(frame->minimumSizeHint()));
 }
 

@@ -14,14 +14,6 @@ std::optional<double> number(const QString& text)
     return text.isEmpty() ? std::nullopt : ParseCurveNumber(text);
 }
 
-// The ticks on multiples of `interval` within min..max.
-int tickCount(double min, double max, double interval)
-{
-    // A limit a hair off a multiple still carries its tick.
-    constexpr double kSlack = 1e-9;
-    return int(std::floor(max / interval + kSlack) - std::ceil(min / interval - kSlack)) + 1;
-}
-
 int band(int pixel)
 {
     return pixel < 1 + kPatchStep ? 1 : pixel < 1 + 2 * kPatchStep ? 2 : 3;
@@ -74,17 +66,4 @@ QRect PatchRect(int patch)
 int PatchAt(int x, int y)
 {
     return band(x) + 3 * (band(y) - 1);
-}
-
-int AxisLabelStep(double min, double max, double increment, double axisPixels, double labelPixels)
-{
-    if (!(increment > 0) || !(max > min))
-        return 1;
-    const int steps = std::max(1, int(std::ceil((max - min) / increment)));
-    for (int step = 1; step < steps; ++step) {
-        const int labels = tickCount(min, max, step * increment);
-        if (labels <= 1 || axisPixels >= labels * labelPixels)
-            return step;
-    }
-    return steps;
 }

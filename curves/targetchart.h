@@ -30,12 +30,6 @@ TargetChartPoints TargetChartPointsOf(const TargetRows& rows);
 // or unreadable reference.
 std::optional<double> BandReferenceOfRow(const TargetRows& rows, int row);
 
-// How many increments of a value axis lie between two labelled ticks (ticks
-// stand on multiples of the step from 0): the fewest that give each label of
-// min..max its room of `labelPixels` on an axis `axisPixels` long, so that no
-// label is cut or overlaps the next; 1 when every tick has room.
-int AxisLabelStep(double min, double max, double increment, double axisPixels, double labelPixels);
-
 // The patch picture's size and the square of patch 1..9: three by three
 // squares of 29 pixels, one pixel apart.
 inline constexpr int kPatchPictureSize = 91;

@@ -3,6 +3,7 @@
 // the frame of a child window that can only be closed.
 
 #include "app/kxbutton.h"
+#include "platform/widgets/elidedlabel.h"
 
 #include <QLabel>
 #include <QRect>
@@ -10,21 +11,7 @@
 
 class QWidget;
 
-// A label for a name of any length: the whole name where it fits, else its
-// start and "…", and then the whole name as its hint. `text()` stays the
-// whole name.
-class TElidedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    bool Elided() const;
-    QString ShownText() const;
-    // The whole name while it is cut short, else the label's own hint.
-    QString HintText() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override;
-};
+using TElidedLabel = corvala::ElidedLabel;
 
 // A button on a form: named, with its text id, the pictures of a sign drawn
 // at its width, its place, its hint and whether it toggles.

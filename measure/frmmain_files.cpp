@@ -20,7 +20,10 @@
 #include <QFileInfo>
 
 namespace {
-const QString kBitmapFilter = QStringLiteral("Bitmaps (*.bmp)");
+// The picture file dialogs' titles and their one filter.
+constexpr int kLoadImageTitle = 870;
+constexpr int kSaveImageTitle = 871;
+constexpr int kBitmapFilter = 872;
 
 void SetStatus(int panel, const QString& text)
 {
@@ -80,7 +83,8 @@ void TfrmMain::EndLivePicture()
 
 void TfrmMain::LoadImageFile()
 {
-    const QString path = corvala::dialogs().openFileName(QStringLiteral("Load Image"), lastPictureFolder, kBitmapFilter);
+    const QString path = corvala::dialogs().openFileName(LangText(kLoadImageTitle), lastPictureFolder,
+                                                         LangText(kBitmapFilter));
     if (path.isEmpty())
         return;
     lastPictureFolder = QFileInfo(path).absolutePath();
@@ -111,7 +115,7 @@ void TfrmMain::SaveImageFile()
     if (LivePictureShown())
         CaptureFrame();
     const QString chosen =
-        corvala::dialogs().saveFileName(QStringLiteral("Save Image"), lastSaveName, kBitmapFilter);
+        corvala::dialogs().saveFileName(LangText(kSaveImageTitle), lastSaveName, LangText(kBitmapFilter));
     if (chosen.isEmpty())
         return;
     const QString name = BitmapSaveName(chosen);

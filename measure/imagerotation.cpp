@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -16,7 +17,7 @@ constexpr int kCentreY = kImgPictureHeight / 2;
 constexpr double kPi = std::numbers::pi;
 const QColor kAngleTextColour(0, 255, 0);
 
-QPoint TurnedCorner(double s, double c, int x, int y)
+QPoint TurnedCorner(double s, double c, double x, double y)
 {
     return {corvala::roundHalfEvenInt(c * x + s * y) + kCentreX, corvala::roundHalfEvenInt(-s * x + c * y) + kCentreY};
 }
@@ -85,12 +86,26 @@ double NormalizedViewAngle(double theta)
     return theta < 0 ? theta + 2 * kPi : theta;
 }
 
-std::array<QPoint, 3> RotatedCorners(double theta)
+double PictureScale(QSize picture)
+{
+    if (picture.isEmpty())
+        return 1.0;
+    return std::min(double(kImgPictureWidth) / picture.width(), double(kImgPictureHeight) / picture.height());
+}
+
+QSizeF ShownPictureSize(QSize picture)
+{
+    return QSizeF(picture) * PictureScale(picture);
+}
+
+std::array<QPoint, 3> RotatedCorners(double theta, QSizeF shown)
 {
     const double s = std::sin(theta);
     const double c = std::cos(theta);
-    return {TurnedCorner(s, c, -kCentreX, -kCentreY), TurnedCorner(s, c, kCentreX, -kCentreY),
-            TurnedCorner(s, c, -kCentreX, kCentreY)};
+    const double halfWidth = shown.width() / 2;
+    const double halfHeight = shown.height() / 2;
+    return {TurnedCorner(s, c, -halfWidth, -halfHeight), TurnedCorner(s, c, halfWidth, -halfHeight),
+            TurnedCorner(s, c, -halfWidth, halfHeight)};
 }
 
 double ShownDegrees(double theta)
@@ -113,11 +128,22 @@ QImage DrawRotatedPicture(const QImage& work, double theta, const QString& angle
     shown.fill(Qt::white);
     {
         QPainter painter(&shown);
+        const QSizeF size = ShownPictureSize(work.size());
         if (theta == 0.0) {
-            painter.drawImage(0, 0, work);
+            // Unturned, the picture keeps its pixels where it fills the area
+            // (640 x 480) and is scaled as a whole, centred, where it is larger.
+            if (size == QSizeF(work.size())) {
+                painter.drawImage(0, 0, work);
+            } else {
+                const QRectF target(QPointF(kCentreX - size.width() / 2, kCentreY - size.height() / 2), size);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(target, work);
+            }
         } else {
             painter.save();
-            painter.setTransform(ParallelogramTransform(work.size(), RotatedCorners(theta)));
+            if (size != QSizeF(work.size()))
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setTransform(ParallelogramTransform(work.size(), RotatedCorners(theta, size)));
             painter.drawImage(0, 0, work);
             painter.restore();
             // Plain pixels of the one colour, as the canvas writes text.

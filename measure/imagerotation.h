@@ -10,6 +10,8 @@
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QSize>
+#include <QSizeF>
 #include <QString>
 
 #include <array>
@@ -42,16 +44,23 @@ struct TImageRotation {
 
 // A negative angle taken once round the circle.
 double NormalizedViewAngle(double theta);
-// Where the turned picture's upper-left, upper-right and lower-left corners
-// land in the picture area.
-std::array<QPoint, 3> RotatedCorners(double theta);
+// The one scale, the same in both axes, at which a stored picture shows
+// whole in the picture area: 1 for 640 x 480, below 1 for larger pictures
+// (1280 x 1024 shows at 600 x 480).
+double PictureScale(QSize picture);
+QSizeF ShownPictureSize(QSize picture);
+// Where the upper-left, upper-right and lower-left corners of a picture shown
+// at `shown` land in the picture area when turned by `theta` about its centre.
+std::array<QPoint, 3> RotatedCorners(double theta, QSizeF shown = QSizeF(kImgPictureWidth, kImgPictureHeight));
 // The turn in degrees as the angle text shows it, from -180 to 180.
 double ShownDegrees(double theta);
 // "<prefix> 12.5 °", the number with the locale's decimal separator.
 QString AngleText(const QString& prefix, double theta, const QString& degreeSign);
 
-// The picture area showing `work`: unturned at (0, 0), or turned by `theta`
-// about the centre on white with the angle text in lime green at (10, 10).
-// Pixels are copied without smoothing, as a block transfer would.
+// The picture area showing the whole of `work` at PictureScale: unturned,
+// centred (a 640 x 480 picture fills it at (0, 0)), or turned by `theta`
+// about the centre at the same scale, on white, with the angle text in lime
+// green at (10, 10). A picture at its own size is copied without smoothing,
+// as a block transfer would; a larger one is scaled smoothly.
 QImage DrawRotatedPicture(const QImage& work, double theta, const QString& anglePrefix, const QString& degreeSign,
                           const QFont& font);

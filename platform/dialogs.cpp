@@ -144,9 +144,9 @@ std::optional<std::uint32_t> RecordingDialogs::chooseColor(const QString& captio
     return answer;
 }
 
-QString RecordingDialogs::openFileName(const QString& caption, const QString& folder, const QString&)
+QString RecordingDialogs::openFileName(const QString& caption, const QString& folder, const QString& filter)
 {
-    log.push_back({Kind::OpenFile, DialogIcon::None, caption, folder, 0});
+    log.push_back({Kind::OpenFile, DialogIcon::None, caption, folder, 0, filter});
     if (fileAnswers.empty())
         return {};
     QString answer = fileAnswers.front();
@@ -154,9 +154,9 @@ QString RecordingDialogs::openFileName(const QString& caption, const QString& fo
     return answer;
 }
 
-QString RecordingDialogs::saveFileName(const QString& caption, const QString& folder, const QString&)
+QString RecordingDialogs::saveFileName(const QString& caption, const QString& folder, const QString& filter)
 {
-    log.push_back({Kind::SaveFile, DialogIcon::None, caption, folder, 0});
+    log.push_back({Kind::SaveFile, DialogIcon::None, caption, folder, 0, filter});
     if (fileAnswers.empty())
         return {};
     QString answer = fileAnswers.front();

@@ -75,8 +75,9 @@ public:
         Kind kind;
         DialogIcon icon;
         QString caption;
-        QString text;
+        QString text;  // a file dialog's folder
         unsigned buttons;
+        QString filter;  // a file dialog's
     };
 
     DialogButton message(DialogIcon icon, const QString& caption, const QString& text,

@@ -13,11 +13,12 @@ using namespace corvala::report;
 namespace {
 constexpr double kHeaderHeight = 22;
 constexpr double kLineHeight = 18;
-// Left edges of the five columns; the last runs to the band's end.
-constexpr double kColumnLeft[] = {4, 84, 330, 430, 620};
+// Left edges of the five columns; the last runs to the band's end. The
+// first keeps clear of the header's left rule as the others of their gaps.
+constexpr double kColumnLeft[] = {8, 84, 330, 430, 620};
 
 constexpr double kColumnGap = 6;
-constexpr double kTableLeft = 4;
+constexpr double kTableLeft = 8;
 
 Label* AddLabel(Band* band, const QString& name, int column, double bandWidth, double top)
 {

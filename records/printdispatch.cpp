@@ -219,7 +219,7 @@ void TPrintDispatcher::PrintMainPictureWithResults()
     const MeasuringWindowPrint main = views.measuringWindow ? views.measuringWindow() : MeasuringWindowPrint{};
     TValueBlock& values = *FrmPrintImg.Values;
     FrmPrintImg.rlODevice->Caption = main.deviceName;
-    FrmPrintImg.rlODate->Caption = ReportLocale().toString(main.measTime, QLocale::ShortFormat);
+    FrmPrintImg.rlODate->Caption = corvala::report::ReportDateTimeText(ReportLocale(), main.measTime);
     values.rlOUser->Caption = label(main.labels, "lUser");
     values.rlOPlateType->Caption = main.plateType;
     const QString hint = label(main.labels, "lIll");

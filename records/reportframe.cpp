@@ -92,6 +92,8 @@ TReportFrame::TReportFrame(const QString& reportTitle, QObject* parent)
     rMemoCompany->Font.setPointSize(12);
     rMemoCompany->Font.setBold(true);
     rMemoCompany->WordWrap = true;
+    // A long company text keeps to the title band, its last line ending "…".
+    rMemoCompany->FitHeight = true;
     rImgLogo = BandTitle->add<ImagePrintable>(QStringLiteral("rImgLogo"), width - kLogoWidth, 0, kLogoWidth,
                                               kLogoHeight);
     rImgLogo->Fit = ImageFit::KeepAspect;

@@ -49,7 +49,7 @@ QString TableReportText(int number)
 {
     static const QHash<int, QString> builtIn = {
         {24, QStringLiteral("No series")}, {50, QStringLiteral("No.")},   {51, QStringLiteral("Pos.")},
-        {52, QStringLiteral("Ref.")},      {55, QStringLiteral("Mess.")}, {56, QStringLiteral("Diff.")},
+        {52, QStringLiteral("Ref.")},      {55, QStringLiteral("Meas.")}, {56, QStringLiteral("Diff.")},
         {85, QStringLiteral("Target check")}};
     const QString text = LangText(number);
     return text.isEmpty() ? builtIn.value(number) : text;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGraphicsItem>
 #include <QGraphicsLayout>
 #include <QMetaProperty>
@@ -14,6 +15,7 @@
 #include <QSplineSeries>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -23,6 +25,20 @@ namespace {
 
 // How close (pixels) a click must come to a point or its line to hit the series.
 constexpr double clickTolerance = 4.0;
+// The room the chart gives a value label beyond its text: on the value axis
+// a padding above and below and a pixel the chart loses when it rounds the
+// label's place; on the bottom axis a little space to the next label.
+constexpr int kAxisLabelPadding = 2 * 4 + 2;
+constexpr int kBottomLabelGap = 4;
+
+// The ticks on multiples of `interval` within min..max.
+int tickCount(double min, double max, double interval)
+{
+    // A limit a hair off a multiple still carries its tick.
+    constexpr double kSlack = 1e-9;
+    return int(std::floor(max / interval + kSlack) - std::ceil(min / interval - kSlack)) + 1;
+}
+
 // A rubber band smaller than this is a click, not a zoom.
 constexpr int minimumZoomPixels = 4;
 // Distance from a point to the bottom of its mark.
@@ -220,6 +236,19 @@ void ChartLineSeries::appendPoint(double x, double y, const QColor& colour)
     setPointColor(count() - 1, colour);
 }
 
+int AxisLabelStep(double min, double max, double increment, double axisPixels, double labelPixels)
+{
+    if (!(increment > 0) || !(max > min))
+        return 1;
+    const int steps = std::max(1, int(std::ceil((max - min) / increment)));
+    for (int step = 1; step < steps; ++step) {
+        const int labels = tickCount(min, max, step * increment);
+        if (labels <= 1 || axisPixels >= labels * labelPixels)
+            return step;
+    }
+    return steps;
+}
+
 QString chartMarkText(double value)
 {
     QString text = QLocale().toString(value, 'f', 3);
@@ -367,6 +396,9 @@ ChartWidget::ChartWidget(QWidget* parent)
     });
     for (QValueAxis* a : {xAxis, yAxis})
         connect(a, &QValueAxis::rangeChanged, this, [this] { frontItem->refresh(); });
+    connect(c, &QChart::plotAreaChanged, this, [this] { spaceAxisLabels(); });
+    for (QValueAxis* a : {xAxis, yAxis})
+        connect(a, &QValueAxis::rangeChanged, this, [this] { spaceAxisLabels(); });
 }
 
 ChartWidget::~ChartWidget()
@@ -455,9 +487,44 @@ void ChartWidget::setAxisIncrement(Qt::Orientation orientation, double increment
     QValueAxis* a = axis(orientation);
     if (!(increment > 0))
         return;
+    (orientation == Qt::Horizontal ? xIncrement : yIncrement) = increment;
     a->setTickType(QValueAxis::TicksDynamic);
     a->setTickAnchor(0);
-    a->setTickInterval(increment);
+    // The lines between two labels look like the labelled ones.
+    a->setMinorGridLinePen(a->gridLinePen());
+    a->setMinorGridLineVisible(a->isGridLineVisible());
+    spaceAxisLabels();
+}
+
+double ChartWidget::axisIncrement(Qt::Orientation orientation) const
+{
+    return orientation == Qt::Horizontal ? xIncrement : yIncrement;
+}
+
+void ChartWidget::spaceAxisLabels()
+{
+    const QRectF plot = chart()->plotArea();
+    for (QValueAxis* a : {xAxis, yAxis}) {
+        const bool horizontal = a == xAxis;
+        const double increment = horizontal ? xIncrement : yIncrement;
+        if (!(increment > 0))
+            continue;
+        const QFontMetrics metrics(a->labelsFont());
+        double labelPixels = metrics.height() + kAxisLabelPadding;
+        if (horizontal) {
+            const QString widest = QString::asprintf("%g", std::abs(a->min()) > std::abs(a->max()) ? a->min() : a->max());
+            labelPixels = metrics.horizontalAdvance(widest) + kBottomLabelGap;
+        }
+        // Before the first layout the plot area is empty: every tick is
+        // labelled until the chart knows its room.
+        const double room = horizontal ? plot.width() : plot.height();
+        const int step = room > 0 ? AxisLabelStep(a->min(), a->max(), increment, room, labelPixels) : 1;
+        // Set only on a change: each setting lays the chart out again.
+        if (a->tickInterval() != step * increment)
+            a->setTickInterval(step * increment);
+        if (a->minorTickCount() != step - 1)
+            a->setMinorTickCount(step - 1);
+    }
 }
 
 void ChartWidget::setBackWallColor(const QColor& colour)
@@ -724,6 +791,9 @@ void copyChartSettings(ChartWidget& dest, const ChartWidget& source)
     dest.unzoomed.reset();
     copyWritableProperties(*dest.xAxis, *source.xAxis);
     copyWritableProperties(*dest.yAxis, *source.yAxis);
+    dest.xIncrement = source.xIncrement;
+    dest.yIncrement = source.yIncrement;
+    dest.spaceAxisLabels();
     dest.setBackImage(source.backImage());
 }
 

@@ -95,6 +95,12 @@ private:
 // The text of a value mark: up to three decimals, the locale's separators.
 QString chartMarkText(double value);
 
+// How many increments of a value axis lie between two labelled ticks (ticks
+// stand on multiples of the step from 0): the fewest that give each label of
+// min..max its room of `labelPixels` on an axis `axisPixels` long, so that no
+// label is cut or overlaps the next; 1 when every tick has room.
+int AxisLabelStep(double min, double max, double increment, double axisPixels, double labelPixels);
+
 class ChartWidget : public QChartView {
     Q_OBJECT
 
@@ -122,8 +128,11 @@ public:
     QString title() const;
     // Sets an axis range; a zoom in force ends (its undo is forgotten).
     void setAxisRange(Qt::Orientation axis, double min, double max);
-    // Ticks and grid lines every `increment` from 0.
+    // Grid lines every `increment` from 0. Labels stand on every grid line
+    // that leaves each its room on the axis; where they have no room for all,
+    // on every second, third... line, and the lines between keep their grid.
     void setAxisIncrement(Qt::Orientation axis, double increment);
+    double axisIncrement(Qt::Orientation axis) const;
     void setBackWallColor(const QColor& colour);
 
     // A picture stretched over the plot area beneath the grid and the series.
@@ -182,9 +191,14 @@ private:
     QValueAxis* axis(Qt::Orientation orientation) const;
     void watchSeries(QXYSeries* series);
     void endPointDrag();
+    // Labels every AxisLabelStep increments of each axis, for the plot area
+    // and ranges in force.
+    void spaceAxisLabels();
 
     QValueAxis* xAxis;
     QValueAxis* yAxis;
+    double xIncrement = 0;
+    double yIncrement = 0;
     ChartOverlay* backItem;
     ChartOverlay* frontItem;
     QImage back;

@@ -1,7 +1,10 @@
 #include "platform/widgets/reportpage.h"
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace corvala::report {
 
@@ -43,6 +46,46 @@ void paintFrame(QPainter& painter, const QRectF& r, const Frame& frame)
     }
 }
 
+// Characters of the scripts the shipped faces carry in a regular weight
+// only: a bold text of them gets its weight from a second stroke.
+bool hasLettersWithoutBoldFace(const QString& text)
+{
+    for (const QChar c : text) {
+        switch (c.script()) {
+        case QChar::Script_Han:
+        case QChar::Script_Hiragana:
+        case QChar::Script_Katakana:
+        case QChar::Script_Hangul:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// One line of text on the baseline its own font gives it: a line that
+// falls back to another face for some letters (Japanese captions in Arial)
+// keeps the line of its neighbours in that font.
+void drawLine(QPainter& painter, const QRectF& box, Qt::Alignment alignment, const QString& text, bool emboldened)
+{
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const double width = metrics.horizontalAdvance(text);
+    double x = box.left();
+    if (alignment & Qt::AlignRight)
+        x = box.right() - width;
+    else if (alignment & Qt::AlignHCenter)
+        x = box.center().x() - width / 2;
+    double baseline = box.top() + metrics.ascent();
+    if (alignment & Qt::AlignBottom)
+        baseline = box.bottom() - metrics.descent();
+    else if (alignment & Qt::AlignVCenter)
+        baseline = box.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+    painter.drawText(QPointF(x, baseline), text);
+    if (emboldened)
+        painter.drawText(QPointF(x + std::max(0.5, metrics.height() / 28), baseline), text);
+}
+
 }  // namespace
 
 TextElement::TextElement(QString name, const QRectF& rect, QStringList lines, TextStyle style)
@@ -63,7 +106,15 @@ void TextElement::paint(QPainter& painter) const
         flags |= Qt::TextWordWrap;
     }
     painter.setClipRect(rect().adjusted(-1, -1, 1, 1));
-    painter.drawText(rect().adjusted(style_.padding, 0, -style_.padding, 0), flags, text());
+    const QRectF box = rect().adjusted(style_.padding, 0, -style_.padding, 0);
+    const bool emboldened = style_.font.bold() && hasLettersWithoutBoldFace(text());
+    if (!style_.wordWrap && lines_.size() == 1 && !text().contains(QLatin1Char('\n'))) {
+        drawLine(painter, box, style_.alignment, text(), emboldened);
+    } else {
+        painter.drawText(box, flags, text());
+        if (emboldened)
+            painter.drawText(box.translated(std::max(0.5, painter.fontMetrics().height() / 28.0), 0), flags, text());
+    }
     painter.setClipping(false);
     paintFrame(painter, rect(), style_.frame);
     painter.restore();

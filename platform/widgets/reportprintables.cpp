@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -61,6 +62,13 @@ void Printable::Print(const PrintContext& context)
 
 namespace {
 
+// A date format with every two-digit year ("yy") made four digits.
+QString FourDigitYears(QString format)
+{
+    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    return format.replace(twoDigitYear, QStringLiteral("yyyy"));
+}
+
 // Text is measured in design units, as on a 96 dpi device.
 const QImage& designDevice()
 {
@@ -111,7 +119,69 @@ QStringList fittedLines(const QFont& font, QStringList lines, double width)
     return lines;
 }
 
+// The lines as a word-wrapping text breaks them at `room`: at spaces, and
+// inside a word longer than a line.
+QStringList wrappedLines(const QFontMetricsF& metrics, const QStringList& lines, double room)
+{
+    QStringList wrapped;
+    for (const QString& line : lines) {
+        QString current;
+        for (const QString& word : line.split(QLatin1Char(' '))) {
+            const QString joined = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+            if (metrics.horizontalAdvance(joined) <= room) {
+                current = joined;
+                continue;
+            }
+            if (!current.isEmpty())
+                wrapped << current;
+            current = word;
+            while (current.size() > 1 && metrics.horizontalAdvance(current) > room) {
+                int fits = current.size() - 1;
+                while (fits > 1 && metrics.horizontalAdvance(current.left(fits)) > room)
+                    --fits;
+                wrapped << current.left(fits);
+                current = current.mid(fits);
+            }
+        }
+        wrapped << current;
+    }
+    return wrapped;
+}
+
+// The lines of a wrapped text that fit `height` whole, the last one ending
+// with an ellipsis where lines are left off.
+QStringList heightFittedLines(const QFont& font, const QStringList& lines, double width, double height)
+{
+    const double room = width * kDeviceReserve - 2;
+    const QFontMetricsF metrics = DesignFontMetrics(font);
+    if (room <= 0 || metrics.lineSpacing() <= 0)
+        return lines;
+    const QStringList wrapped = wrappedLines(metrics, lines, room);
+    const int fit = std::max(1, int(std::floor((height - 1) / metrics.lineSpacing())));
+    if (wrapped.size() <= fit)
+        return lines;
+    QStringList shown = wrapped.mid(0, fit - 1);
+    // An ellipsis always ends the last line: the text goes on.
+    const QString rest = wrapped.mid(fit - 1).join(QLatin1Char(' '));
+    const QString ellipsis(QChar(0x2026));
+    QString last = metrics.elidedText(rest, Qt::ElideRight, room);
+    if (!last.endsWith(ellipsis))
+        last = metrics.elidedText(rest, Qt::ElideRight, room - metrics.horizontalAdvance(ellipsis)) + ellipsis;
+    shown << last;
+    return shown;
+}
+
 }  // namespace
+
+QString ReportDateTimeText(const QLocale& locale, const QDateTime& dateTime)
+{
+    return locale.toString(dateTime, FourDigitYears(locale.dateTimeFormat(QLocale::ShortFormat)));
+}
+
+QString ReportDateText(const QLocale& locale, const QDate& date)
+{
+    return locale.toString(date, FourDigitYears(locale.dateFormat(QLocale::ShortFormat)));
+}
 
 double WholeTextWidth(const QFont& font, const QString& text)
 {
@@ -174,6 +244,9 @@ ElementPtr TextPrintable::snapshot(const PrintContext& context, const QRectF& pa
     if (FitWidth && !WordWrap) {
         lines = fittedLines(Font, lines, Width - 2 * Padding);
     }
+    if (FitHeight && WordWrap) {
+        lines = heightFittedLines(Font, lines, Width - 2 * Padding, rect.height());
+    }
     if (AutoSize && !WordWrap) {
         const double width = FitWidth ? std::min(Width, printedWidth(lines)) : printedWidth(lines);
         if (Alignment & Qt::AlignRight) {
@@ -220,13 +293,13 @@ QStringList SysData::printedLines(const PrintContext& context) const
     QString value;
     switch (Data) {
     case DataKind::Date:
-        value = locale.toString(context.runTime().date(), QLocale::ShortFormat);
+        value = ReportDateText(locale, context.runTime().date());
         break;
     case DataKind::Time:
         value = locale.toString(context.runTime().time(), QLocale::ShortFormat);
         break;
     case DataKind::DateTime:
-        value = locale.toString(context.runTime(), QLocale::ShortFormat);
+        value = ReportDateTimeText(locale, context.runTime());
         break;
     case DataKind::PageNumber:
         value = QString::number(context.pageNumber());

@@ -29,6 +29,10 @@ double DesignTextWidth(const QFont& font, const QStringList& lines);
 // `text` followed by `keptEnd`, the text cut short with an ellipsis where
 // both do not fit `width` as printed; `keptEnd` always prints whole.
 QString ElidedDesignText(const QFont& font, const QString& text, double width, const QString& keptEnd = {});
+// A date and time as the report's locale writes them short, with the year
+// always in four digits (some locales write two), so one page shows one form.
+QString ReportDateTimeText(const QLocale& locale, const QDateTime& dateTime);
+QString ReportDateText(const QLocale& locale, const QDate& date);
 // The width a label of `font` that cuts long texts short (FitWidth) needs to
 // print `text` whole.
 double WholeTextWidth(const QFont& font, const QString& text);
@@ -92,6 +96,10 @@ public:
     // A single-line text never runs past its width: a text too long for it
     // is cut short with an ellipsis, in its own font size.
     bool FitWidth = false;
+    // A wrapped text never runs below its height: the lines that do not fit
+    // are left off and the last line shown ends with an ellipsis, in the
+    // text's own font size.
+    bool FitHeight = false;
     // Room between the frame's left and right edges and the text.
     double Padding = 0;
 

@@ -1,6 +1,7 @@
 // The capture device's dialogs: which kinds the control offers, and the
 // property pages over the device's V4L2 controls.
 
+#include "app/langtext.h"
 #include "capture/capturedevices.h"
 #include "capture/propertypages.h"
 #include "capture/videocapture.h"
@@ -293,4 +294,36 @@ TEST(CaptureDialogNames, FourteenKindsInTheirOrder)
     EXPECT_STREQ(VideoCaptureDialogNames[vdVideoFormat], "Video Format");
     EXPECT_STREQ(VideoCaptureDialogNames[vdVideoCapFilter], "Video Capture Filter");
     EXPECT_STREQ(VideoCaptureDialogNames[vdAudioCompressor], "Audio Compressor");
+}
+
+// The standard controls show in the user's language; a control of the
+// device's own keeps the device's name, and so does everything while no
+// language is loaded.
+TEST(CapturePropertyNames, StandardControlsInTheUsersLanguageTheDevicesOwnAsNamed)
+{
+    const auto named = [](std::uint32_t id, const char* name) {
+        DeviceControl control;
+        control.id = id;
+        control.type = V4L2_CTRL_TYPE_INTEGER;
+        control.name = QString::fromLatin1(name);
+        return control;
+    };
+    DeviceControl powerLine = named(V4L2_CID_POWER_LINE_FREQUENCY, "Power Line Frequency");
+    powerLine.type = V4L2_CTRL_TYPE_MENU;
+    powerLine.menu = {{0, "Disabled"}, {1, "50 Hz"}, {2, "60 Hz"}, {3, "Auto"}};
+    const DeviceControl own = named(V4L2_CID_CAMERA_CLASS_BASE + 0x40, "LED1 Mode");
+
+    EXPECT_EQ(InUserLanguage(named(V4L2_CID_BRIGHTNESS, "Brightness")).name, "Brightness") << "no language loaded";
+    for (auto [id, text] : {std::pair{876, "Helligkeit"}, {877, "Kontrast"}, {881, "Netzfrequenz"}, {882, "Aus"},
+                            {883, "Automatisch"}})
+        gsLangText.set(id, QString::fromUtf8(text));
+    EXPECT_EQ(InUserLanguage(named(V4L2_CID_BRIGHTNESS, "Brightness")).name, "Helligkeit");
+    EXPECT_EQ(InUserLanguage(named(V4L2_CID_CONTRAST, "Contrast")).name, "Kontrast");
+    EXPECT_EQ(InUserLanguage(own).name, "LED1 Mode");
+    const DeviceControl shown = InUserLanguage(powerLine);
+    EXPECT_EQ(shown.name, "Netzfrequenz");
+    const std::vector<std::pair<std::int32_t, QString>> items = {
+        {0, "Aus"}, {1, "50 Hz"}, {2, "60 Hz"}, {3, "Automatisch"}};
+    EXPECT_EQ(shown.menu, items);
+    gsLangText.clear();
 }

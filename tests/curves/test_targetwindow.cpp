@@ -172,27 +172,6 @@ TEST_F(TargetWindowTest, TheDeviationAxisFitsTheDifferences)
     EXPECT_TRUE(gSerMeas->isVisible() && gSerRef->isVisible());
 }
 
-TEST(AxisLabelStepTest, LabelsTheFewestStepsThatLeaveEachLabelItsRoom)
-{
-    struct Case {
-        double min, max, increment, axisPixels, labelPixels;
-        int step;
-    };
-    const Case cases[] = {
-        {0, 100, 10, 300, 20, 1},    // 11 labels in 220 pixels
-        {-8, 8, 2, 180, 20, 1},      // 9 labels, exactly their room
-        {-8, 8, 2, 179, 20, 2},      // one pixel short: -8, -4, 0, 4, 8
-        {-26, 26, 2, 210, 21, 3},    // a far-off patch: 27 labels; every 6: -24..24
-        {-10, 8, 2, 40, 20, 5},      // -10 and 0 only
-        {0, 100, 10, 10, 20, 10},    // no room for two: the ends
-        {0, 100, 0, 300, 20, 1},     // no increment
-        {5, 5, 2, 300, 20, 1},       // an empty range
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(AxisLabelStep(c.min, c.max, c.increment, c.axisPixels, c.labelPixels), c.step)
-            << c.min << ".." << c.max << " on " << c.axisPixels;
-}
-
 TEST_F(TargetWindowTest, FarOffPatchesLeaveTheDeviationAxisLabelsWholeAndApart)
 {
     window->resize(TFrmTarget::kMinimumWidth, TFrmTarget::kMinimumHeight);

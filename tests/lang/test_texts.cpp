@@ -114,6 +114,8 @@ const QList<IndirectRead>& indirectReads()
         {"frmpreview.cpp", "hint", {}, R"(makeButton\("\w+",\s*Glyph::\w+,\s*(\w+)\))", "frmpreview.cpp"},
         {"frmprintselect.cpp", "entry.text", {}, R"(\bentry\s*=\s*\{(\w+),)", "frmprintselect.cpp"},
         {"recordsform.cpp", "text", {}, R"(\bInform\((\w+)\))"},
+        // The camera's standard controls and menu items, by control id or item.
+        {"propertypages.cpp", "text", {}, R"(\{(?:V4L2_CID_\w+|\d+),\s*(\d+)\})", "propertypages.cpp"},
         // Passed on to Inform above.
         {"frmcustomer.cpp", "message", {}, R"(\bRefuseDuplicate\(\w+,[^;]*?,\s*(\d+)\))", "frmcustomer.cpp"},
         // The accessors hand their own argument on: their callers are read.

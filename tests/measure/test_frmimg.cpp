@@ -39,6 +39,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 
 #include <cmath>
@@ -611,4 +612,51 @@ TEST_F(ImageWindowsInTheFrame, TheWidthCapHoldsForTheFrameAndItsStoredPlacement)
     window->SavePlacement();
     EXPECT_EQ(key.value("Width")->number, quint32(cap));
     EXPECT_LE(cap, 648 + 2);  // the window's width at its designed full size
+}
+
+// A stored picture of the camera's mode (1280 x 1024) or the small one
+// (640 x 480) shows whole in the picture area, unturned and turned, at one
+// scale in both axes: a round dot in its middle stays round.
+TEST(ImageRotation, AnyPictureShowsWholeAtOneScaleInBothAxes)
+{
+    const auto bounds = [](const QImage& shown, QRgb colour) {
+        QRect box;
+        for (int y = 40; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) == colour || (colour == 0 && shown.pixel(x, y) != qRgb(255, 255, 255)))
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const struct {
+        QSize stored;
+        QSize shown;
+    } pictures[] = {{{1280, 1024}, {600, 480}}, {{640, 480}, {640, 480}}};
+    for (const auto& p : pictures) {
+        QImage picture(p.stored, QImage::Format_BGR888);
+        picture.fill(QColor(0, 0, 255));
+        const int radius = p.stored.height() / 4;
+        {
+            QPainter painter(&picture);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(255, 0, 0));
+            painter.drawEllipse(QPoint(p.stored.width() / 2, p.stored.height() / 2), radius, radius);
+        }
+        const double scale = double(p.shown.height()) / p.stored.height();
+        for (double degrees : {0.0, 2.9, 45.0, -30.0}) {
+            const QImage shown =
+                DrawRotatedPicture(picture, degrees * kPi / 180, "Angle", "°", QFont()).convertToFormat(QImage::Format_RGB32);
+            const QString at = QStringLiteral("%1x%2 at %3°").arg(p.stored.width()).arg(p.stored.height()).arg(degrees);
+            ASSERT_EQ(shown.size(), QSize(640, 480)) << at.toStdString();
+            const QRect dot = bounds(shown, qRgb(255, 0, 0));
+            EXPECT_NEAR(dot.width(), 2 * radius * scale, 3) << at.toStdString();
+            EXPECT_NEAR(dot.height(), 2 * radius * scale, 3) << at.toStdString();
+            if (degrees == 0.0) {
+                // The whole picture, centred; below the angle text's rows.
+                const QRect whole = bounds(shown, 0);
+                EXPECT_EQ(whole.width(), p.shown.width()) << at.toStdString();
+                EXPECT_EQ(whole.bottom() + 1, 240 + p.shown.height() / 2) << at.toStdString();
+                EXPECT_EQ(whole.left(), 320 - p.shown.width() / 2) << at.toStdString();
+            }
+        }
+    }
 }

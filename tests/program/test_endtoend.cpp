@@ -434,7 +434,7 @@ TEST_F(ProgramInProcess, ThePrintCommandPrintsTheCurveOfTheCurveMeasurementWindo
     // Without a current job the print dialog offers no job details, yet the
     // measured series still heads the report.
     EXPECT_TRUE(printed.firstPage.contains(QStringLiteral("5 - 17.12.2026 10:00")));
-    for (const char* text : {"Pos.", "Mess.", "Diff.", "61.0", "6.0"})
+    for (const char* text : {"Pos.", "Meas.", "Diff.", "61.0", "6.0"})
         EXPECT_TRUE(printed.firstPage.contains(QString::fromLatin1(text))) << text;
 }
 
@@ -493,7 +493,7 @@ TEST_F(ProgramInProcess, TheCurveEditorsPrintCommandPrintsItsCurveWithoutMeasure
     const QString text = test::pdfPageTexts(pdf).join('\f');
     for (const char* expected : {"Wedge Cyan", "Pos.", "Ref.", "50", "57.5"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected;
-    for (const char* measured : {"Mess.", "Diff."})
+    for (const char* measured : {"Meas.", "Diff."})
         EXPECT_FALSE(text.contains(QString::fromLatin1(measured))) << measured;
 }
 

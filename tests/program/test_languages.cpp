@@ -7,6 +7,7 @@
 
 #include "app/containerform.h"
 #include "app/formbase.h"
+#include "app/frmoptions.h"
 #include "app/globals.h"
 #include "app/kxbutton.h"
 #include "app/langtext.h"
@@ -14,6 +15,7 @@
 #include "app/programwindows.h"
 #include "app/qavdata_registry.h"
 #include "app/startup.h"
+#include "app/veskwdwstate.h"
 #include "curves/frmcurveinsert.h"
 #include "curves/frmtarget.h"
 #include "curves/targetmode.h"
@@ -26,9 +28,11 @@
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "platform/programpaths.h"
+#include "platform/registry.h"
 #include "platform/startuplog.h"
 #include "platform/v4l2device.h"
 #include "platform/virtualcamera.h"
+#include "platform/widgets/elidedlabel.h"
 #include "tests/support/cuttexts.h"
 #include "tests/support/languages.h"
 #include "tests/support/testenv.h"
@@ -490,4 +494,93 @@ TEST_F(ProgramLanguages, ALanguageChangeKeepsTheColourAndTheTargetCaption)
     EXPECT_EQ(main->lOrder->text(), gsLangText[85]) << "English";
     ProgramTargetMode().SetTargetMode(false);
     EXPECT_EQ(main->lOrder->text(), gsLangText[552]);
+}
+
+// The file dialogs' titles and filters come from the language table: in every
+// language each is one of that language's texts (a title left empty is the
+// toolkit's own, translated with it).
+TEST_F(ProgramLanguages, TheFileDialogsTitlesAndFiltersAreTheLanguagesOwn)
+{
+    auto* main = dynamic_cast<TfrmMain*>(Windows().frmMain);
+    ASSERT_NE(main, nullptr);
+    auto* options = dynamic_cast<TFrmOptions*>(Windows().FrmOptions);
+    ASSERT_NE(options, nullptr);
+    for (const ShippedLanguage& language : presentLanguages()) {
+        load(language);
+        QSet<QString> own;
+        for (const lang::LangRow& row : rows)
+            if (row.language == language.code)
+                own.insert(row.text);
+        dialogs.clear();
+        main->LoadImageFile();
+        main->SaveImageFile();
+        options->btnUploadClick();
+        QStringList foreign;
+        int fileDialogs = 0;
+        for (const RecordingDialogs::Shown& shown : dialogs.shown()) {
+            if (shown.kind != RecordingDialogs::Kind::OpenFile && shown.kind != RecordingDialogs::Kind::SaveFile)
+                continue;
+            ++fileDialogs;
+            if (!shown.caption.isEmpty() && !own.contains(shown.caption))
+                foreign << shown.caption;
+            for (const QString& filter : shown.filter.split(QStringLiteral(";;")))
+                if (!own.contains(filter))
+                    foreign << filter;
+        }
+        EXPECT_EQ(fileDialogs, 3) << language.helpName;
+        EXPECT_EQ(foreign.join(QLatin1Char('\n')).toStdString(), "") << language.helpName;
+    }
+}
+
+// Long serial numbers and a reference of 300 digits in a frame window of
+// 1024 x 768: in every language the target window keeps inside the frame's
+// area with its grid and patch picture in view, the serials cut short with
+// their whole text as the hint, and the placement it stores is no wider
+// than the screen.
+TEST_F(ProgramLanguages, TheTargetWindowKeepsToTheAreaWithLongSerialsAndValues)
+{
+    auto* target = dynamic_cast<TFrmTarget*>(Windows().FrmTarget);
+    ASSERT_NE(target, nullptr);
+    writeFile(QDir(paths::programDir()).filePath("Target.ini"),
+              "[TARGET]\nP1=" + QByteArray(300, '9') + "\nP2=50.5\n[TOLP]\nP1=2\nP2=2\n[TOLN]\nP1=2\nP2=2\n");
+    const QString targetSerial = QStringLiteral("TS-2026-000001-ÄÖÜ-Серийный");
+    const QString deviceSerial = QStringLiteral("DEV-9999999999-LONG-SERIAL");
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "Targetserial", targetSerial, RegText);
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "Deviceserial", deviceSerial, RegText);
+    FrmContainer->resize(1024, 768);
+    QWidget* frame = target->ScreenWindow();
+    for (const ShippedLanguage& language : presentLanguages()) {
+        load(language);
+        target->ResetGrid();
+        TFrmContainer::ShowForm(target);
+        QCoreApplication::processEvents();
+        const QWidget* area = frame->parentWidget();
+        ASSERT_NE(area, nullptr);
+        const QRect shown = frame->geometry().intersected(area->rect());
+        const auto inView = [&](const QWidget* part) {
+            return shown.contains(QRect(part->mapTo(area, QPoint(0, 0)), part->size()));
+        };
+        EXPECT_LE(frame->width(), area->width()) << language.helpName;
+        EXPECT_TRUE(inView(target->sgCurveD)) << language.helpName;
+        EXPECT_TRUE(inView(target->ImgTarget)) << language.helpName;
+        for (QLabel* serial : {target->lTargetSerial, target->lDeviceSerial}) {
+            EXPECT_TRUE(inView(serial)) << language.helpName;
+            auto* cut = dynamic_cast<ElidedLabel*>(serial);
+            ASSERT_NE(cut, nullptr);
+            if (cut->Elided())
+                EXPECT_EQ(cut->HintText(), serial->text());
+        }
+        EXPECT_EQ(target->lTargetSerial->text(), targetSerial);
+
+        target->wndSize->Save();
+        RegRoot root;
+        QString key;
+        target->wndSize->GetRegData(root, key);
+        const std::optional<RegKey> stored = RegKey::openReadOnly(root, key);
+        ASSERT_TRUE(stored.has_value());
+        const std::optional<RegValue> width = stored->value(QStringLiteral("Width"));
+        ASSERT_TRUE(width.has_value());
+        EXPECT_LE(int(width->number), PrimaryScreenSize().width()) << language.helpName;
+        target->close();
+    }
 }

@@ -381,7 +381,7 @@ TEST_F(ProgramUnderWindowManager, AfterTheJobsWindowClosesWithAltF4TheCurveSelec
     storeMeasuringWindowMaximised();
     startProgram();
     run.click(frame, kFrameJobsButton, 1500);
-    const QString jobs = expectAbove("Orders$", frame);
+    const QString jobs = expectAbove("Jobs$", frame);
     ASSERT_FALSE(jobs.isEmpty());
     run.keys("alt+F4", 800);
     expectClosedBackTo(jobs, frame);
@@ -453,7 +453,7 @@ TEST_F(ProgramUnderWindowManager, APreviewFromTheJobsWindowPagesAndClosesWhileTh
     }
     startProgram();
     run.click(frame, kFrameJobsButton, 1500);
-    const QString jobs = expectAbove("Orders$", frame);
+    const QString jobs = expectAbove("Jobs$", frame);
     ASSERT_FALSE(jobs.isEmpty());
     run.click(jobs, kJobsPrint, 1000);
     const QString options = expectAbove("Print$", jobs);
@@ -465,7 +465,7 @@ TEST_F(ProgramUnderWindowManager, APreviewFromTheJobsWindowPagesAndClosesWhileTh
     run.click(preview, kPreviewNext, 600);
     run.click(preview, kPreviewClose, 800);
     expectClosedBackTo(preview, jobs);
-    EXPECT_FALSE(run.windowsNamed("Orders$").isEmpty());
+    EXPECT_FALSE(run.windowsNamed("Jobs$").isEmpty());
     run.keysTo(jobs, "Escape", 800);
     expectClosedBackTo(jobs, frame);
     EXPECT_EQ(run.stop(), 0);

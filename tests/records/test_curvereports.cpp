@@ -420,7 +420,7 @@ TEST_F(CurveReport, ThePrintedPdfCarriesTheTableAndTheChartsAxisTitles)
                              .join('\f')
                              .replace(QChar(0xFB00), QStringLiteral("ff"))
                              .replace(QChar(0xFB01), QStringLiteral("fi"));
-    for (const char* expected : {"Tone value file", "Tone value plate", "Mess.", "Diff.", "Label run 12",
+    for (const char* expected : {"Tone value file", "Tone value plate", "Meas.", "Diff.", "Label run 12",
                                  "7 - 17.12.2026 09:30", "QM150 #7", "Ida"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 }

@@ -146,9 +146,17 @@ protected:
         FrmPrintSelect->CheckDetails->setChecked(true);
         Windows().FrmOptions = &orderNo;
         english = test::rowsOf(test::kShippedLanguages[0]);
+        SetCompanyHeaderSource([] {
+            return TCompanyHeader{{kLongCustomer, QStringLiteral("Industriestraße 118–122, Gebäude 7, Tor 3"),
+                                   QStringLiteral("D-49078 Osnabrück-Hellern, Niedersachsen, Deutschland"),
+                                   QStringLiteral("Qualitätssicherung Flexodruck · Telefon +49 541 1234567-890"),
+                                   QStringLiteral("Telefax +49 541 1234567-899 · qualitaet@nordwest-verpackungen.de"),
+                                   QStringLiteral("Geschäftsführung: Dr. Johanna Quappenberg-Lindqvist")}};
+        });
     }
     void TearDown() override
     {
+        SetCompanyHeaderSource({});
         delete FrmPrintSelect;
         FrmPrintSelect = nullptr;
         gPrintFormsReady = false;
@@ -197,11 +205,19 @@ protected:
             form.RunReport();
             qunsetenv("CORVALAFLEXO_PRINT_TO");
         }
+        // The date of printing in the report's language, its year in four
+        // digits as every other date on the page.
         const QStringList dates = TextsOf(*printer, QStringLiteral("rDateTime"));
         EXPECT_FALSE(dates.isEmpty()) << name;
-        for (const QString& date : dates)
-            EXPECT_EQ(date, LanguageLocale(language.code).toString(kPrinted, QLocale::ShortFormat))
+        for (const QString& date : dates) {
+            EXPECT_EQ(date, ReportDateTimeText(LanguageLocale(language.code), kPrinted))
                 << language.helpName << " " << name;
+            EXPECT_TRUE(date.contains(QLatin1String("2026"))) << date.toStdString();
+        }
+        // The company text keeps to the title band: cut with "…" (the band's
+        // faults above say it never runs below it).
+        for (const QString& company : TextsOf(*printer, QStringLiteral("rMemoCompany")))
+            EXPECT_TRUE(company.endsWith(QChar(0x2026))) << language.helpName << " " << name;
         return printer;
     }
 

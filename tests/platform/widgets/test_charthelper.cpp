@@ -9,11 +9,16 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QPainter>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace corvala;
 
@@ -371,4 +376,64 @@ TEST(ChartHelper, MarkTextShowsUpToThreeDecimals)
     } cases[] = {{43.5, "43.5"}, {100, "100"}, {-2.25, "-2.25"}, {1234.56789, "1,234.568"}, {0.0004, "0"}};
     for (const auto& c : cases)
         EXPECT_EQ(chartMarkText(c.value), QString::fromLatin1(c.text)) << c.value;
+}
+TEST(AxisLabelStepTest, LabelsTheFewestStepsThatLeaveEachLabelItsRoom)
+{
+    struct Case {
+        double min, max, increment, axisPixels, labelPixels;
+        int step;
+    };
+    const Case cases[] = {
+        {0, 100, 10, 300, 20, 1},    // 11 labels in 220 pixels
+        {-8, 8, 2, 180, 20, 1},      // 9 labels, exactly their room
+        {-8, 8, 2, 179, 20, 2},      // one pixel short: -8, -4, 0, 4, 8
+        {-26, 26, 2, 210, 21, 3},    // a far-off patch: 27 labels; every 6: -24..24
+        {-10, 8, 2, 40, 20, 5},      // -10 and 0 only
+        {0, 100, 10, 10, 20, 10},    // no room for two: the ends
+        {0, 100, 0, 300, 20, 1},     // no increment
+        {5, 5, 2, 300, 20, 1},       // an empty range
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AxisLabelStep(c.min, c.max, c.increment, c.axisPixels, c.labelPixels), c.step)
+            << c.min << ".." << c.max << " on " << c.axisPixels;
+}
+
+// A deviation of 79.7 makes the value axis -8..88 at the increment of 2: on
+// a chart of a window's height its labels stand every few increments, each
+// whole and clear of the next, and every increment keeps its grid line.
+TEST_F(ShownChart, AWideValueAxisLabelsOnlyWhatFitsAndKeepsEveryGridLine)
+{
+    chart.resize(500, 340);
+    chart.setAxisRange(Qt::Vertical, -8, 88);
+    chart.setAxisIncrement(Qt::Vertical, 2);
+    curve({{0, -8}, {100, 79.7}});
+    QTest::qWait(50);
+    const QValueAxis* axis = chart.leftAxis();
+    EXPECT_GT(axis->tickInterval(), 2);
+    EXPECT_EQ(int(std::lround(axis->tickInterval() / 2)), axis->minorTickCount() + 1) << "every step keeps its line";
+    EXPECT_EQ(chart.axisIncrement(Qt::Vertical), 2);
+    const QRectF plot = chart.chart()->mapRectToScene(chart.chart()->plotArea());
+    QList<QRectF> shown;
+    for (QGraphicsItem* item : chart.scene()->items()) {
+        auto* label = dynamic_cast<QGraphicsTextItem*>(item);
+        if (!label || !label->isVisible() || label->sceneBoundingRect().right() > plot.left() + 1)
+            continue;
+        const QString text = label->toPlainText();
+        if (text.isEmpty())
+            continue;
+        EXPECT_FALSE(text.contains("...") || text.contains(QChar(0x2026))) << text.toStdString();
+        shown << label->sceneBoundingRect();
+    }
+    ASSERT_GE(shown.size(), 4);
+    std::sort(shown.begin(), shown.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
+    for (int i = 1; i < shown.size(); ++i)
+        EXPECT_LE(shown[i - 1].bottom(), shown[i].top() + 1) << i;
+
+    // A copy (as a report prints it) keeps the increment and spaces its own labels.
+    ChartWidget copy;
+    copy.resize(500, 340);
+    copyChart(copy, chart);
+    copy.settleLayout();
+    EXPECT_EQ(copy.axisIncrement(Qt::Vertical), 2);
+    EXPECT_GT(copy.leftAxis()->tickInterval(), 2);
 }

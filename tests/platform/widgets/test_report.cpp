@@ -97,8 +97,10 @@ TEST(ReportSample, FooterSitsAtTheBottomWithItsFrameAndNumbersRightAligned)
     for (const PageElement* row : page.findAll(QStringLiteral("rRow"))) {
         EXPECT_LE(row->rect().bottom(), footerTop);
     }
-    EXPECT_EQ(textsOf(page, QStringLiteral("rDateTime")).value(0),
-              QLocale().toString(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)), QLocale::ShortFormat));
+    // The locale's short form, its year in four digits.
+    const QString printed = textsOf(page, QStringLiteral("rDateTime")).value(0);
+    EXPECT_EQ(printed, ReportDateTimeText(QLocale(), QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53))));
+    EXPECT_TRUE(printed.contains(QLatin1String("2026"))) << printed.toStdString();
 }
 
 TEST(ReportSample, PdfHasThePagesAndTheirTextsInOrder)
