@@ -12,6 +12,7 @@
 #include "app/qavdata_registry.h"
 #include "app/qavdatadm.h"
 #include "app/windowtexts.h"
+#include "app/writefailure.h"
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/inifile.h"
@@ -41,7 +42,9 @@ void plainMessage(const QString& text)
 
 void writeLanguage(const QString& valueName, int language)
 {
-    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, valueName, QString::number(language), RegBinaryText);
+    StoreSetting([&] {
+        RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, valueName, QString::number(language), RegBinaryText);
+    });
 }
 
 QWidget* formNamed(const QString& name)

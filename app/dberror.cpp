@@ -35,13 +35,24 @@ struct ErrorBoxLogged {
     ErrorBoxLogged& operator=(const ErrorBoxLogged&) = delete;
 };
 
-void showAndLog(const QString& dialogText, const QString& logText)
+// SQLite's own reason ("database or disk is full"), so a full disk can be told
+// from a damaged table.
+QString sqliteReason(const QSqlQuery& query)
 {
-    AddToErrorLog(logText);
+    const QSqlError error = query.lastError();
+    return oneLine(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+}
+}  // namespace
+
+void ShowErrorWithLogLine(const QString& dialogText, const QString& logText)
+{
+    {
+        const QuietErrorLogFailures oneBox;
+        AddToErrorLog(oneLine(logText));
+    }
     const ErrorBoxLogged logged;
     corvala::dialogs().error(dialogText);
 }
-}  // namespace
 
 QString DbErrorDialogText(int number, const QString& name, int step)
 {
@@ -55,7 +66,7 @@ QString DbErrorLogText(int number, const QString& name, int step, const QString&
 
 void ReportDbError(int number, const QString& name, int step, const QString& statement)
 {
-    showAndLog(DbErrorDialogText(number, name, step), DbErrorLogText(number, name, step, statement));
+    ShowErrorWithLogLine(DbErrorDialogText(number, name, step), DbErrorLogText(number, name, step, statement));
 }
 
 QString DbStatementText(const QSqlQuery& query)
@@ -100,11 +111,14 @@ void TDbOperation::fail(const QString& statement)
     failAt(currentStep, statement);
 }
 
-void TDbOperation::failAt(int step, const QString& statement)
+void TDbOperation::failAt(int step, const QString& statement, const QString& reason)
 {
     currentStep = step;
     hasFailed = true;
-    showAndLog(DbErrorDialogText(operationNumber, operationName, step), logLine(step, statement));
+    QString line = logLine(step, statement);
+    if (!reason.isEmpty())
+        line += QStringLiteral(" - ") + reason;
+    ShowErrorWithLogLine(DbErrorDialogText(operationNumber, operationName, step), line);
     if (ending)
         corvala::requestProgramEnd();
 }
@@ -125,7 +139,7 @@ bool TDbOperation::exec(int step, QSqlQuery& query, const QString& sql, const QV
         QString statement;
         if (logStatement)
             statement = query.lastQuery().isEmpty() ? oneLine(sql) : DbStatementText(query);
-        failAt(step, statement);
+        failAt(step, statement, sqliteReason(query));
     }
     return ok;
 }
@@ -137,7 +151,7 @@ bool TDbOperation::execPrepared(int step, QSqlQuery& query, bool logStatement)
         return true;
     qWarning().noquote() << DbErrorDialogText(operationNumber, operationName, step) << '-'
                          << query.lastError().text();
-    failAt(step, logStatement ? DbStatementText(query) : QString());
+    failAt(step, logStatement ? DbStatementText(query) : QString(), sqliteReason(query));
     return false;
 }
 

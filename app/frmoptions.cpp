@@ -10,6 +10,7 @@
 #include "app/qavdatadm.h"
 #include "app/reportlogo.h"
 #include "app/valuetexts.h"
+#include "app/writefailure.h"
 #include "platform/atomicfile.h"
 #include "platform/bmpfile.h"
 #include "platform/dialogs.h"
@@ -68,10 +69,6 @@ void ReportLoadImageError()
     ReportDbError(kLoadImageError, QStringLiteral("Load image"), 1);
 }
 
-void ShowRegistryError(const corvala::RegistryError& error)
-{
-    corvala::dialogs().error(error.message());
-}
 }  // namespace
 
 TFrmOptions::TFrmOptions(QWidget* parent) : TModalForm(parent)
@@ -431,25 +428,17 @@ void TFrmOptions::btnUploadClick()
         ShowLogo(*uploaded.picture);
     gHasLogo = true;
     const QString saved = gAppDir + kLogoFile;
-    if (corvala::WriteBmpFile(saved, logo)) {
-        ReportLoadImageError();
+    if (const int error = corvala::writeFileAtomically(saved, corvala::EncodeBmp(logo))) {
+        ReportWriteFailure(saved, error);
         return;
     }
-    try {
-        WriteSettingText(QStringLiteral("Imglogo"), saved);
-    } catch (const corvala::RegistryError& error) {
-        ShowRegistryError(error);
-    }
+    StoreSetting([&] { WriteSettingText(QStringLiteral("Imglogo"), saved); });
 }
 
 void TFrmOptions::btnClearImgClick()
 {
-    try {
-        WriteSettingText(QStringLiteral("Imglogo"), kNoLogo);
-    } catch (const corvala::RegistryError& error) {
-        ShowRegistryError(error);
+    if (!StoreSetting([] { WriteSettingText(QStringLiteral("Imglogo"), kNoLogo); }))
         return;
-    }
     ShowLogo(ClearedLogo());
     gHasLogo = false;
 }
@@ -458,50 +447,50 @@ void TFrmOptions::btnClearImgClick()
 
 bool TFrmOptions::StoreSettings()
 {
-    try {
-        const QString company = MemoPrint->toPlainText();
-        if (const int error = corvala::writeFileAtomically(gAppDir + kCompanyFile, (company + QLatin1Char('\n')).toUtf8())) {
-            corvala::dialogs().error(corvala::systemErrorText(error));
-            return false;
-        }
+    if (CalibrationCodeRefused(CodeEdit->text())) {
+        corvala::dialogs().error(CalibrationCodeRefusedText());
+        CodeEdit->setFocus();
+        return false;
+    }
+    const QString company = MemoPrint->toPlainText();
+    if (const int error = corvala::writeFileAtomically(gAppDir + kCompanyFile, (company + QLatin1Char('\n')).toUtf8())) {
+        ReportWriteFailure(gAppDir + kCompanyFile, error);
+        return false;
+    }
+    if (!StoreIniValue(corvala::iniFile(IniPath()), QStringLiteral("Flex"), QStringLiteral("Pixelperinch334"),
+                       CodeEdit->text().trimmed(), {}))
+        return false;
+    // The registry's settings: a refusal is told once, the rest still applies.
+    StoreSetting([&] {
         if (company != DefaultCompanyText())
             WriteSettingText(QStringLiteral("Company"), gAppDir + kCompanyFile);
         WriteSettingFlag(QStringLiteral("Custono"), !CheckCustoNo->isChecked());
         WriteSettingFlag(QStringLiteral("Orderno"), !CheckOrderNo->isChecked());
         WriteSettingFlag(QStringLiteral("ShowMarks"), !CheckIndication->isChecked());
         WriteSettingFlag(QStringLiteral("Metric"), cbMetric->currentIndex() == 1);
-
-        EnsureCurveColors();
-        StoreCurveColors(QavDataDm ? QavDataDm->db() : QSqlDatabase(), gCurveColors);
-        // The comparison's marks follow the box as each filled row is redrawn.
-        ApplyCurveColorsToComparison();
-
         WriteSettingFlag(QStringLiteral("CheckZero"), CheckZero->isChecked());
         WriteSettingFlag(QStringLiteral("CheckHundred"), CheckHundred->isChecked());
         WriteSettingFlag(QStringLiteral("ShareCustDB"), CheckShare->isChecked());
-        ProgramWindows& windows = Windows();
-        if (windows.frmMain)
-            windows.frmMain->InitCustDB();
-
         WriteSettingText(QStringLiteral("Columnvis"), ColumnVisText(gColumnVis));
-        if (windows.FrmGrid)
-            windows.FrmGrid->ApplyColumnVisibility();
-        if (auto* jobs = dynamic_cast<JobsWindow*>(windows.FrmOrders))
-            jobs->FillCombos(true);
+    });
 
-        gsDeviceSerial = eDeviceSerial->text();
-        if (!corvala::iniFile(IniPath()).writeString(QStringLiteral("Flex"), QStringLiteral("Pixelperinch334"),
-                                                      CodeEdit->text().trimmed())) {
-            corvala::dialogs().error(QStringLiteral("%1 cannot be written.").arg(IniPath()));
-            return false;
-        }
-        WriteDeviceTargetData(eDeviceSerial->text(), eTargetSerial->text(), eTargetDate->date());
-        if (auto* target = dynamic_cast<TargetHandOff*>(windows.FrmTarget))
-            target->ShowDeviceTargetData();
-    } catch (const corvala::RegistryError& error) {
-        ShowRegistryError(error);
-        return false;
-    }
+    EnsureCurveColors();
+    StoreCurveColors(QavDataDm ? QavDataDm->db() : QSqlDatabase(), gCurveColors);
+    // The comparison's marks follow the box as each filled row is redrawn.
+    ApplyCurveColorsToComparison();
+
+    ProgramWindows& windows = Windows();
+    if (windows.frmMain)
+        windows.frmMain->InitCustDB();
+    if (windows.FrmGrid)
+        windows.FrmGrid->ApplyColumnVisibility();
+    if (auto* jobs = dynamic_cast<JobsWindow*>(windows.FrmOrders))
+        jobs->FillCombos(true);
+
+    gsDeviceSerial = eDeviceSerial->text();
+    StoreSetting([&] { WriteDeviceTargetData(eDeviceSerial->text(), eTargetSerial->text(), eTargetDate->date()); });
+    if (auto* target = dynamic_cast<TargetHandOff*>(windows.FrmTarget))
+        target->ShowDeviceTargetData();
     return true;
 }
 

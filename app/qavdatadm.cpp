@@ -200,7 +200,18 @@ QSqlDatabase TQavDataDm::db()
 
 QSqlDatabase TQavDataDm::dbCust()
 {
+    // Customers kept in the main database's own file go through its
+    // connection: that file is held in exclusive mode, which admits one.
+    if (QSqlDatabase::contains(kDbCustConnection) && QSqlDatabase::database(kDbCustConnection, false).isOpen())
+        return QSqlDatabase::database(kDbCustConnection, false);
+    if (customersInMainFile())
+        return db();
     return connection(kDbCustConnection);
+}
+
+bool TQavDataDm::customersInMainFile() const
+{
+    return QDir(folderOf(kDbCustConnection)).absolutePath() == QDir(folderOf(kDbConnection)).absolutePath();
 }
 
 QSqlDatabase TQavDataDm::dbLang()
@@ -264,9 +275,18 @@ bool TQavDataDm::connect(QSqlDatabase& database, const QString& name)
     QStringList pragmas{QStringLiteral("PRAGMA case_sensitive_like=ON")};
     if (!readOnly)
         pragmas.prepend(QStringLiteral("PRAGMA journal_mode=WAL"));
+    // The main file belongs to this one instance: held in exclusive mode, its
+    // write-ahead log keeps its index in memory instead of the shared-memory
+    // file, so a disk that refuses that file cannot end the program with a
+    // bus error. A shared customer folder stays open to the sibling program.
+    const bool mainFile = name == kDbConnection;
+    if (mainFile)
+        pragmas.prepend(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
     QString error;
     const bool ready = registerFunctions(database) && execAll(database, pragmas, &error)
-                       && createMissingTables(database, name, &error);
+                       && createMissingTables(database, name, &error)
+                       && (!mainFile || !customersInMainFile()
+                           || createMissingTables(database, kDbCustConnection, &error));
     if (!ready) {
         // A damaged or foreign file is never touched: the connection stays closed.
         qWarning().noquote() << "database" << database.databaseName() << "not usable:" << error;
@@ -336,6 +356,25 @@ QString DatabaseFileProblem(const QString& file)
         problem = QStringLiteral("it cannot be read (%1)").arg(readable.errorString());
     else if (const int error = corvala::probeWritable(file))
         problem = QStringLiteral("it cannot be written (%1)").arg(corvala::systemErrorText(error));
+    else
+        problem = sqliteProblem(file);
+    if (problem.isEmpty())
+        return {};
+    return QStringLiteral("The database %1 cannot be opened: %2.").arg(QDir::toNativeSeparators(file), problem);
+}
+
+QString LanguageFile()
+{
+    return QDir(corvala::paths::languageDir()).filePath(kLanguageFileName);
+}
+
+QString LanguageFileProblem(const QString& file)
+{
+    if (!QFileInfo::exists(file))
+        return {};
+    QString problem;
+    if (QFile readable(file); !readable.open(QIODevice::ReadOnly))
+        problem = QStringLiteral("it cannot be read (%1)").arg(readable.errorString());
     else
         problem = sqliteProblem(file);
     if (problem.isEmpty())

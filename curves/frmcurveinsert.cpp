@@ -2,6 +2,7 @@
 
 #include "app/langtext.h"
 #include "app/qavregedit.h"
+#include "app/writefailure.h"
 #include "curves/curvepoints.h"
 #include "curves/curvedialogparts.h"
 #include "curves/frmcurve.h"
@@ -146,7 +147,9 @@ void TFrmCurveInsert::btnOKClick()
     NormalizeTolerances(tolp, toln);
     eTolp->setText(tolp);
     eToln->setText(toln);
-    eTolp->SaveTextToRegistry();
-    eToln->SaveTextToRegistry();
+    StoreSetting([this] {
+        eTolp->SaveTextToRegistry();
+        eToln->SaveTextToRegistry();
+    });
     Done(mrOk);
 }

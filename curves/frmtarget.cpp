@@ -368,7 +368,7 @@ void TFrmTarget::closeEvent(QCloseEvent* event)
     TimerUpdate->stop();
     ErasePatchFrame(SelectedPatchRow());
     if (isVisible())
-        wndSize->Save();
+        wndSize->Store();
     if (TargetMode())
         LeaveTargetMode();
     if (peers.showPpiLabel)

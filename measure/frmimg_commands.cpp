@@ -262,7 +262,7 @@ void TFrmImg::showEvent(QShowEvent* event)
 void TFrmImg::closeEvent(QCloseEvent* event)
 {
     if (isVisible())
-        wndSize->Save();
+        wndSize->Store();
     // Closing only hides the window; the next result shown brings it back.
     event->accept();
     HideImgWindow();

@@ -15,6 +15,7 @@
 #include "app/qavdata_registry.h"
 #include "app/startup.h"
 #include "app/veskwdwstate.h"
+#include "app/writefailure.h"
 #include "capture/capturetypes.h"
 #include "capture/capturewindow.h"
 #include "capture/videocapture.h"
@@ -35,8 +36,10 @@
 namespace {
 void writeFlag(const QString& name, bool on)
 {
-    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, name, on ? QStringLiteral("1") : QStringLiteral("0"),
-                  RegBinaryText);
+    StoreSetting([&] {
+        RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, name, on ? QStringLiteral("1") : QStringLiteral("0"),
+                      RegBinaryText);
+    });
 }
 
 // Events are handled between steps, except while the program ends because
@@ -88,7 +91,8 @@ void TfrmMain::Uninit()
     });
     steps.RunIf(QStringLiteral("VfW close"), QStringLiteral("VfW close OK"), [this] { return DestroyCapWnd(); });
     steps.Run(QStringLiteral("Flex.ini Color"), QString(), [this] {
-        if (!corvala::iniFile(INIFILE).writeInteger(QStringLiteral("Flex"), QStringLiteral("Color"), gActPlateType.Color))
+        if (!StoreIniSetting(corvala::iniFile(INIFILE), QStringLiteral("Flex"), QStringLiteral("Color"),
+                             QString::number(gActPlateType.Color)))
             throw std::runtime_error("Flex.ini cannot be written");
     });
     steps.Run(QStringLiteral("SaveImg"), QString(), [this] { writeFlag(QStringLiteral("SaveImg"), CheckSaveImg->isChecked()); });
@@ -146,7 +150,7 @@ bool TfrmMain::DestroyCapWnd()
 void TfrmMain::FormCloseQuery()
 {
     if (isVisible())
-        wndSize->Save();
+        wndSize->Store();
     Brightnesstimer->stop();
     Brightnesstimer->disconnect();
 }

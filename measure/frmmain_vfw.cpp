@@ -6,6 +6,7 @@
 #include "measure/frmmain.h"
 
 #include "app/containerform.h"
+#include "app/writefailure.h"
 #include "capture/capturewindow.h"
 #include "capture/videocapture.h"
 #include "measure/pumpwait.h"
@@ -69,7 +70,7 @@ void TfrmMain::InitVfWCam()
         if (connected >= 0)
             DeviceIndex = connected;
     }
-    corvala::iniFile(INIFILE).writeInteger(kFlex, QStringLiteral("Drvindex"), DeviceIndex);
+    StoreIniSetting(corvala::iniFile(INIFILE), kFlex, QStringLiteral("Drvindex"), QString::number(DeviceIndex));
     Live = false;
     ImageLoaded = false;
     gCameraReady = true;
