@@ -12,7 +12,6 @@
 #include "app/qavdata_registry.h"
 #include "app/qavdatadm.h"
 #include "app/windowtexts.h"
-#include "app/writefailure.h"
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/inifile.h"
@@ -42,9 +41,7 @@ void plainMessage(const QString& text)
 
 void writeLanguage(const QString& valueName, int language)
 {
-    StoreSetting([&] {
-        RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, valueName, QString::number(language), RegBinaryText);
-    });
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, valueName, QString::number(language), RegBinaryText);
 }
 
 QWidget* formNamed(const QString& name)

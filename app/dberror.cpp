@@ -35,13 +35,6 @@ struct ErrorBoxLogged {
     ErrorBoxLogged& operator=(const ErrorBoxLogged&) = delete;
 };
 
-// SQLite's own reason ("database or disk is full"), so a full disk can be told
-// from a damaged table.
-QString sqliteReason(const QSqlQuery& query)
-{
-    const QSqlError error = query.lastError();
-    return oneLine(error.databaseText().isEmpty() ? error.text() : error.databaseText());
-}
 }  // namespace
 
 void ShowErrorWithLogLine(const QString& dialogText, const QString& logText)
@@ -139,7 +132,7 @@ bool TDbOperation::exec(int step, QSqlQuery& query, const QString& sql, const QV
         QString statement;
         if (logStatement)
             statement = query.lastQuery().isEmpty() ? oneLine(sql) : DbStatementText(query);
-        failAt(step, statement, sqliteReason(query));
+        failAt(step, statement);
     }
     return ok;
 }
@@ -151,7 +144,7 @@ bool TDbOperation::execPrepared(int step, QSqlQuery& query, bool logStatement)
         return true;
     qWarning().noquote() << DbErrorDialogText(operationNumber, operationName, step) << '-'
                          << query.lastError().text();
-    failAt(step, logStatement ? DbStatementText(query) : QString(), sqliteReason(query));
+    failAt(step, logStatement ? DbStatementText(query) : QString());
     return false;
 }
 

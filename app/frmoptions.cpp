@@ -452,46 +452,50 @@ bool TFrmOptions::StoreSettings()
         CodeEdit->setFocus();
         return false;
     }
-    const QString company = MemoPrint->toPlainText();
-    if (const int error = corvala::writeFileAtomically(gAppDir + kCompanyFile, (company + QLatin1Char('\n')).toUtf8())) {
-        ReportWriteFailure(gAppDir + kCompanyFile, error);
-        return false;
-    }
-    if (!StoreIniValue(corvala::iniFile(IniPath()), QStringLiteral("Flex"), QStringLiteral("Pixelperinch334"),
-                       CodeEdit->text().trimmed(), {}))
-        return false;
-    // The registry's settings: a refusal is told once, the rest still applies.
-    StoreSetting([&] {
+    // A refusal stops the later steps and keeps the dialog open; it is told
+    // once, naming the file and the reason.
+    bool stored = false;
+    const bool registryTook = StoreSetting([&] {
+        const QString company = MemoPrint->toPlainText();
+        if (const int error = corvala::writeFileAtomically(gAppDir + kCompanyFile, (company + QLatin1Char('\n')).toUtf8())) {
+            ReportWriteFailure(gAppDir + kCompanyFile, error);
+            return;
+        }
         if (company != DefaultCompanyText())
             WriteSettingText(QStringLiteral("Company"), gAppDir + kCompanyFile);
         WriteSettingFlag(QStringLiteral("Custono"), !CheckCustoNo->isChecked());
         WriteSettingFlag(QStringLiteral("Orderno"), !CheckOrderNo->isChecked());
         WriteSettingFlag(QStringLiteral("ShowMarks"), !CheckIndication->isChecked());
         WriteSettingFlag(QStringLiteral("Metric"), cbMetric->currentIndex() == 1);
+
+        EnsureCurveColors();
+        StoreCurveColors(QavDataDm ? QavDataDm->db() : QSqlDatabase(), gCurveColors);
+        // The comparison's marks follow the box as each filled row is redrawn.
+        ApplyCurveColorsToComparison();
+
         WriteSettingFlag(QStringLiteral("CheckZero"), CheckZero->isChecked());
         WriteSettingFlag(QStringLiteral("CheckHundred"), CheckHundred->isChecked());
         WriteSettingFlag(QStringLiteral("ShareCustDB"), CheckShare->isChecked());
+        ProgramWindows& windows = Windows();
+        if (windows.frmMain)
+            windows.frmMain->InitCustDB();
+
         WriteSettingText(QStringLiteral("Columnvis"), ColumnVisText(gColumnVis));
+        if (windows.FrmGrid)
+            windows.FrmGrid->ApplyColumnVisibility();
+        if (auto* jobs = dynamic_cast<JobsWindow*>(windows.FrmOrders))
+            jobs->FillCombos(true);
+
+        gsDeviceSerial = eDeviceSerial->text();
+        if (!StoreIniValue(corvala::iniFile(IniPath()), QStringLiteral("Flex"), QStringLiteral("Pixelperinch334"),
+                           CodeEdit->text().trimmed(), {}))
+            return;
+        WriteDeviceTargetData(eDeviceSerial->text(), eTargetSerial->text(), eTargetDate->date());
+        if (auto* target = dynamic_cast<TargetHandOff*>(windows.FrmTarget))
+            target->ShowDeviceTargetData();
+        stored = true;
     });
-
-    EnsureCurveColors();
-    StoreCurveColors(QavDataDm ? QavDataDm->db() : QSqlDatabase(), gCurveColors);
-    // The comparison's marks follow the box as each filled row is redrawn.
-    ApplyCurveColorsToComparison();
-
-    ProgramWindows& windows = Windows();
-    if (windows.frmMain)
-        windows.frmMain->InitCustDB();
-    if (windows.FrmGrid)
-        windows.FrmGrid->ApplyColumnVisibility();
-    if (auto* jobs = dynamic_cast<JobsWindow*>(windows.FrmOrders))
-        jobs->FillCombos(true);
-
-    gsDeviceSerial = eDeviceSerial->text();
-    StoreSetting([&] { WriteDeviceTargetData(eDeviceSerial->text(), eTargetSerial->text(), eTargetDate->date()); });
-    if (auto* target = dynamic_cast<TargetHandOff*>(windows.FrmTarget))
-        target->ShowDeviceTargetData();
-    return true;
+    return registryTook && stored;
 }
 
 void TFrmOptions::ApplyCurveColorsToComparison()

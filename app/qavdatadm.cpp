@@ -200,18 +200,7 @@ QSqlDatabase TQavDataDm::db()
 
 QSqlDatabase TQavDataDm::dbCust()
 {
-    // Customers kept in the main database's own file go through its
-    // connection: that file is held in exclusive mode, which admits one.
-    if (QSqlDatabase::contains(kDbCustConnection) && QSqlDatabase::database(kDbCustConnection, false).isOpen())
-        return QSqlDatabase::database(kDbCustConnection, false);
-    if (customersInMainFile())
-        return db();
     return connection(kDbCustConnection);
-}
-
-bool TQavDataDm::customersInMainFile() const
-{
-    return QDir(folderOf(kDbCustConnection)).absolutePath() == QDir(folderOf(kDbConnection)).absolutePath();
 }
 
 QSqlDatabase TQavDataDm::dbLang()
@@ -275,18 +264,9 @@ bool TQavDataDm::connect(QSqlDatabase& database, const QString& name)
     QStringList pragmas{QStringLiteral("PRAGMA case_sensitive_like=ON")};
     if (!readOnly)
         pragmas.prepend(QStringLiteral("PRAGMA journal_mode=WAL"));
-    // The main file belongs to this one instance: held in exclusive mode, its
-    // write-ahead log keeps its index in memory instead of the shared-memory
-    // file, so a disk that refuses that file cannot end the program with a
-    // bus error. A shared customer folder stays open to the sibling program.
-    const bool mainFile = name == kDbConnection;
-    if (mainFile)
-        pragmas.prepend(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
     QString error;
     const bool ready = registerFunctions(database) && execAll(database, pragmas, &error)
-                       && createMissingTables(database, name, &error)
-                       && (!mainFile || !customersInMainFile()
-                           || createMissingTables(database, kDbCustConnection, &error));
+                       && createMissingTables(database, name, &error);
     if (!ready) {
         // A damaged or foreign file is never touched: the connection stays closed.
         qWarning().noquote() << "database" << database.databaseName() << "not usable:" << error;

@@ -62,8 +62,6 @@ public:
 
 private:
     QSqlDatabase connection(const QString& name);
-    // The customer folder is the data folder: dbCust is the main connection.
-    bool customersInMainFile() const;
     bool connect(QSqlDatabase& database, const QString& name);
 
     int busyTimeoutMs;

@@ -36,10 +36,12 @@
 namespace {
 void writeFlag(const QString& name, bool on)
 {
-    StoreSetting([&] {
-        RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, name, on ? QStringLiteral("1") : QStringLiteral("0"),
-                      RegBinaryText);
-    });
+    // Told once for the run; the shutdown's own log still names the step.
+    if (!StoreSetting([&] {
+            RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, name, on ? QStringLiteral("1") : QStringLiteral("0"),
+                          RegBinaryText);
+        }))
+        throw std::runtime_error("the registry cannot be written");
 }
 
 // Events are handled between steps, except while the program ends because

@@ -6,7 +6,6 @@
 #include "measure/frmmain.h"
 
 #include "app/containerform.h"
-#include "app/writefailure.h"
 #include "capture/capturewindow.h"
 #include "capture/videocapture.h"
 #include "measure/pumpwait.h"
@@ -70,7 +69,7 @@ void TfrmMain::InitVfWCam()
         if (connected >= 0)
             DeviceIndex = connected;
     }
-    StoreIniSetting(corvala::iniFile(INIFILE), kFlex, QStringLiteral("Drvindex"), QString::number(DeviceIndex));
+    corvala::iniFile(INIFILE).writeInteger(kFlex, QStringLiteral("Drvindex"), DeviceIndex);
     Live = false;
     ImageLoaded = false;
     gCameraReady = true;

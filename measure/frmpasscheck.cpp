@@ -5,7 +5,6 @@
 #include "app/globals.h"
 #include "app/langtext.h"
 #include "app/languageloader.h"
-#include "app/writefailure.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "platform/widgets/helpwindow.h"
@@ -137,16 +136,15 @@ void TfrmPassCheck::FormShow()
 
 void TfrmPassCheck::StoreValues()
 {
-    StoreSetting([this] { WriteDeviceTargetData(eDeviceSerial->text(), eTargetSerial->text(), eTargetDate->date()); });
+    try {
+        WriteDeviceTargetData(eDeviceSerial->text(), eTargetSerial->text(), eTargetDate->date());
+    } catch (const corvala::RegistryError& error) {
+        corvala::dialogs().error(error.message());
+    }
 }
 
 void TfrmPassCheck::done(int result)
 {
-    if (result == QDialog::Accepted && CalibrationCodeRefused(CodeText())) {
-        corvala::dialogs().error(CalibrationCodeRefusedText());
-        CodeEdit->setFocus();
-        return;
-    }
     StoreValues();
     QDialog::done(result);
 }

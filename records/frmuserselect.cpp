@@ -139,8 +139,8 @@ void TFrmUserSelect::btnOKClick()
         const QString name = cbUser->currentText();
         if (measuringWindow())
             measuringWindow()->SetOperatorName(name);
-        StoreSetting([&] { RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, QStringLiteral("User"), name, RegBinaryText); });
-        Done(mrOk);
+        if (StoreSetting([&] { RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, QStringLiteral("User"), name, RegBinaryText); }))
+            Done(mrOk);
     });
 }
 

@@ -27,6 +27,7 @@ struct Fixture {
     Fixture()
     {
         QDir().mkpath(paths::logDir());
+        QFile::remove(log.FileName);
         log.Load();
         Errlog = &log;
     }

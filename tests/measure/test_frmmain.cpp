@@ -272,29 +272,6 @@ TEST_F(MeasuringWindowTest, CalibrationCodeTypedIntoTheDialogIsStoredAndUsed)
     qputenv("CORVALAFLEXO_NONINTERACTIVE", "1");
 }
 
-// Zero, which the field lets through, would make every length infinite.
-TEST_F(MeasuringWindowTest, ACalibrationCodeOfZeroIsRefusedAndTheDialogStays)
-{
-    qunsetenv("CORVALAFLEXO_NONINTERACTIVE");
-    iniFile(flexPath()).writeString("Flex", "Pixelperinch334", "0");
-    bool stayedOpen = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<TfrmPassCheck*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        QTest::keyClicks(dialog->CodeEdit, "00000");
-        QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
-        stayedOpen = dialog->isVisible();
-        dialog->CodeEdit->clear();
-        QTest::keyClicks(dialog->CodeEdit, "4000");
-        QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
-    });
-    window->InitMeasData();
-    qputenv("CORVALAFLEXO_NONINTERACTIVE", "1");
-    EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(recorder.texts(), QStringList{"The calibration code must not be 0."});
-    EXPECT_EQ(window->Ppi, 4000);
-}
-
 // The calibration dialog opens during start-up while the splash stays on
 // top: it must belong to the splash and open above it, not behind it.
 TEST(CalibrationDialog, OpensAboveAWindowKeptOnTop)
