@@ -35,13 +35,17 @@ struct ErrorBoxLogged {
     ErrorBoxLogged& operator=(const ErrorBoxLogged&) = delete;
 };
 
-void showAndLog(const QString& dialogText, const QString& logText)
+}  // namespace
+
+void ShowErrorWithLogLine(const QString& dialogText, const QString& logText)
 {
-    AddToErrorLog(logText);
+    {
+        const QuietErrorLogFailures oneBox;
+        AddToErrorLog(oneLine(logText));
+    }
     const ErrorBoxLogged logged;
     corvala::dialogs().error(dialogText);
 }
-}  // namespace
 
 QString DbErrorDialogText(int number, const QString& name, int step)
 {
@@ -55,7 +59,7 @@ QString DbErrorLogText(int number, const QString& name, int step, const QString&
 
 void ReportDbError(int number, const QString& name, int step, const QString& statement)
 {
-    showAndLog(DbErrorDialogText(number, name, step), DbErrorLogText(number, name, step, statement));
+    ShowErrorWithLogLine(DbErrorDialogText(number, name, step), DbErrorLogText(number, name, step, statement));
 }
 
 QString DbStatementText(const QSqlQuery& query)
@@ -100,11 +104,14 @@ void TDbOperation::fail(const QString& statement)
     failAt(currentStep, statement);
 }
 
-void TDbOperation::failAt(int step, const QString& statement)
+void TDbOperation::failAt(int step, const QString& statement, const QString& reason)
 {
     currentStep = step;
     hasFailed = true;
-    showAndLog(DbErrorDialogText(operationNumber, operationName, step), logLine(step, statement));
+    QString line = logLine(step, statement);
+    if (!reason.isEmpty())
+        line += QStringLiteral(" - ") + reason;
+    ShowErrorWithLogLine(DbErrorDialogText(operationNumber, operationName, step), line);
     if (ending)
         corvala::requestProgramEnd();
 }

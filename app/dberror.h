@@ -26,6 +26,10 @@ QString DbErrorLogText(int number, const QString& name, int step, const QString&
 // Shows the dialog and adds the log line (when the error log exists).
 void ReportDbError(int number, const QString& name, int step, const QString& statement = {});
 
+// Shows an error box whose line `logText` the error log receives in its place
+// (the start-up's logging of boxes does not add it a second time).
+void ShowErrorWithLogLine(const QString& dialogText, const QString& logText);
+
 // A statement for the log: its text with the bound values behind it, on one line.
 QString DbStatementText(const QSqlQuery& query);
 
@@ -44,9 +48,10 @@ public:
     void setStep(int step) { currentStep = step; }
     int step() const { return currentStep; }
 
-    // Reports the current step (or the given one) as failed.
+    // Reports the current step (or the given one) as failed; `reason` (the
+    // database's own message) ends the log line.
     void fail(const QString& statement = {});
-    void failAt(int step, const QString& statement = {});
+    void failAt(int step, const QString& statement = {}, const QString& reason = {});
 
     // Runs one statement as step `step`; reports and returns false when it fails.
     // With `logStatement` the failed statement (and its values) joins the log line.

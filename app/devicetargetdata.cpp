@@ -1,10 +1,12 @@
 #include "app/devicetargetdata.h"
 
+#include "app/langtext.h"
 #include "app/qavdata_registry.h"
 #include "app/valuetexts.h"
 
 #include <QVariant>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -39,4 +41,15 @@ void WriteDeviceTargetData(const QString& deviceSerial, const QString& targetSer
     RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, kTargetSerial, targetSerial, RegText);
     RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, kTargetDate, StoredExpiryText(expiry), RegText);
     RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, kDeviceSerial, deviceSerial, RegText);
+}
+
+bool CalibrationCodeRefused(const QString& text)
+{
+    const QString code = text.trimmed();
+    return !code.isEmpty() && std::all_of(code.begin(), code.end(), [](QChar c) { return c == QLatin1Char('0'); });
+}
+
+QString CalibrationCodeRefusedText()
+{
+    return LangTextOr(696, "The calibration code must not be 0.");
 }

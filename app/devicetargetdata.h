@@ -31,6 +31,13 @@ DeviceTargetData ReadDeviceTargetData();
 // system's message when the registry cannot be written.
 void WriteDeviceTargetData(const QString& deviceSerial, const QString& targetSerial, const QDate& expiry);
 
+// A calibration code of only zeros ("0", "00000": the input masks let them
+// through) would make every length infinite and is refused; an empty code
+// takes the default instead and is no refusal.
+bool CalibrationCodeRefused(const QString& text);
+// "The calibration code must not be 0." in the loaded language.
+QString CalibrationCodeRefusedText();
+
 // The target has expired: `now` lies after its expiry.
 inline bool TargetExpired(const QDateTime& expiry, const QDateTime& now = QDateTime::currentDateTime())
 {

@@ -10,6 +10,7 @@
 #include "app/qavdatadm.h"
 #include "app/reportlogo.h"
 #include "app/valuetexts.h"
+#include "app/writefailure.h"
 #include "platform/atomicfile.h"
 #include "platform/bmpfile.h"
 #include "platform/dialogs.h"
@@ -70,10 +71,6 @@ void ReportLoadImageError()
     ReportDbError(kLoadImageError, QStringLiteral("Load image"), 1);
 }
 
-void ShowRegistryError(const corvala::RegistryError& error)
-{
-    corvala::dialogs().error(error.message());
-}
 }  // namespace
 
 TFrmOptions::TFrmOptions(QWidget* parent) : TModalForm(parent)
@@ -439,25 +436,17 @@ void TFrmOptions::btnUploadClick()
         ShowLogo(*uploaded.picture);
     gHasLogo = true;
     const QString saved = gAppDir + kLogoFile;
-    if (corvala::WriteBmpFile(saved, logo)) {
-        ReportLoadImageError();
+    if (const int error = corvala::writeFileAtomically(saved, corvala::EncodeBmp(logo))) {
+        ReportWriteFailure(saved, error);
         return;
     }
-    try {
-        WriteSettingText(QStringLiteral("Imglogo"), saved);
-    } catch (const corvala::RegistryError& error) {
-        ShowRegistryError(error);
-    }
+    StoreSetting([&] { WriteSettingText(QStringLiteral("Imglogo"), saved); });
 }
 
 void TFrmOptions::btnClearImgClick()
 {
-    try {
-        WriteSettingText(QStringLiteral("Imglogo"), kNoLogo);
-    } catch (const corvala::RegistryError& error) {
-        ShowRegistryError(error);
+    if (!StoreSetting([] { WriteSettingText(QStringLiteral("Imglogo"), kNoLogo); }))
         return;
-    }
     ShowLogo(ClearedLogo());
     gHasLogo = false;
 }
@@ -466,11 +455,19 @@ void TFrmOptions::btnClearImgClick()
 
 bool TFrmOptions::StoreSettings()
 {
-    try {
+    if (CalibrationCodeRefused(CodeEdit->text())) {
+        corvala::dialogs().error(CalibrationCodeRefusedText());
+        CodeEdit->setFocus();
+        return false;
+    }
+    // A refusal stops the later steps and keeps the dialog open; it is told
+    // once, naming the file and the reason.
+    bool stored = false;
+    const bool registryTook = StoreSetting([&] {
         const QString company = MemoPrint->toPlainText();
         if (const int error = corvala::writeFileAtomically(gAppDir + kCompanyFile, (company + QLatin1Char('\n')).toUtf8())) {
-            corvala::dialogs().error(corvala::systemErrorText(error));
-            return false;
+            ReportWriteFailure(gAppDir + kCompanyFile, error);
+            return;
         }
         if (company != DefaultCompanyText())
             WriteSettingText(QStringLiteral("Company"), gAppDir + kCompanyFile);
@@ -498,19 +495,15 @@ bool TFrmOptions::StoreSettings()
             jobs->FillCombos(true);
 
         gsDeviceSerial = eDeviceSerial->text();
-        if (!corvala::iniFile(IniPath()).writeString(QStringLiteral("Flex"), QStringLiteral("Pixelperinch334"),
-                                                      CodeEdit->text().trimmed())) {
-            corvala::dialogs().error(QStringLiteral("%1 cannot be written.").arg(IniPath()));
-            return false;
-        }
+        if (!StoreIniValue(corvala::iniFile(IniPath()), QStringLiteral("Flex"), QStringLiteral("Pixelperinch334"),
+                           CodeEdit->text().trimmed(), {}))
+            return;
         WriteDeviceTargetData(eDeviceSerial->text(), eTargetSerial->text(), eTargetDate->date());
         if (auto* target = dynamic_cast<TargetHandOff*>(windows.FrmTarget))
             target->ShowDeviceTargetData();
-    } catch (const corvala::RegistryError& error) {
-        ShowRegistryError(error);
-        return false;
-    }
-    return true;
+        stored = true;
+    });
+    return registryTook && stored;
 }
 
 void TFrmOptions::ApplyCurveColorsToComparison()

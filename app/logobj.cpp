@@ -3,6 +3,7 @@
 #include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/programpaths.h"
+#include "platform/startuplog.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,8 @@
 TLog* Errlog = nullptr;
 
 namespace {
+int quietSaveFailures = 0;
+
 void plainMessage(const QString& text)
 {
     corvala::dialogs().message(corvala::DialogIcon::None, corvala::defaultDialogCaption(), text,
@@ -98,7 +101,9 @@ void TLog::Add(const QString& text)
 {
     const qint64 number = Lines.size() + 1;
     Lines.append(QString::number(number) + QLatin1Char('\t') + TimeStamp() + QLatin1Char('\t') + text);
-    Save();
+    // A line the log's file refuses is not lost: the start-up log keeps it.
+    if (!Save())
+        corvala::startupLog().add(QFileInfo(FileName).fileName() + QStringLiteral(": ") + text);
     if (LimitOn && number > 2 * static_cast<qint64>(MaxLines))
         Trim(MaxLines);
 }
@@ -107,7 +112,8 @@ bool TLog::Save()
 {
     if (writeWholeFile(FileName, Lines))
         return true;
-    plainMessage(QStringLiteral("Could not save %1!").arg(FileName));
+    if (quietSaveFailures == 0)
+        plainMessage(QStringLiteral("Could not save %1!").arg(FileName));
     return false;
 }
 
@@ -174,6 +180,16 @@ void TLog::Renumber(QStringList& lines)
         // again replaces the number instead of piling up digits.
         line = tab < 0 ? number + QLatin1Char('\t') + line : number + line.mid(tab);
     }
+}
+
+QuietErrorLogFailures::QuietErrorLogFailures()
+{
+    ++quietSaveFailures;
+}
+
+QuietErrorLogFailures::~QuietErrorLogFailures()
+{
+    --quietSaveFailures;
 }
 
 namespace {

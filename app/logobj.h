@@ -52,6 +52,17 @@ private:
 // the measuring window's start-up and freed at its shutdown; null otherwise.
 extern TLog* Errlog;
 
+// While it lives, an error log that cannot save shows no box of its own: the
+// box being shown already tells the user (a refused write, a failed step),
+// and the line reaches the start-up log "log.txt" instead.
+class QuietErrorLogFailures {
+public:
+    QuietErrorLogFailures();
+    ~QuietErrorLogFailures();
+    QuietErrorLogFailures(const QuietErrorLogFailures&) = delete;
+    QuietErrorLogFailures& operator=(const QuietErrorLogFailures&) = delete;
+};
+
 // Adds a line to the error log. Before the log is open (the start-up reads
 // the language, the target reference and the settings first) the line waits
 // and reaches the log when it opens, so no error of the start-up is lost.

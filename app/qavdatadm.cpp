@@ -343,6 +343,25 @@ QString DatabaseFileProblem(const QString& file)
     return QStringLiteral("The database %1 cannot be opened: %2.").arg(QDir::toNativeSeparators(file), problem);
 }
 
+QString LanguageFile()
+{
+    return QDir(corvala::paths::languageDir()).filePath(kLanguageFileName);
+}
+
+QString LanguageFileProblem(const QString& file)
+{
+    if (!QFileInfo::exists(file))
+        return {};
+    QString problem;
+    if (QFile readable(file); !readable.open(QIODevice::ReadOnly))
+        problem = QStringLiteral("it cannot be read (%1)").arg(readable.errorString());
+    else
+        problem = sqliteProblem(file);
+    if (problem.isEmpty())
+        return {};
+    return QStringLiteral("The database %1 cannot be opened: %2.").arg(QDir::toNativeSeparators(file), problem);
+}
+
 bool TQavDataDm::UpgradeCustomerTable(QString* error)
 {
     QSqlDatabase database = dbCust();

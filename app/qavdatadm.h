@@ -75,6 +75,11 @@ QString MainDatabaseFile();
 // readable or not writable), as the one line told to the user; empty when it
 // can be used or does not exist yet (it is made on first use). Only reads it.
 QString DatabaseFileProblem(const QString& file);
+// The language table's file (read only, never written).
+QString LanguageFile();
+// Why the language table `file` cannot be read (damaged, cut short, not a
+// database), in the form of DatabaseFileProblem; empty when it can be read.
+QString LanguageFileProblem(const QString& file);
 
 // What the customer-folder choice decides, from the sibling product's folder
 // (registry "prgdir" under Software\tolvane\Corvala) and ShareCustDB.

@@ -2,6 +2,7 @@
 
 #include "app/programwindows.h"
 #include "app/qavdata_registry.h"
+#include "app/writefailure.h"
 #include "platform/startuplog.h"
 
 #include <QWidget>
@@ -58,14 +59,21 @@ void WriteShutdownViews(bool resultsTableShown, bool advancedSettingsShown, cons
     const std::pair<const char*, bool> views[] = {{"View0", resultsTableShown},
                                                   {"View1", advancedSettingsShown}};
     for (const auto& [name, shown] : views) {
-        try {
-            RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, QString::fromLatin1(name), flag(shown),
-                          RegBinaryText);
-        } catch (const corvala::RegistryError& e) {
-            // The views are a convenience for the next start; losing them must
-            // not stop the program from releasing the camera and its files.
-            log.add(QStringLiteral("%1 not written: %2").arg(QString::fromLatin1(name), e.message()));
-        }
+        // The views are a convenience for the next start; losing them must
+        // not stop the program from releasing the camera and its files.
+        const QString valueName = QString::fromLatin1(name);
+        const QString text = flag(shown);
+        QString reason;
+        const bool stored = StoreSetting([&valueName, &text, &reason] {
+            try {
+                RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, valueName, text, RegBinaryText);
+            } catch (const corvala::RegistryError& e) {
+                reason = e.message();
+                throw;
+            }
+        });
+        if (!stored)
+            log.add(QStringLiteral("%1 not written: %2").arg(valueName, reason));
     }
 }
 

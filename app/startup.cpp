@@ -125,6 +125,10 @@ StartupOutcome RunEarlyStartup(StartupLog& log, SingleInstanceGuard& guard)
         dialogs().error(QStringLiteral("Cannot create log file!!!"));
         return {false, 0};
     }
+    // This is the only instance: a registry write it finds unfinished was cut
+    // short by a killed run, and its temporary file is of no use to anyone.
+    for (const RegRoot root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER})
+        registryFile(root).removeStaleTemporaries();
     if (!paths::fileExistsNoCase(paths::languageDir(), QStringLiteral("l1.db"))) {
         guard.release();
         dialogs().error(QStringLiteral("Data not found!!!"));
@@ -140,8 +144,12 @@ StartupOutcome RunEarlyStartup(StartupLog& log, SingleInstanceGuard& guard)
         return {false, 1};
     }
     // One clear box for a database that cannot be used, rather than a box
-    // for every window's query that fails on it.
-    if (const QString problem = DatabaseFileProblem(MainDatabaseFile()); !problem.isEmpty()) {
+    // for every window's query that fails on it; the language table first,
+    // which the very first window reads.
+    QString problem = LanguageFileProblem(LanguageFile());
+    if (problem.isEmpty())
+        problem = DatabaseFileProblem(MainDatabaseFile());
+    if (!problem.isEmpty()) {
         log.add(problem);
         AddToErrorLog(problem);
         WriteWaitingErrorLinesBeforeEnd();

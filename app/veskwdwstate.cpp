@@ -2,7 +2,7 @@
 
 #include "app/formbase.h"
 #include "app/qavdata_registry.h"
-#include "platform/eventguard.h"
+#include "app/writefailure.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -148,7 +148,12 @@ void TVeskCustomWdwState::FirstShowing()
 void TVeskCustomWdwState::WindowDestroying()
 {
     if (AutoSaveRestore && shown)
-        corvala::runGuarded([this] { Save(); });
+        Store();
+}
+
+void TVeskCustomWdwState::Store()
+{
+    StoreSetting([this] { Save(); });
 }
 
 void TVeskCustomWdwState::ApplyState(int state)

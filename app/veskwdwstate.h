@@ -71,8 +71,11 @@ public:
     // within the window's limits.
     void Restore();
     // Stores the form's current placement; nothing while the form was never
-    // shown (it has no placement of its own yet).
+    // shown (it has no placement of its own yet). Throws corvala::RegistryError.
     void Save();
+    // Save for the windows: a placement the registry refuses is told
+    // (StoreSetting) and the window goes on as it stands.
+    void Store();
 
     TForm* Form() const { return form; }
     bool Shown() const { return shown; }

@@ -278,6 +278,8 @@ void TFrmCurve::SaveCurve()
     const int row = gEditorLoadedRow;
     if (row < 1 || !RowHasCurveId(row))
         return;
+    // An earlier "Record saved" must not stand for a save that fails.
+    SetStatusText(0, QString());
     CurvePointRows rows = ShownPoints();
     CompactPoints(rows, defaultTolerance(&TFrmCurveInsert::eTolp), defaultTolerance(&TFrmCurveInsert::eToln));
     ShowPoints(rows);

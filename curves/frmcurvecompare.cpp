@@ -191,7 +191,7 @@ QWidget* TFrmCurveCompare::CreateSidePanel()
 
 void TFrmCurveCompare::SavePlacement()
 {
-    VeskRegWdwState1->Save();
+    VeskRegWdwState1->Store();
 }
 
 void TFrmCurveCompare::RestorePlacement()

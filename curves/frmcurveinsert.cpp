@@ -3,6 +3,7 @@
 #include "app/langtext.h"
 #include "app/qavregedit.h"
 #include "app/tonevalues.h"
+#include "app/writefailure.h"
 #include "curves/curvepoints.h"
 #include "curves/curvedialogparts.h"
 #include "curves/frmcurve.h"
@@ -150,7 +151,9 @@ void TFrmCurveInsert::btnOKClick()
     NormalizeTolerances(tolp, toln);
     eTolp->setText(tolp);
     eToln->setText(toln);
-    eTolp->SaveTextToRegistry();
-    eToln->SaveTextToRegistry();
+    StoreSetting([this] {
+        eTolp->SaveTextToRegistry();
+        eToln->SaveTextToRegistry();
+    });
     Done(mrOk);
 }

@@ -84,7 +84,7 @@ void TfrmCurveMeas::ShowNoJob(const QString& text)
 
 void TfrmCurveMeas::SavePlacement()
 {
-    wndSize->Save();
+    wndSize->Store();
 }
 
 void TfrmCurveMeas::RestorePlacement()

@@ -385,7 +385,7 @@ void TFrmTarget::closeEvent(QCloseEvent* event)
     ErasePatchFrame(SelectedPatchRow());
     // A child lying as an icon is shown too: its placement is stored.
     if (ScreenWindow()->isVisible())
-        wndSize->Save();
+        wndSize->Store();
     if (TargetMode())
         LeaveTargetMode();
     if (peers.showPpiLabel)

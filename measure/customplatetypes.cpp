@@ -42,14 +42,17 @@ std::uint16_t StoredCriteriaMask(const TPlateType& settings)
     return std::uint16_t(CriteriaBits(settings) | (settings.Thresholding2 ? kSecondThresholdingBit : 0u));
 }
 
-void WriteCustomType(corvala::IniFile& flexIni, int row, const QString& name, const TPlateType& settings)
+bool WriteCustomType(corvala::IniFile& flexIni, int row, const QString& name, const TPlateType& settings)
 {
     const QString section = customSection(row);
-    flexIni.writeString(section, QStringLiteral("Name"), name);
-    flexIni.writeString(section, QStringLiteral("Algorithmus"), QString::number(StoredCriteriaMask(settings)));
-    if (settings.Color >= 0 && settings.Color <= kAutoColor)
-        flexIni.writeInteger(section, QStringLiteral("Color"), settings.Color);
-    flexIni.writeInteger(section, QStringLiteral("Fuzzy"), settings.Fuzzy);
+    // The first refused value ends the store: the file refuses the others too.
+    if (!flexIni.writeString(section, QStringLiteral("Name"), name)
+        || !flexIni.writeString(section, QStringLiteral("Algorithmus"), QString::number(StoredCriteriaMask(settings))))
+        return false;
+    if (settings.Color >= 0 && settings.Color <= kAutoColor
+        && !flexIni.writeInteger(section, QStringLiteral("Color"), settings.Color))
+        return false;
+    return flexIni.writeInteger(section, QStringLiteral("Fuzzy"), settings.Fuzzy);
 }
 
 bool IsNameUnique(const QStringList& names, int row, const QString& name)

@@ -29,8 +29,9 @@ TPlateType ReadCustomType(const corvala::IniFile& flexIni, int row);
 
 // Writes `Name`, `Algorithmus` (the criteria mask, bit 15 the second
 // thresholding, as a decimal text), `Color` (only when one is chosen, 0..4)
-// and `Fuzzy` into section "Custom" + (row + 1).
-void WriteCustomType(corvala::IniFile& flexIni, int row, const QString& name, const TPlateType& settings);
+// and `Fuzzy` into section "Custom" + (row + 1). False when the file refused
+// a value (IniFile::lastWriteError tells why).
+bool WriteCustomType(corvala::IniFile& flexIni, int row, const QString& name, const TPlateType& settings);
 
 // The criteria mask as the sections store it.
 std::uint16_t StoredCriteriaMask(const TPlateType& settings);

@@ -59,7 +59,7 @@ TFrmActSettings::~TFrmActSettings()
 
 void TFrmActSettings::SavePlacement()
 {
-    wndSize->Save();
+    wndSize->Store();
 }
 
 void TFrmActSettings::RestorePlacement()

@@ -236,7 +236,7 @@ void TFrmImg::CreateReportLabels()
 
 void TFrmImg::SavePlacement()
 {
-    wndSize->Save();
+    wndSize->Store();
 }
 
 void TFrmImg::RestorePlacement()

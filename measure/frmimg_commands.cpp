@@ -263,7 +263,7 @@ void TFrmImg::closeEvent(QCloseEvent* event)
 {
     // A child lying as an icon is shown too: its placement is stored.
     if (ScreenWindow()->isVisible())
-        wndSize->Save();
+        wndSize->Store();
     // Closing only hides the window; the next result shown brings it back.
     event->accept();
     HideImgWindow();

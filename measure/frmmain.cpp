@@ -15,6 +15,7 @@
 #include "app/startup.h"
 #include "app/valuetexts.h"
 #include "app/veskwdwstate.h"
+#include "app/writefailure.h"
 #include "capture/capturetypes.h"
 #include "capture/frmdriver.h"
 #include "capture/frmformat.h"
@@ -197,11 +198,7 @@ bool TfrmMain::InitMainWindow()
 
 bool TfrmMain::InitGlobals()
 {
-    try {
-        WriteProgramInfo(kRegProgramName);
-    } catch (const corvala::RegistryError& error) {
-        corvala::dialogs().error(error.message());
-    }
+    StoreSetting([] { WriteProgramInfo(kRegProgramName); });
     gsDeviceName = QStringLiteral("Mardel 334");
     gslJobId.clear();
     gslCurveId.clear();
@@ -274,10 +271,15 @@ bool TfrmMain::AskCalibration()
     TfrmPassCheck dialog(this);
     if (dialog.ShowModal() != 1)
         return false;
-    // Read back with 10000 as the default: an empty code still starts the program.
-    corvala::IniFile& flex = corvala::iniFile(INIFILE);
-    flex.writeString(QStringLiteral("Flex"), QStringLiteral("Pixelperinch334"), dialog.CodeText());
-    Ppi = flex.readInteger(QStringLiteral("Flex"), QStringLiteral("Pixelperinch334"), 10000);
+    // Read as it would read back, with 10000 as the default: an empty code
+    // still starts the program. A Flex.ini that refuses the code does not
+    // change the code measured with in this run; it is asked for again at the
+    // next start.
+    Ppi = corvala::privateProfileInteger(dialog.CodeText().trimmed(), 10000);
+    StoreIniValue(corvala::iniFile(INIFILE), QStringLiteral("Flex"), QStringLiteral("Pixelperinch334"),
+                  dialog.CodeText(),
+                  LangTextOr(692, "The calibration code is used until the program ends; it will be asked for "
+                                  "again at the next start."));
     return true;
 }
 
@@ -318,8 +320,10 @@ void TfrmMain::SelectCustDBPath()
         return;
     gsCustDBPath = choice.custDbPath;
     if (choice.writeShareOff)
-        RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, QStringLiteral("ShareCustDB"), QStringLiteral("0"),
-                      RegBinaryText);
+        StoreSetting([] {
+            RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, QStringLiteral("ShareCustDB"), QStringLiteral("0"),
+                          RegBinaryText);
+        });
     if (Windows().FrmOptions)
         Windows().FrmOptions->SetShareCustDB(choice.shareTicked, choice.shareEnabled);
 }
@@ -331,7 +335,7 @@ void TfrmMain::LoadCustomPlateNames()
 
 void TfrmMain::SetExpertMode(bool on)
 {
-    WriteExpertMode(on);
+    StoreSetting([on] { WriteExpertMode(on); });
     gExpert = on;
     PanelExpert->setVisible(on);
     ImgMore->setPixmap(QPixmap::fromImage(BitmListMore[on ? 1 : 0]));
@@ -391,7 +395,7 @@ void TfrmMain::FillPicture(QRgb colour)
 
 void TfrmMain::SavePlacement()
 {
-    wndSize->Save();
+    wndSize->Store();
 }
 
 void TfrmMain::RestorePlacement()

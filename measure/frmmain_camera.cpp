@@ -8,6 +8,7 @@
 #include "analysis/analysisrecords.h"
 #include "app/langtext.h"
 #include "app/measuringglobals.h"
+#include "app/writefailure.h"
 #include "capture/capturedevices.h"
 #include "capture/directxgate.h"
 #include "capture/frmdriver.h"
@@ -137,7 +138,7 @@ void TfrmMain::StartCamera()
         const CaptureDeviceChoice choice = ChooseCaptureDevice(ItemsOf(devices), DeviceIndex, gsCamera);
         if (choice.searched) {
             gsCamera = choice.camera;
-            flex.writeString(kFlex, QStringLiteral("Camera"), gsCamera);
+            StoreIniSetting(flex, kFlex, QStringLiteral("Camera"), gsCamera);
             DeviceIndex = choice.index;
         }
         plateTypes.SetCameraName(gsCamera);
@@ -147,7 +148,7 @@ void TfrmMain::StartCamera()
             CamInit(DeviceIndex, row.Exposure, row.Register0, row.Register1, row.Register2);
         }
     }
-    flex.writeInteger(kFlex, QStringLiteral("Drvindex"), DeviceIndex);
+    StoreIniSetting(flex, kFlex, QStringLiteral("Drvindex"), QString::number(DeviceIndex));
 
     gCap->GetConfig(gGraphConfig);
     gGraphConfig->VideoDevice = devices.currentText();
@@ -266,9 +267,9 @@ void TfrmMain::SelectVideoDevice()
         return;
     const int chosen = devices.currentIndex();
     corvala::IniFile& flex = corvala::iniFile(INIFILE);
-    flex.writeInteger(kFlex, QStringLiteral("Drvindex"), chosen);
+    StoreIniSetting(flex, kFlex, QStringLiteral("Drvindex"), QString::number(chosen));
     gsCamera = devices.itemText(chosen);
-    flex.writeString(kFlex, QStringLiteral("Camera"), gsCamera);
+    StoreIniSetting(flex, kFlex, QStringLiteral("Camera"), gsCamera);
     plateTypes.SetCameraName(gsCamera);
     DeviceIndex = chosen;
     InitCam();
@@ -298,7 +299,7 @@ bool TfrmMain::IsUsableImgFormat(int index)
 
 void TfrmMain::SaveImgFormat()
 {
-    corvala::iniFile(INIFILE).writeInteger(kFlex, QStringLiteral("ImgFormat"), gImgFormat);
+    StoreIniSetting(corvala::iniFile(INIFILE), kFlex, QStringLiteral("ImgFormat"), QString::number(gImgFormat));
 }
 
 void TfrmMain::SetImageFormat(int index)

@@ -8,10 +8,12 @@
 #include "app/globals.h"
 #include "app/kxbutton.h"
 #include "app/langtext.h"
+#include "app/writefailure.h"
 #include "capture/capturewindow.h"
 #include "capture/videocapture.h"
 #include "measure/pictureoverlay.h"
 #include "measure/picturecanvas.h"
+#include "platform/atomicfile.h"
 #include "platform/bmpfile.h"
 #include "platform/dialogs.h"
 
@@ -90,7 +92,7 @@ void TfrmMain::LoadImageFile()
     lastPictureFolder = QFileInfo(path).absolutePath();
     const corvala::BmpResult read = corvala::ReadBmpFile(path);
     if (read.picture.isNull()) {
-        corvala::dialogs().error(read.error);
+        corvala::dialogs().error(ReadFailureText(path, read.error));
         return;
     }
     ShowPictureForAnalysis(read.picture);
@@ -119,10 +121,10 @@ void TfrmMain::SaveImageFile()
     if (chosen.isEmpty())
         return;
     const QString name = BitmapSaveName(chosen);
-    if (const std::optional<QString> error = corvala::WriteBmpFile(name, IBild)) {
+    if (const int error = corvala::writeFileAtomically(name, corvala::EncodeBmp(IBild))) {
         // A file that was not written names neither the picture nor the
         // folder the next dialog opens in.
-        corvala::dialogs().error(*error);
+        ReportWriteFailure(name, error);
         return;
     }
     lastSaveName = name;

@@ -15,6 +15,7 @@
 #include "app/qavdata_registry.h"
 #include "app/startup.h"
 #include "app/veskwdwstate.h"
+#include "app/writefailure.h"
 #include "capture/capturetypes.h"
 #include "capture/capturewindow.h"
 #include "capture/videocapture.h"
@@ -35,8 +36,12 @@
 namespace {
 void writeFlag(const QString& name, bool on)
 {
-    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, name, on ? QStringLiteral("1") : QStringLiteral("0"),
-                  RegBinaryText);
+    // Told once for the run; the shutdown's own log still names the step.
+    if (!StoreSetting([&] {
+            RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, name, on ? QStringLiteral("1") : QStringLiteral("0"),
+                          RegBinaryText);
+        }))
+        throw std::runtime_error("the registry cannot be written");
 }
 
 // Events are handled between steps, except while the program ends because
@@ -88,7 +93,8 @@ void TfrmMain::Uninit()
     });
     steps.RunIf(QStringLiteral("VfW close"), QStringLiteral("VfW close OK"), [this] { return DestroyCapWnd(); });
     steps.Run(QStringLiteral("Flex.ini Color"), QString(), [this] {
-        if (!corvala::iniFile(INIFILE).writeInteger(QStringLiteral("Flex"), QStringLiteral("Color"), gActPlateType.Color))
+        if (!StoreIniSetting(corvala::iniFile(INIFILE), QStringLiteral("Flex"), QStringLiteral("Color"),
+                             QString::number(gActPlateType.Color)))
             throw std::runtime_error("Flex.ini cannot be written");
     });
     steps.Run(QStringLiteral("SaveImg"), QString(), [this] { writeFlag(QStringLiteral("SaveImg"), CheckSaveImg->isChecked()); });
@@ -147,7 +153,7 @@ void TfrmMain::FormCloseQuery()
 {
     // A child lying as an icon is shown too: its placement is stored.
     if (ScreenWindow()->isVisible())
-        wndSize->Save();
+        wndSize->Store();
     Brightnesstimer->stop();
     Brightnesstimer->disconnect();
 }

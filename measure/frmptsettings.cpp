@@ -6,6 +6,7 @@
 #include "app/qavdata_registry.h"
 #include "app/veskwdwstate.h"
 #include "app/formbase.h"
+#include "app/writefailure.h"
 #include "measure/customplatetypes.h"
 #include "measure/frmmain.h"
 #include "measure/settingspages.h"
@@ -211,7 +212,7 @@ void TfrmPTSettings::ResetSettingsControls()
     PageSettings->ShowValues(DefaultCustomTypeSettings());
 }
 
-void TfrmPTSettings::SaveCustomType(int row, QString name, bool makeUnique)
+bool TfrmPTSettings::SaveCustomType(int row, QString name, bool makeUnique)
 {
     name = name.trimmed();
     if (name.isEmpty())
@@ -223,9 +224,14 @@ void TfrmPTSettings::SaveCustomType(int row, QString name, bool makeUnique)
     // operator's colour, fuzzy position and [Flex] Method as they are.
     const bool storesCurrentType = frmMain && frmMain->CurrentCustomType() == row;
     corvala::IniFile& flex = FlexIni();
-    if (storesCurrentType)
-        flex.writeInteger(QStringLiteral("Flex"), QStringLiteral("Method"), row + kFirstCustomRow);
-    WriteCustomType(flex, row, name, PageSettings->Values());
+    const bool stored =
+        (!storesCurrentType || flex.writeInteger(QStringLiteral("Flex"), QStringLiteral("Method"), row + kFirstCustomRow))
+        && WriteCustomType(flex, row, name, PageSettings->Values());
+    if (!stored) {
+        // The operator's edit stays on screen, Save stays offered.
+        ReportWriteFailure(flex.path(), flex.lastWriteError());
+        return false;
+    }
     if (frmMain) {
         // The measuring window re-applies its current type as it rebuilds the
         // combo; it must find the stored settings in the table rows.
@@ -239,6 +245,7 @@ void TfrmPTSettings::SaveCustomType(int row, QString name, bool makeUnique)
     currentTypeStored = currentTypeStored || storesCurrentType;
     btnOK->setEnabled(false);
     LoadCustomType(row);
+    return true;
 }
 
 bool TfrmPTSettings::IsNameUnique(int row, const QString& name) const
@@ -255,7 +262,8 @@ void TfrmPTSettings::MoveCustomType(int source, int target)
 
 void TfrmPTSettings::ClearCustomType(int row)
 {
-    SaveCustomType(row, QString(), true);
+    if (!SaveCustomType(row, QString(), true))
+        return;
     sgPlateType->setCell(0, row, QString());
     sgPlateType->update();
 }
@@ -312,15 +320,12 @@ void TfrmPTSettings::btnOKClick()
     const int row = SelectedRow();
     if (row < 0 || row >= kCustomTypeCount)
         return;
-    try {
+    // The page shown is a convenience: a refusal is told and the type still stored.
+    StoreSetting([this] {
         RegWriteValue(corvala::HKEY_LOCAL_MACHINE, kRegSettingsKey, kPageSettingsValue,
                       QString::number(PageSettings->currentIndex()), RegBinaryText);
-    } catch (const corvala::RegistryError& error) {
-        corvala::dialogs().error(error.message());
-        return;
-    }
-    SaveCustomType(row, CutSelectedCell(), true);
-    if (!frmMain)
+    });
+    if (!SaveCustomType(row, CutSelectedCell(), true) || !frmMain)
         return;
     frmMain->LoadCustomPlateNames();
     if (frmMain->cbPlateType->currentIndex() - kFirstCustomItem == row)

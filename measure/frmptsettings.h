@@ -49,7 +49,8 @@ public:
     void FormShow();
     void LoadCustomType(int row);
     void ResetSettingsControls();
-    void SaveCustomType(int row, QString name, bool makeUnique);
+    // False when Flex.ini refused it (told; the edit stays on screen).
+    bool SaveCustomType(int row, QString name, bool makeUnique);
     bool IsNameUnique(int row, const QString& name) const;
     void MoveCustomType(int source, int target);
     void ClearCustomType(int row);

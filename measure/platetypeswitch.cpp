@@ -4,6 +4,7 @@
 #include "measure/measuresettings.h"
 #include "measure/platetype.h"
 #include "platform/inifile.h"
+#include "app/writefailure.h"
 
 using corvala::PlateTypeTable;
 using corvala::TPlatetype;
@@ -119,7 +120,7 @@ void PlateTypeSwitch::writeMethod(int row)
     corvala::IniFile& flexIni = corvala::iniFile(flexIniPath);
     if (!methodWritable || ReadPlateTypeMethod(flexIni) == row)
         return;
-    flexIni.writeInteger(QStringLiteral("Flex"), QStringLiteral("Method"), row);
+    StoreIniSetting(flexIni, QStringLiteral("Flex"), QStringLiteral("Method"), QString::number(row));
 }
 
 void PlateTypeSwitch::programCameraWhenAsked(bool programCamera)

@@ -1,8 +1,10 @@
 #include "platform/atomicfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -131,6 +133,26 @@ int writeFileAtomically(const QString& path, const QByteArray& contents)
     if (error)
         ::unlink(temp.constData());
     return error;
+}
+
+void removeStaleTemporaryFiles(const QString& path)
+{
+    const QFileInfo info(path);
+    QDir folder = info.absoluteDir();
+    if (!folder.exists())
+        return;
+    FileUpdateLock lock(path);
+    // The names mkostemp gives: "<file>.XXXXXX", six letters or digits.
+    const QString prefix = info.fileName() + QLatin1Char('.');
+    const QStringList candidates = folder.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : candidates) {
+        const QString tail = name.mid(prefix.size());
+        const bool temporary = std::all_of(tail.begin(), tail.end(), [](QChar c) {
+            return c.isLetterOrNumber() && c.unicode() < 128;
+        });
+        if (temporary)
+            folder.remove(name);
+    }
 }
 
 FileUpdateLock::FileUpdateLock(const QString& filePath)

@@ -42,6 +42,11 @@ int writeAll(int fd, const QByteArray& data);
 // previous file is untouched.
 int writeFileAtomically(const QString& path, const QByteArray& contents);
 
+// Removes the temporary files that writes of `path` which never finished (the
+// process killed between writing and renaming) left beside it. Taken under
+// the folder's update lock, so no write in progress loses its file.
+void removeStaleTemporaryFiles(const QString& path);
+
 // 0 when `path` can be written now (its folder exists and is writable), else
 // the errno a write would fail with. Honours the injected fault below.
 int probeWritable(const QString& path);

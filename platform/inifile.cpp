@@ -226,6 +226,7 @@ struct IniFile::Cache {
     FileStamp stamp;
     std::vector<IniLine> lines;
     bool loaded = false;
+    int writeError = 0;
 
     void refresh(const QString& path)
     {
@@ -289,17 +290,29 @@ bool IniFile::sectionExists(const QString& section) const
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
+    std::lock_guard guard(cache->mutex);
+    cache->writeError = storeString(section, key, value);
+    return cache->writeError == 0;
+}
+
+int IniFile::lastWriteError() const
+{
+    std::lock_guard guard(cache->mutex);
+    return cache->writeError;
+}
+
+int IniFile::storeString(const QString& section, const QString& key, const QString& value)
+{
     QString oneLine = value;
     oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
 
-    std::lock_guard guard(cache->mutex);
     if (!QFileInfo(QFileInfo(filePath).absolutePath()).isDir())
-        return false;
+        return ENOENT;
     FileUpdateLock lock(filePath);
     const FileStamp stamp = FileStamp::of(filePath);
     const FileRead read = readWholeFile(filePath);
     if (read.error && read.error != ENOENT)
-        return false;  // never overwrite what cannot be read
+        return read.error;  // never overwrite what cannot be read
     ParsedIni parsed = read.error ? ParsedIni{} : parseIni(read.contents);
     std::vector<IniLine>& lines = parsed.lines;
     cache->lines = lines;
@@ -309,13 +322,13 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     // A value that reads back as it reads now leaves the file alone.
     const IniLine* present = findEntry(lines, section, key);
     if (present && present->value == classify(key.trimmed() + QLatin1Char('=') + oneLine).value)
-        return true;
+        return 0;
     setEntry(lines, section, key, oneLine);
-    if (writeFileAtomically(filePath, serializeIni(lines, parsed.format)) != 0)
-        return false;
+    if (const int error = writeFileAtomically(filePath, serializeIni(lines, parsed.format)))
+        return error;
     cache->lines = std::move(lines);
     cache->stamp = FileStamp::of(filePath);
-    return true;
+    return 0;
 }
 
 bool IniFile::writeInteger(const QString& section, const QString& key, int value)

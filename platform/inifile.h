@@ -49,10 +49,15 @@ public:
     // would split the line, become blanks.
     bool writeString(const QString& section, const QString& key, const QString& value);
     bool writeInteger(const QString& section, const QString& key, int value);
+    // The errno of the last write when it failed, 0 after one that succeeded.
+    int lastWriteError() const;
 
     struct Cache;
 
 private:
+    // The write itself, under the cache's lock: 0 or the errno that refused it.
+    int storeString(const QString& section, const QString& key, const QString& value);
+
     QString filePath;
     std::unique_ptr<Cache> cache;
 };

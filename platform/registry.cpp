@@ -60,14 +60,14 @@ QString registryBytesToText(const QByteArray& bytes)
 
 // ---------------------------------------------------------------- errors
 
-RegistryError::RegistryError(int code, const QString& message)
-    : std::runtime_error(message.toStdString()), errorCode(code)
+RegistryError::RegistryError(int code, const QString& message, QString file)
+    : std::runtime_error(message.toStdString()), errorCode(code), filePath(std::move(file))
 {
 }
 
-RegistryError RegistryError::fromErrno(int error)
+RegistryError RegistryError::fromErrno(int error, const QString& file)
 {
-    return RegistryError(error, systemErrorText(error));
+    return RegistryError(error, systemErrorText(error), file);
 }
 
 RegistryError RegistryError::cantWrite()
@@ -167,7 +167,7 @@ void keepDamagedFile(const QString& path, const QByteArray& contents)
     if (!copy)
         return;
     if (const int error = writeFileAtomically(*copy, contents))
-        throw RegistryError::fromErrno(error);
+        throw RegistryError::fromErrno(error, *copy);
     DamageReports& reports = damageReports();
     std::lock_guard guard(reports.mutex);
     reports.pending << QStringLiteral("Registry file %1 has lines that cannot be read; they are left out. "
@@ -271,7 +271,7 @@ auto applyChange(RegistryFile::Cache& cache, const QString& path, RegRoot root, 
     std::lock_guard guard(cache.mutex);
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        throw RegistryError::fromErrno(errno ? errno : EACCES);
+        throw RegistryError::fromErrno(errno ? errno : EACCES, path);
     FileUpdateLock lock(path);
     const FileStamp stamp = FileStamp::of(path);
     // The file as this store last read or wrote it needs no reading again:
@@ -279,7 +279,7 @@ auto applyChange(RegistryFile::Cache& cache, const QString& path, RegRoot root, 
     if (!cache.loaded || !(stamp == cache.stamp) || cache.linesLeftOut) {
         const FileRead read = readWholeFile(path);
         if (read.error && read.error != ENOENT)
-            throw RegistryError::fromErrno(read.error);  // never overwrite what cannot be read
+            throw RegistryError::fromErrno(read.error, path);  // never overwrite what cannot be read
         ParsedFile parsed = read.error ? ParsedFile{} : parseRegFile(read.contents, root);
         noteRefusedValues(path, parsed.valuesRefused);
         if (parsed.linesLeftOut > 0) {
@@ -292,7 +292,7 @@ auto applyChange(RegistryFile::Cache& cache, const QString& path, RegRoot root, 
             }
             keepDamagedFile(path, read.contents);
             if (const int error = writeFileAtomically(path, serialize(model, root)))
-                throw RegistryError::fromErrno(error);
+                throw RegistryError::fromErrno(error, path);
             parsed.model = std::move(model);
             parsed.linesLeftOut = 0;
             cache.take(std::move(parsed), FileStamp::of(path));
@@ -307,7 +307,7 @@ auto applyChange(RegistryFile::Cache& cache, const QString& path, RegRoot root, 
     if (changed) {
         if (const int error = writeFileAtomically(path, serialize(cache.model, root))) {
             cache.loaded = false;
-            throw RegistryError::fromErrno(error);
+            throw RegistryError::fromErrno(error, path);
         }
         cache.stamp = FileStamp::of(path);
     }
@@ -374,7 +374,12 @@ void RegistryFile::setValue(const QString& key, const QString& name, const RegVa
     const QString path = normalizedKey(key);
     checkStorableName(path);
     checkStorableName(name);
+    // A value stored as it stands already is not written again: the file
+    // keeps its bytes, and a disk that refuses writes is not asked.
     applyChange(*cache, filePath, rootKey, [&](Model& model) {
+        if (const KeyEntry* entry = model.find(path))
+            if (const RegValue* stored = entry->find(name); stored && *stored == value)
+                return std::pair{false, 0};
         model.findOrAdd(path).set(name, value);
         return std::pair{true, 0};
     });
@@ -396,7 +401,12 @@ bool RegistryFile::deleteValue(const QString& key, const QString& name)
 void RegistryFile::checkWritable() const
 {
     if (const int error = probeWritable(filePath))
-        throw RegistryError::fromErrno(error);
+        throw RegistryError::fromErrno(error, filePath);
+}
+
+void RegistryFile::removeStaleTemporaries() const
+{
+    removeStaleTemporaryFiles(filePath);
 }
 
 RegistryFile& registryFile(RegRoot root)
@@ -453,14 +463,14 @@ QStringList RegKey::valueNames() const
 void RegKey::setValue(const QString& name, const RegValue& v) const
 {
     if (!writable)
-        throw RegistryError::fromErrno(EACCES);
+        throw RegistryError::fromErrno(EACCES, file->path());
     file->setValue(keyPath, name, v);
 }
 
 bool RegKey::deleteValue(const QString& name) const
 {
     if (!writable)
-        throw RegistryError::fromErrno(EACCES);
+        throw RegistryError::fromErrno(EACCES, file->path());
     return file->deleteValue(keyPath, name);
 }
 

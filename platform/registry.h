@@ -62,17 +62,20 @@ inline constexpr int ERROR_CANTWRITE = 1013;
 
 class RegistryError : public std::runtime_error {
 public:
-    RegistryError(int code, const QString& message);
+    RegistryError(int code, const QString& message, QString file = {});
     int code() const { return errorCode; }
     QString message() const { return QString::fromUtf8(what()); }
+    // The registry file the write was meant for; empty when none was reached.
+    const QString& file() const { return filePath; }
 
-    // The system's message for an errno.
-    static RegistryError fromErrno(int error);
+    // The system's message for an errno, for a write to `file`.
+    static RegistryError fromErrno(int error, const QString& file = {});
     // "The configuration registry key could not be written."
     static RegistryError cantWrite();
 
 private:
     int errorCode;
+    QString filePath;
 };
 
 QString registryRootName(RegRoot root);
@@ -104,6 +107,9 @@ public:
     bool deleteValue(const QString& key, const QString& name);
     // Throws when the file could not be written now.
     void checkWritable() const;
+    // Removes the temporary files a write that never finished (the program
+    // killed meanwhile) left beside the file.
+    void removeStaleTemporaries() const;
 
     struct Cache;
 

@@ -5,6 +5,7 @@
 #include "app/langtext.h"
 #include "app/qavdatadm.h"
 #include "app/qavregedit.h"
+#include "app/writefailure.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/gridadapter.h"
 #include "records/frmprintselect.h"
@@ -269,6 +270,8 @@ bool TFrmCustomer::RefuseDuplicate(int column, const QString& text, int message)
 bool TFrmCustomer::SaveCustomer(bool ask)
 {
     QScopedValueRollback guard(leaving, true);
+    // An earlier "Record saved" must not stand for a save that fails.
+    SetStatusText(1, QString());
     if (eCompany->text().isEmpty()) {
         Inform(100);
         return false;
@@ -394,6 +397,6 @@ void TFrmCustomer::closeEvent(QCloseEvent* event)
         return;
     }
     TimerUpdate->stop();
-    sgCustomer->saveColumnWidths();
+    StoreSetting([this] { sgCustomer->saveColumnWidths(); });
     TModalForm::closeEvent(event);
 }

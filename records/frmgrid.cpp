@@ -5,6 +5,7 @@
 #include "records/pngwriter.h"
 #include "app/langtext.h"
 #include "app/measuringglobals.h"
+#include "app/writefailure.h"
 #include "records/resultgridrules.h"
 #include "records/resultrowlayout.h"
 
@@ -86,7 +87,7 @@ TFrmGrid::~TFrmGrid()
 
 void TFrmGrid::SavePlacement()
 {
-    wndSize->Save();
+    wndSize->Store();
 }
 
 void TFrmGrid::RestorePlacement()
@@ -194,7 +195,7 @@ void TFrmGrid::WaitForPictures()
 
 void TFrmGrid::SaveColSizes()
 {
-    sgValue->saveColumnWidths();
+    StoreSetting([this] { sgValue->saveColumnWidths(); });
 }
 
 ShownResultSource* TFrmGrid::shownResult() const

@@ -13,6 +13,7 @@
 #include "app/qavdata.h"
 #include "app/qavdata_registry.h"
 #include "app/qavregedit.h"
+#include "app/writefailure.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "platform/widgets/gridadapter.h"
@@ -177,13 +178,10 @@ bool TFrmGrid::ConfirmDelete()
 void TFrmGrid::RememberDontAsk()
 {
     gDontAsk = true;
-    try {
-        RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, QStringLiteral("DontAsk"), QStringLiteral("TRUE"),
-                      RegText);
-    } catch (const corvala::RegistryError& e) {
-        // The choice holds for this run; the row the user confirmed is still deleted.
-        corvala::dialogs().error(e.message());
-    }
+    // The choice holds for this run; the row the user confirmed is still deleted.
+    StoreSetting([] {
+        RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, QStringLiteral("DontAsk"), QStringLiteral("TRUE"), RegText);
+    });
 }
 
 bool TFrmGrid::DeleteResultRow(int row)

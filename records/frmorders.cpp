@@ -8,6 +8,7 @@
 #include "app/makerwebpage.h"
 #include "app/measuringglobals.h"
 #include "app/qavdatadm.h"
+#include "app/writefailure.h"
 #include "platform/dialogs.h"
 #include "platform/programpaths.h"
 #include "platform/widgets/gridadapter.h"
@@ -332,6 +333,8 @@ JobRow TFrmOrders::RowOfPanel() const
 
 bool TFrmOrders::SaveJob(bool ask)
 {
+    // An earlier "Record saved" must not stand for a save that fails.
+    SetStatusText(1, QString());
     const QString name = eOrder->text();
     if (name.isEmpty()) {
         Inform(210);
@@ -543,7 +546,7 @@ void TFrmOrders::closeEvent(QCloseEvent* event)
         return;
     }
     TimerUpdate->stop();
-    sgOrder->saveColumnWidths();
+    StoreSetting([this] { sgOrder->saveColumnWidths(); });
     TModalForm::closeEvent(event);
 }
 

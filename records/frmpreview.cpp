@@ -3,6 +3,7 @@
 #include "app/kxbutton.h"
 #include "app/langtext.h"
 #include "app/veskwdwstate.h"
+#include "app/writefailure.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/qtdialogs.h"
 #include "platform/widgets/reportpreview.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPrinter>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -392,7 +394,7 @@ void TFrmPreview::btnPrintClick()
         return;
     }
     if (!printer_->Print()) {
-        corvala::dialogs().error(QStringLiteral("The report could not be sent to the printer."));
+        ReportPrintFailure(printer_->LastFailure(), printer_->printer().printerName());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/formbase.h"
 #include "app/pcheck.h"
 #include "app/qavdata_registry.h"
+#include "app/writefailure.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/helpwindow.h"
 #include "platform/widgets/reportprinters.h"
@@ -158,7 +159,9 @@ bool ReadSwitch(const QString& name)
 
 void WriteSwitch(const QString& name, const QCheckBox* box)
 {
-    RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, name, SwitchStoredText(box->isChecked()), RegBinaryText);
+    StoreSetting([&] {
+        RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, name, SwitchStoredText(box->isChecked()), RegBinaryText);
+    });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/containerform.h"
 #include "app/qavdata_registry.h"
 #include "app/veskwdwstate.h"
+#include "app/writefailure.h"
 #include "platform/eventguard.h"
 #include "records/frmedit.h"
 #include "records/jobswindowlists.h"
@@ -138,8 +139,8 @@ void TFrmUserSelect::btnOKClick()
         const QString name = cbUser->currentText();
         if (measuringWindow())
             measuringWindow()->SetOperatorName(name);
-        RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, QStringLiteral("User"), name, RegBinaryText);
-        Done(mrOk);
+        if (StoreSetting([&] { RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, QStringLiteral("User"), name, RegBinaryText); }))
+            Done(mrOk);
     });
 }
 

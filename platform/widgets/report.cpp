@@ -65,7 +65,10 @@ bool ReportPrinter::PrinterSetup(QWidget* parent)
 
 bool ReportPrinter::Print()
 {
-    return PrintPages(printer(), pages_);
+    lastFailure_ = {};
+    const bool printed = PrintPages(printer(), pages_, &lastFailure_);
+    printFinished(printed);
+    return printed;
 }
 
 void ReportPrinter::PreviewClosed()

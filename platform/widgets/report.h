@@ -16,6 +16,7 @@
 
 #include "platform/widgets/reportpage.h"
 #include "platform/widgets/reportprintables.h"
+#include "platform/widgets/reportrenderer.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -89,8 +90,10 @@ public:
     // The print-setup step: the print dialog for this report's printer
     // settings. True when it was accepted (the choice is kept for Print).
     bool PrinterSetup(QWidget* parent = nullptr);
-    // The prepared pages to the printer, as the settings say.
+    // The prepared pages to the printer, as the settings say. False when
+    // nothing was printed; LastFailure then says why.
     bool Print();
+    const PrintFailure& LastFailure() const { return lastFailure_; }
 
     // The preview showing these pages has closed.
     void PreviewClosed();
@@ -112,6 +115,7 @@ private:
     QDateTime runTime_;
     std::vector<Page> pages_;
     std::unique_ptr<QPrinter> printer_;
+    PrintFailure lastFailure_;
     bool previewClosed_ = false;
 };
 

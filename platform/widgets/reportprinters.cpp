@@ -7,6 +7,7 @@
 #include <QPrinterInfo>
 
 #include <cstdio>
+#include <utility>
 
 namespace corvala::report {
 
@@ -48,6 +49,23 @@ QString printToFile()
 }
 
 namespace {
+// The line of the print chosen last, waiting for the print's outcome.
+QString& pendingPrintLine()
+{
+    static QString line;
+    return line;
+}
+}  // namespace
+
+void printFinished(bool printed)
+{
+    const QString line = std::exchange(pendingPrintLine(), QString());
+    if (printed && !line.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(line));
+    }
+}
+
+namespace {
 // Scripts drive the program without anyone to answer: the print dialog says
 // what it would ask and chooses the PDF file the script named, or takes its
 // default answer, Cancel.
@@ -65,7 +83,7 @@ public:
         printer.setOutputFileName(file);
         printer.setPrintRange(QPrinter::AllPages);
         printer.setCopyCount(1);
-        std::fprintf(stderr, "Print: %s - %s\n", qPrintable(printed), qPrintable(file));
+        pendingPrintLine() = QStringLiteral("Print: %1 - %2").arg(printed, file);
         return true;
     }
 

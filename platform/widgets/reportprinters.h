@@ -34,6 +34,10 @@ public:
 // The PDF file a scripted run prints to (CORVALAFLEXO_PRINT_TO); empty when none.
 QString printToFile();
 
+// A scripted run's "Print: ..." line names the file printed to; it is written
+// when the print chosen last has succeeded, and dropped when it failed.
+void printFinished(bool printed);
+
 // The service in force: one installed, else Qt's print dialog; when
 // CORVALAFLEXO_NONINTERACTIVE=1, without asking, the PDF file
 // CORVALAFLEXO_PRINT_TO names, or a cancel when it names none.

@@ -1,9 +1,14 @@
 #include "platform/widgets/reportrenderer.h"
 
+#include "platform/atomicfile.h"
+
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 
+#include <cerrno>
 #include <cmath>
 
 namespace corvala::report {
@@ -73,21 +78,19 @@ std::vector<int> printSequence(const QPrinter& printer, const std::vector<int>& 
 
 }  // namespace
 
-bool PrintPages(QPrinter& printer, const std::vector<Page>& pages)
+namespace {
+
+bool paintSequence(QPagedPaintDevice& device, int resolution, const std::vector<Page>& pages,
+                   const std::vector<int>& sequence)
 {
-    const std::vector<int> sequence = printSequence(printer, pagesInRange(printer, static_cast<int>(pages.size())));
-    if (sequence.empty()) {
-        return true;
-    }
-    printer.setFullPage(true);
     QPainter painter;
-    if (!painter.begin(&printer)) {
+    if (!painter.begin(&device)) {
         return false;
     }
-    const double scale = printer.resolution() / kUnitsPerInch;
+    const double scale = resolution / kUnitsPerInch;
     bool first = true;
     for (int number : sequence) {
-        if (!first && !printer.newPage()) {
+        if (!first && !device.newPage()) {
             painter.end();
             return false;
         }
@@ -97,7 +100,60 @@ bool PrintPages(QPrinter& printer, const std::vector<Page>& pages)
     return painter.end();
 }
 
-bool WritePdf(const std::vector<Page>& pages, const QString& path, const QString& title)
+// The document is made in memory and stored in one atomic step: the writer
+// of a PDF file does not report a full disk, and would have cut the earlier
+// file short before it began.
+bool printToFile(QPrinter& printer, const std::vector<Page>& pages, const std::vector<int>& sequence,
+                 PrintFailure* failure)
+{
+    QBuffer document;
+    document.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&document);
+    writer.setResolution(printer.resolution());
+    QPageLayout layout = printer.pageLayout();
+    layout.setMode(QPageLayout::FullPageMode);
+    writer.setPageLayout(layout);
+    writer.setTitle(printer.docName());
+    writer.setCreator(printer.creator());
+    const QString file = printer.outputFileName();
+    if (!paintSequence(writer, writer.resolution(), pages, sequence)) {
+        if (failure) {
+            *failure = {file, EIO};
+        }
+        return false;
+    }
+    document.close();
+    if (const int error = writeFileAtomically(file, document.data())) {
+        if (failure) {
+            *failure = {file, error};
+        }
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PrintPages(QPrinter& printer, const std::vector<Page>& pages, PrintFailure* failure)
+{
+    const std::vector<int> sequence = printSequence(printer, pagesInRange(printer, static_cast<int>(pages.size())));
+    if (sequence.empty()) {
+        return true;
+    }
+    printer.setFullPage(true);
+    if (!printer.outputFileName().isEmpty()) {
+        return printToFile(printer, pages, sequence, failure);
+    }
+    if (!paintSequence(printer, printer.resolution(), pages, sequence)) {
+        if (failure) {
+            *failure = {};
+        }
+        return false;
+    }
+    return true;
+}
+
+bool WritePdf(const std::vector<Page>& pages, const QString& path, const QString& title, PrintFailure* failure)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -110,7 +166,7 @@ bool WritePdf(const std::vector<Page>& pages, const QString& path, const QString
                                       QPageSize::FuzzyMatch));
     }
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    return PrintPages(printer, pages);
+    return PrintPages(printer, pages, failure);
 }
 
 }  // namespace corvala::report

@@ -20,11 +20,22 @@ void RenderPage(QPainter& painter, const Page& page, double scale);
 // The page as a picture at `dpi`, white paper.
 QImage RenderPageImage(const Page& page, double dpi = kUnitsPerInch);
 
-// Sends pages to a printer set up by the caller, keeping its page range,
-// copies and collation. False when the printer cannot be opened.
-bool PrintPages(QPrinter& printer, const std::vector<Page>& pages);
+// Why pages were not printed: the file a PDF was meant for and the errno
+// that refused it; no file when the printer itself could not be opened.
+struct PrintFailure {
+    QString file;
+    int error = 0;
+};
 
-// Writes the pages to a PDF file.
-bool WritePdf(const std::vector<Page>& pages, const QString& path, const QString& title = {});
+// Sends pages to a printer set up by the caller, keeping its page range,
+// copies and collation. A printer that prints to a file (a PDF) writes the
+// whole document beside the file and renames it over the file only once it
+// is complete, so a refused write keeps the earlier file as it was. False
+// when nothing was printed; `failure` then says why.
+bool PrintPages(QPrinter& printer, const std::vector<Page>& pages, PrintFailure* failure = nullptr);
+
+// Writes the pages to a PDF file, as PrintPages does.
+bool WritePdf(const std::vector<Page>& pages, const QString& path, const QString& title = {},
+              PrintFailure* failure = nullptr);
 
 }  // namespace corvala::report

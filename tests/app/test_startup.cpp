@@ -123,7 +123,7 @@ TEST(EarlyStartup, StopsOnTheFirstMissingPrerequisite)
 
 TEST(EarlyStartup, MakesTheFoldersItOwnsAndTellsOnceOfOneItCannotMake)
 {
-    test::writeFile(paths::languageDir() + "/l1.db", "supplied by the installation");
+    test::installLanguageDatabase();
     EarlyRun made = runEarly();
     EXPECT_TRUE(made.outcome.goOn);
     EXPECT_TRUE(made.shown.isEmpty());
@@ -150,7 +150,7 @@ TEST(EarlyStartup, MakesTheFoldersItOwnsAndTellsOnceOfOneItCannotMake)
 
 TEST(EarlyStartup, ADatabaseThatCannotBeUsedIsToldOnceLoggedAndLeftAsItWas)
 {
-    test::writeFile(paths::languageDir() + "/l1.db", "supplied by the installation");
+    test::installLanguageDatabase();
     QDir().mkpath(paths::dataDir());
     const QString file = MainDatabaseFile();
     {
@@ -189,6 +189,22 @@ TEST(EarlyStartup, ADatabaseThatCannotBeUsedIsToldOnceLoggedAndLeftAsItWas)
         const QString errlog = QString::fromUtf8(test::readFile(paths::logDir() + "/ERRLOG.txt"));
         EXPECT_TRUE(errlog.startsWith("1\t") && errlog.endsWith("\t" + told + "\n")) << errlog.toStdString();
         EXPECT_EQ(test::readFile(file), bytes) << "the file is never written over";
+    }
+
+    // The language table damaged in the same ways ends the start the same way.
+    test::writeFile(file, sound);
+    const QString language = LanguageFile();
+    const QByteArray languageSound = test::readFile(language);
+    for (const QByteArray& bytes : {random, languageSound.left(languageSound.size() / 2)}) {
+        test::writeFile(language, bytes);
+        QFile::remove(paths::logDir() + "/ERRLOG.txt");
+        EarlyRun stopped = runEarly();
+        EXPECT_FALSE(stopped.outcome.goOn);
+        EXPECT_EQ(stopped.outcome.exitCode, 1);
+        ASSERT_EQ(stopped.shown.size(), 1);
+        EXPECT_TRUE(stopped.shown[0].startsWith("The database " + QDir::toNativeSeparators(language) + " cannot be opened"))
+            << stopped.shown[0].toStdString();
+        EXPECT_TRUE(test::readFile(paths::logDir() + "/ERRLOG.txt").contains(language.toUtf8()));
     }
 }
 

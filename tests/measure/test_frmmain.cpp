@@ -20,6 +20,7 @@
 #include "measure/frmpasscheck.h"
 #include "measure/platetype.h"
 #include "measure/pumpwait.h"
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/inifile.h"
 #include "platform/programend.h"
@@ -31,7 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
+#include <optional>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -242,20 +245,37 @@ TEST_F(MeasuringWindowTest, CalibrationCodeTypedIntoTheDialogIsStoredAndUsed)
         const char* typed;
         const char* stored;
         int ppi;
+        int refused;  // the errno Flex.ini refuses the code with, or 0
     };
-    const Case cases[] = {{"12a34567", "12345", 12345}, {"", "", 10000}};
+    // A code Flex.ini refuses is still the one measured with in this run, and
+    // the operator is told it will be asked for again.
+    const Case cases[] = {{"12a34567", "12345", 12345, 0}, {"", "", 10000, 0}, {"5000", "0", 5000, ENOSPC},
+                          {"5000", "0", 5000, EPERM}};
     for (const Case& c : cases) {
         iniFile(flexPath()).writeString("Flex", "Pixelperinch334", "0");
+        recorder.clear();
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<TfrmPassCheck*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             QTest::keyClicks(dialog->CodeEdit, QString::fromLatin1(c.typed));
             QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
         });
-        window->InitMeasData();
+        {
+            std::optional<ScopedWriteFault> fault;
+            if (c.refused)
+                fault.emplace(c.refused, "Flex.ini");
+            window->InitMeasData();
+        }
         EXPECT_EQ(IniFile(flexPath()).readString("Flex", "Pixelperinch334", "missing"), c.stored);
         EXPECT_EQ(window->Ppi, c.ppi);
         EXPECT_FALSE(programEndRequested());
+        if (c.refused) {
+            ASSERT_FALSE(recorder.shown().empty());
+            const QString told = recorder.shown().front().text;
+            EXPECT_TRUE(told.contains("asked for again")) << told.toStdString();
+            EXPECT_TRUE(told.contains(QDir::toNativeSeparators(flexPath())) && told.contains(systemErrorText(c.refused)))
+                << told.toStdString();
+        }
     }
     qputenv("CORVALAFLEXO_NONINTERACTIVE", "1");
 }

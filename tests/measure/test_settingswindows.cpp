@@ -18,6 +18,7 @@
 #include "measure/frmptsettings.h"
 #include "measure/platetype.h"
 #include "measure/settingspages.h"
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/inifile.h"
 #include "platform/programend.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 #include <QApplication>
@@ -445,6 +447,24 @@ TEST_F(SettingsWindowsTest, SaveStoresTheSelectedTypeAndTheMeasuringWindowApplie
     // The page stored by Save is the one a new dialog opens on.
     TfrmPTSettings second;
     EXPECT_EQ(second.PageSettings->currentIndex(), 1);
+}
+
+TEST_F(SettingsWindowsTest, ASaveFlexIniRefusesKeepsTheEditOnScreenAndTellsWhy)
+{
+    start();
+    showDialog();
+    const QByteArray before = test::readFile(flexPath());
+    typeName("Renamed");
+    {
+        ScopedWriteFault fault(EPERM, "Flex.ini");
+        QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+    }
+    EXPECT_EQ(test::readFile(flexPath()), before);
+    EXPECT_EQ(dialog->GridNames()[0], "Renamed");
+    EXPECT_TRUE(dialog->btnOK->isEnabled()) << "Save stays offered";
+    ASSERT_EQ(recorder.texts().size(), 1);
+    EXPECT_TRUE(recorder.texts()[0].contains(QDir::toNativeSeparators(flexPath())));
+    EXPECT_TRUE(recorder.texts()[0].contains(systemErrorText(EPERM)));
 }
 
 TEST_F(SettingsWindowsTest, NamesAreCutToThirtyCharactersAndMadeUnique)

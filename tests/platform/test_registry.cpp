@@ -197,6 +197,7 @@ TEST(Registry, AWriteThatCannotBeStoredRaisesTheSystemMessageAndLosesNothing)
         } catch (const RegistryError& e) {
             EXPECT_EQ(e.code(), EACCES);
             EXPECT_EQ(e.message(), "Permission denied");
+            EXPECT_EQ(e.file(), hklmPath());
         }
         EXPECT_THROW(RegKey::openForWrite(HKEY_LOCAL_MACHINE, kKey), RegistryError);
         EXPECT_THROW(RegKey::openForWrite(HKEY_LOCAL_MACHINE, "Software\\New"), RegistryError);
@@ -209,6 +210,36 @@ TEST(Registry, AWriteThatCannotBeStoredRaisesTheSystemMessageAndLosesNothing)
     }
     EXPECT_EQ(test::readFile(hklmPath()), before);
     EXPECT_EQ(QDir(test::registryDir()).entryList(QDir::Files), QStringList({"HKCU.reg", "HKLM.reg"}));
+}
+
+// A start and end that change nothing must leave the files alone: a full
+// disk would otherwise keep the program from starting at all.
+TEST(Registry, AValueStoredAsItStandsLeavesTheFileUntouched)
+{
+    const RegKey key = RegKey::openForWrite(HKEY_LOCAL_MACHINE, kKey);
+    key.setString("Version", "3.1");
+    key.setDword("Left", 10);
+    const FileStamp before = FileStamp::of(hklmPath());
+    const QByteArray bytes = test::readFile(hklmPath());
+    {
+        ScopedWriteFault fault(ENOSPC, "HKLM.reg");
+        EXPECT_NO_THROW(key.setString("Version", "3.1"));
+        EXPECT_NO_THROW(key.setDword("Left", 10));
+        EXPECT_THROW(key.setDword("Left", 11), RegistryError);
+    }
+    EXPECT_EQ(FileStamp::of(hklmPath()), before);
+    EXPECT_EQ(test::readFile(hklmPath()), bytes);
+}
+
+TEST(Registry, TemporaryFilesOfUnfinishedWritesAreRemoved)
+{
+    RegKey::openForWrite(HKEY_CURRENT_USER, kKey).setDword("Left", 1);
+    const QString file = registryFilePath(HKEY_CURRENT_USER);
+    for (const char* tail : {".a1B2c3", ".XXXXXX"})
+        test::writeFile(file + tail, "half a file");
+    test::writeFile(file + ".bad", "kept damage");
+    registryFile(HKEY_CURRENT_USER).removeStaleTemporaries();
+    EXPECT_EQ(QDir(test::registryDir()).entryList(QDir::Files), QStringList({"HKCU.reg", "HKCU.reg.bad"}));
 }
 
 TEST(Registry, ChangesMadeBehindTheStoresBackAreSeen)
