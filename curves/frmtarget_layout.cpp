@@ -62,7 +62,7 @@ QLabel* label(QWidget* parent, const char* name, bool bold = false)
 // A serial number of any length: whole where it is of the usual length (the
 // window grows for it), else cut with "…" and whole as its hint, so a long
 // serial never widens the window past the area.
-constexpr int kSerialWholeWidth = 120;
+constexpr int kSerialWholeWidth = 140;
 QLabel* serialLabel(QWidget* parent, const char* name)
 {
     auto* serial = new corvala::ElidedLabel(parent);

@@ -10,6 +10,7 @@
 #include "curves/curvechartparts.h"
 #include "curves/frmtarget.h"
 #include "platform/widgets/charthelper.h"
+#include "platform/widgets/elidedlabel.h"
 #include "platform/widgets/gridadapter.h"
 #include "curves/targetchart.h"
 #include "tests/curves/curvesfixture.h"
@@ -386,6 +387,13 @@ TEST_F(TargetWindowTest, AStoredSmallPlacementStillShowsEveryCaptionWhole)
     window->resize(TFrmTarget::kMinimumWidth, TFrmTarget::kMinimumHeight);
     window->show();
     QTest::qWait(50);
-    for (QLabel* caption : {window->Label2, window->Label3, window->Label4, window->lTargetSerial, window->lTargetDate})
+    for (QLabel* caption : {window->Label2, window->Label3, window->Label4, window->lTargetDate})
         EXPECT_GE(caption->width(), caption->sizeHint().width()) << caption->objectName().toStdString();
+    // The serial is a value, not a caption: in the smallest window it may be
+    // cut short, and then its hint holds it whole.
+    auto* serial = dynamic_cast<corvala::ElidedLabel*>(window->lTargetSerial);
+    ASSERT_NE(serial, nullptr);
+    EXPECT_TRUE(serial->ShownText().startsWith(QStringLiteral("TARGET-2026")));
+    if (serial->Elided())
+        EXPECT_EQ(serial->HintText(), QStringLiteral("TARGET-2026-000123"));
 }
