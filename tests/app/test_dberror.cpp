@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "platform/programpaths.h"
+#include "tests/support/errlogfixture.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -14,28 +15,7 @@
 using namespace corvala;
 
 namespace {
-struct LogFixture {
-    LogFixture()
-    {
-        QDir().mkpath(paths::logDir());
-        log.Load();
-        Errlog = &log;
-        resetProgramEndRequest();
-    }
-    ~LogFixture() { Errlog = nullptr; }
-
-    QStringList texts() const
-    {
-        QStringList result;
-        for (const QString& line : log.Lines)
-            result << line.section('\t', 2);
-        return result;
-    }
-
-    RecordingDialogs recorder;
-    ScopedDialogs scope{recorder};
-    TLog log{"ERRLOG"};
-};
+using LogFixture = ErrlogFixture;
 
 QSqlDatabase memoryDatabase()
 {

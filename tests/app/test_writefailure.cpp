@@ -9,6 +9,7 @@
 #include "platform/startuplog.h"
 #include "platform/widgets/reportpage.h"
 #include "platform/widgets/reportrenderer.h"
+#include "tests/support/errlogfixture.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -23,28 +24,7 @@
 using namespace corvala;
 
 namespace {
-struct Fixture {
-    Fixture()
-    {
-        QDir().mkpath(paths::logDir());
-        QFile::remove(log.FileName);
-        log.Load();
-        Errlog = &log;
-    }
-    ~Fixture() { Errlog = nullptr; }
-
-    QStringList logTexts() const
-    {
-        QStringList result;
-        for (const QString& line : log.Lines)
-            result << line.section('\t', 2);
-        return result;
-    }
-
-    RecordingDialogs recorder;
-    ScopedDialogs scope{recorder};
-    TLog log{"ERRLOG"};
-};
+using Fixture = ErrlogFixture;
 
 // One writer of a file the program keeps: what it writes, and the file.
 struct Writer {
@@ -93,8 +73,8 @@ TEST(RefusedWrites, EveryWriterTellsOnceAndKeepsTheEarlierFile)
             const QString box = f.recorder.shown()[0].text;
             EXPECT_TRUE(box.contains(QDir::toNativeSeparators(writer.file))) << box.toStdString();
             EXPECT_TRUE(box.contains(systemErrorText(error))) << box.toStdString();
-            ASSERT_EQ(f.logTexts().size(), 1);
-            EXPECT_TRUE(f.logTexts()[0].contains(systemErrorText(error)));
+            ASSERT_EQ(f.texts().size(), 1);
+            EXPECT_TRUE(f.texts()[0].contains(systemErrorText(error)));
             EXPECT_EQ(test::readFile(writer.file), before);
         }
     }
@@ -129,7 +109,7 @@ TEST(RefusedWrites, ARefusedRegistryIsToldOnceForManyWrites)
     ASSERT_EQ(f.recorder.shown().size(), 1u);
     EXPECT_TRUE(f.recorder.shown()[0].text.contains(QDir::toNativeSeparators(file)));
     EXPECT_TRUE(f.recorder.shown()[0].text.contains(systemErrorText(ENOSPC)));
-    EXPECT_EQ(f.logTexts().size(), 1);
+    EXPECT_EQ(f.texts().size(), 1);
     EXPECT_TRUE(StoreSetting([] { RegWriteValue(HKEY_LOCAL_MACHINE, kRegSettingsKey, "User", "Ann", RegText); }));
 }
 

@@ -14,6 +14,7 @@
 #include "platform/widgets/gridadapter.h"
 #include "curves/targetchart.h"
 #include "tests/curves/curvesfixture.h"
+#include "tests/support/axislabels.h"
 #include "tests/support/cuttexts.h"
 
 #include <QApplication>
@@ -186,23 +187,9 @@ TEST_F(TargetWindowTest, FarOffPatchesLeaveTheDeviationAxisLabelsWholeAndApart)
     ASSERT_EQ(axis->min(), -26);
     EXPECT_GT(axis->tickInterval(), 2);
     EXPECT_EQ(axis->minorTickCount(), int(axis->tickInterval() / 2) - 1) << "every step keeps its grid line";
-    // The value axis' labels: the texts left of the plot area.
-    const QRectF plot = window->Chart->chart()->mapRectToScene(window->Chart->chart()->plotArea());
-    QList<QRectF> shown;
-    for (QGraphicsItem* item : window->Chart->scene()->items()) {
-        auto* label = dynamic_cast<QGraphicsTextItem*>(item);
-        if (!label || !label->isVisible() || label->sceneBoundingRect().right() > plot.left() + 1)
-            continue;
-        const QString text = label->toPlainText();
-        if (text.isEmpty())
-            continue;
-        EXPECT_FALSE(text.contains("...") || text.contains(QChar(0x2026))) << text.toStdString();
-        shown << label->sceneBoundingRect();
-    }
+    const QList<QRectF> shown = ShownValueAxisLabels(*window->Chart);
     ASSERT_GE(shown.size(), 3);
-    std::sort(shown.begin(), shown.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
-    for (int i = 1; i < shown.size(); ++i)
-        EXPECT_LE(shown[i - 1].bottom(), shown[i].top() + 1) << i << " " << shown[i - 1].top() << " " << shown[i].top();
+    ExpectLabelsApart(shown);
 }
 
 TEST_F(TargetWindowTest, TheGridShowsEveryValueAndHeaderWholeAndItsPanelGrowsForThem)

@@ -3,6 +3,7 @@
 // picture as its original, and charts with no points, one point or no area.
 
 #include "platform/widgets/charthelper.h"
+#include "tests/support/axislabels.h"
 #include "tests/support/renderchecker.h"
 
 #include <gtest/gtest.h>
@@ -412,22 +413,9 @@ TEST_F(ShownChart, AWideValueAxisLabelsOnlyWhatFitsAndKeepsEveryGridLine)
     EXPECT_GT(axis->tickInterval(), 2);
     EXPECT_EQ(int(std::lround(axis->tickInterval() / 2)), axis->minorTickCount() + 1) << "every step keeps its line";
     EXPECT_EQ(chart.axisIncrement(Qt::Vertical), 2);
-    const QRectF plot = chart.chart()->mapRectToScene(chart.chart()->plotArea());
-    QList<QRectF> shown;
-    for (QGraphicsItem* item : chart.scene()->items()) {
-        auto* label = dynamic_cast<QGraphicsTextItem*>(item);
-        if (!label || !label->isVisible() || label->sceneBoundingRect().right() > plot.left() + 1)
-            continue;
-        const QString text = label->toPlainText();
-        if (text.isEmpty())
-            continue;
-        EXPECT_FALSE(text.contains("...") || text.contains(QChar(0x2026))) << text.toStdString();
-        shown << label->sceneBoundingRect();
-    }
+    const QList<QRectF> shown = ShownValueAxisLabels(chart);
     ASSERT_GE(shown.size(), 4);
-    std::sort(shown.begin(), shown.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
-    for (int i = 1; i < shown.size(); ++i)
-        EXPECT_LE(shown[i - 1].bottom(), shown[i].top() + 1) << i;
+    ExpectLabelsApart(shown);
 
     // A copy (as a report prints it) keeps the increment and spaces its own labels.
     ChartWidget copy;
