@@ -111,11 +111,6 @@ private:
     std::function<void()> onClick;
 };
 
-QMdiSubWindow* subWindowOf(QWidget* form)
-{
-    return form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
-}
-
 QWidget* formOf(ProgramWindow* window)
 {
     return window ? window->form() : nullptr;
@@ -297,32 +292,8 @@ void TFrmContainer::CreateMenus()
     AddValueToCurve1->setShortcut(Qt::Key_F7);
     addAction(AddValueToTable1);
     addAction(AddValueToCurve1);
-    // The key MDI programs close their active child with.
-    QAction* closeChild = addItem(nullptr, "CloseChild1", QString(), 0, &TFrmContainer::CloseActiveChild);
-    closeChild->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
-    addAction(closeChild);
-    // The keys MDI programs go from child to child and open the active
-    // child's system menu with.
-    QAction* nextChild = addItem(nullptr, "NextChild1", QString(), 0, nullptr);
-    nextChild->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
-    connect(nextChild, &QAction::triggered, this, [this] { ActivateNextChild(false); });
-    addAction(nextChild);
-    QAction* previousChild = addItem(nullptr, "PreviousChild1", QString(), 0, nullptr);
-    previousChild->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6));
-    connect(previousChild, &QAction::triggered, this, [this] { ActivateNextChild(true); });
-    addAction(previousChild);
-    // Ctrl+Tab does the same, except inside pages, which it turns.
-    QAction* nextByTab = addItem(nullptr, "NextChildByTab1", QString(), 0, nullptr);
-    nextByTab->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
-    connect(nextByTab, &QAction::triggered, this, [this] { CtrlTab(false); });
-    addAction(nextByTab);
-    QAction* previousByTab = addItem(nullptr, "PreviousChildByTab1", QString(), 0, nullptr);
-    previousByTab->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab));
-    connect(previousByTab, &QAction::triggered, this, [this] { CtrlTab(true); });
-    addAction(previousByTab);
-    QAction* childMenu = addItem(nullptr, "ChildSystemMenu1", QString(), 0, &TFrmContainer::OpenActiveChildMenu);
-    childMenu->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Minus));
-    addAction(childMenu);
+    // Ctrl+F4, Ctrl+F6, Ctrl+Tab and Alt+- reach the children.
+    CreateChildKeys();
 
     QMenu* window = addMenu(QStringLiteral("Window1"), QStringLiteral("&Window"), 6050);
     Table1 = addItem(window, "Table1", "&Table", 6051, &TFrmContainer::Table1Click);
@@ -338,7 +309,7 @@ void TFrmContainer::CreateMenus()
     addItem(window, "Vertical1", "&Vertical", 6056, &TFrmContainer::Vertical1Click);
     addItem(window, "CloseAll1", "C&lose All", 6057, &TFrmContainer::CloseAll1Click);
     // At its foot, as in MDI programs: the open windows, numbered.
-    connect(window, &QMenu::aboutToShow, this, [this, window] { ListChildrenIn(window); });
+    ListChildrenAtFootOf(window);
 
     QMenu* options = addMenu(QStringLiteral("Options1"), QStringLiteral("&Options"), 6060);
     addItem(options, "PlateTypeSettings1", "&Plate Type Settings", 6061, &TFrmContainer::PlateTypeSettings1Click);
@@ -453,44 +424,7 @@ QAction* TFrmContainer::findAction(const QString& name) const
     return findChild<QAction*>(name);
 }
 
-// ---- MDI children
-
-QMdiSubWindow* TFrmContainer::AddMdiChild(QWidget* form)
-{
-    auto* program = qobject_cast<TForm*>(form);
-    QMdiSubWindow* sub = program ? ::AddMdiChild(area, program) : area->addSubWindow(form);
-    sub->setAttribute(Qt::WA_DeleteOnClose, false);
-    sub->setWindowIcon(ProgramIcon());
-    // Closing a child hides it: every window lives for the whole run.
-    sub->hide();
-    WatchChild(sub);
-    return sub;
-}
-
-bool TFrmContainer::FormShowing(QWidget* form)
-{
-    if (!form)
-        return false;
-    if (QMdiSubWindow* sub = subWindowOf(form))
-        return !sub->isHidden() && !form->isHidden();
-    return form->isVisible();
-}
-
-void TFrmContainer::DisableCloseButton(QWidget* form)
-{
-    QMdiSubWindow* sub = subWindowOf(form);
-    if (!sub)
-        return;
-    // A sub-window draws its close box while it has a system menu; without
-    // the menu hint the box goes and the menu's Close stays greyed.
-    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                        | Qt::WindowMinMaxButtonsHint);
-    if (QMenu* menu = sub->systemMenu()) {
-        for (QAction* action : menu->actions())
-            if (action->shortcut() == QKeySequence::Close || action->text().contains(QLatin1String("Close")))
-                action->setEnabled(false);
-    }
-}
+// ---- The Window menu's toggles
 
 void TFrmContainer::ToggleWindow(QWidget* form, QAction* item, bool show)
 {

@@ -38,8 +38,8 @@ public:
     explicit TFrmContainer(ProgramWindows& windows, QWidget* parent = nullptr);
     ~TFrmContainer() override;
 
-    // MDI children: the seven windows created at start live in sub-windows of
-    // the frame, hidden until shown on demand.
+    // MDI children (containerform_children.cpp): the seven windows created
+    // at start live in sub-windows of the frame, hidden until shown on demand.
     QMdiSubWindow* AddMdiChild(QWidget* form);
     // Before the windows are freed: their going away is no user's hiding.
     void StopWatchingChildren();
@@ -64,6 +64,9 @@ public:
     void SetActualSettingsChecked(bool checked);
     void TileChildren(TileMode mode);
     void CascadeChildren();
+    TileMode CurrentTileMode() const { return tileMode; }
+
+    // The keys of the children (containerform_childkeys.cpp).
     // Ctrl+F4: the active child closes as by its close box.
     void CloseActiveChild();
     // Ctrl+F6 / Ctrl+Shift+F6: the next or previous visible child comes to
@@ -72,10 +75,11 @@ public:
     void CtrlTab(bool backwards);
     // Alt+-: the active child's system menu.
     void OpenActiveChildMenu();
-    // The Window menu's foot: the visible children, numbered, the active
-    // one checked; choosing one brings it to the front.
+
+    // The Window menu's foot (containerform_windowlist.cpp): the visible
+    // children, numbered, the active one checked; choosing one brings it to
+    // the front.
     void ListChildrenIn(QMenu* menu);
-    TileMode CurrentTileMode() const { return tileMode; }
 
     // Closes an open report preview (the report folder installs it).
     static void SetReportPreviewCloser(std::function<void()> closer);
@@ -85,7 +89,8 @@ public:
     static void SetTargetCommand(std::function<void()> command);
 
     // The children's order from the back to the front, kept at the end of a
-    // run and put back once the start has shown them.
+    // run and put back once the start has shown them
+    // (containerform_stacking.cpp).
     void StoreStacking();
     void RestoreStacking();
 
@@ -177,6 +182,10 @@ private:
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption, int tag,
                      void (TFrmContainer::*handler)());
     QMenu* addMenu(const QString& name, const QString& caption, int tag);
+    // The keys MDI programs give every child, as actions of the frame.
+    void CreateChildKeys();
+    // Lists the children at the foot of the Window menu each time it opens.
+    void ListChildrenAtFootOf(QMenu* window);
     TkxButton* addToolButton(const QString& name, int sign, int tag, const QString& hint, bool toggle,
                              void (TFrmContainer::*handler)());
     void FormCloseQuery();

@@ -6,12 +6,15 @@
 // Carrying out the rules makes the MDI area show, hide and re-maximise
 // windows in turn, and each step comes back here as an event: while the
 // frame arranges, those events are its own doing and are no commands.
+//
+// The keys that reach the children are in containerform_childkeys.cpp, the
+// Window menu's list of them in containerform_windowlist.cpp, and their
+// stacking order between runs in containerform_stacking.cpp.
 
 #include "app/containerform.h"
 
+#include "app/programicon.h"
 #include "app/programwindows.h"
-#include "app/qavdata_registry.h"
-#include "platform/startuplog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +25,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QStyle>
-#include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -495,112 +497,6 @@ void TFrmContainer::TileChildren(TileMode mode)
     Arrange();
 }
 
-void TFrmContainer::ActivateNextChild(bool backwards)
-{
-    if (childRules.Ended())
-        return;
-    TellRulesOfFlags();
-    if (backwards)
-        childRules.ActivatePrevious();
-    else
-        childRules.ActivateNext();
-    Arrange();
-}
-
-void TFrmContainer::CtrlTab(bool backwards)
-{
-    // A page control around the focus takes the key as its own: it turns
-    // its pages.
-    for (QWidget* widget = QApplication::focusWidget(); widget && widget != area; widget = widget->parentWidget())
-        if (auto* pages = qobject_cast<QTabWidget*>(widget); pages && pages->count() > 1) {
-            const int step = backwards ? pages->count() - 1 : 1;
-            pages->setCurrentIndex((pages->currentIndex() + step) % pages->count());
-            return;
-        }
-    ActivateNextChild(backwards);
-}
-
-void TFrmContainer::ListChildrenIn(QMenu* menu)
-{
-    static const char* const kListed = "childListed";
-    for (QAction* item : menu->actions())
-        if (item->property(kListed).toBool()) {
-            menu->removeAction(item);
-            item->deleteLater();
-        }
-    const std::vector<MdiChildRules::Id> visible = childRules.VisibleStack();
-    if (visible.empty() || childRules.Ended())
-        return;
-    const std::optional<MdiChildRules::Id> front = childRules.Front();
-    auto* separator = menu->addSeparator();
-    separator->setProperty(kListed, true);
-    // In the order they were created, so each keeps its number.
-    std::vector<MdiChildRules::Id> listed = visible;
-    std::sort(listed.begin(), listed.end());
-    int number = 0;
-    for (MdiChildRules::Id id : listed) {
-        auto* sub = const_cast<QMdiSubWindow*>(childIds.key(id));
-        if (!sub || ++number > 9)
-            break;
-        QString caption = sub->windowTitle();
-        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        QAction* item = menu->addAction(QStringLiteral("&%1 %2").arg(number).arg(caption));
-        item->setProperty(kListed, true);
-        item->setCheckable(true);
-        item->setChecked(front == id);
-        connect(item, &QAction::triggered, this, [this, sub] { BringChildForward(sub); });
-    }
-}
-
-namespace {
-// Where the children's stacking order is kept between runs, beside their
-// placements.
-const QString& stackingKey()
-{
-    static const QString key = QStringLiteral("\\Software\\Brennholt\\%1\\Window").arg(kRegProgramName);
-    return key;
-}
-const QString kStackingValue = QStringLiteral("Stacking");
-}  // namespace
-
-void TFrmContainer::StoreStacking()
-{
-    QStringList names;
-    for (MdiChildRules::Id id : childRules.VisibleStack())
-        names << childRules.Child(id).name;
-    try {
-        RegWriteValue(HKEY_CURRENT_USER, stackingKey(), kStackingValue, names.join(QLatin1Char(',')), RegText);
-    } catch (const corvala::RegistryError& e) {
-        // Only the order the next start shows the windows in is lost.
-        corvala::startupLog().add(QStringLiteral("Stacking not written: %1").arg(e.message()));
-    }
-}
-
-void TFrmContainer::RestoreStacking()
-{
-    QVariant stored;
-    RegReadValue(HKEY_CURRENT_USER, stackingKey(), kStackingValue, stored);
-    const QStringList names = stored.toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (names.isEmpty() || childRules.Ended())
-        return;
-    TellRulesOfFlags();
-    // From the back to the front: each comes to the front as it is, so the
-    // one the user left in front is in front and active again.
-    for (const QString& name : names)
-        for (MdiChildRules::Id id = 0; id < childRules.Count(); ++id)
-            if (childRules.Child(id).name == name && childRules.Child(id).visible)
-                childRules.Activate(id);
-    Arrange();
-}
-
-void TFrmContainer::OpenActiveChildMenu()
-{
-    QMdiSubWindow* sub = area->activeSubWindow();
-    if (!sub || sub->isHidden())
-        return;
-    sub->showSystemMenu();
-}
-
 void TFrmContainer::CascadeChildren()
 {
     if (childRules.Ended())
@@ -611,18 +507,41 @@ void TFrmContainer::CascadeChildren()
     Arrange();
 }
 
-void TFrmContainer::CloseActiveChild()
+QMdiSubWindow* TFrmContainer::AddMdiChild(QWidget* form)
 {
-    // As its close box does; a child that closes only with the program has
-    // no close box and stays.
-    QMdiSubWindow* sub = area->activeSubWindow();
-    if (!sub || sub->isHidden())
+    auto* program = qobject_cast<TForm*>(form);
+    QMdiSubWindow* sub = program ? ::AddMdiChild(area, program) : area->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setWindowIcon(ProgramIcon());
+    // Closing a child hides it: every window lives for the whole run.
+    sub->hide();
+    WatchChild(sub);
+    return sub;
+}
+
+bool TFrmContainer::FormShowing(QWidget* form)
+{
+    if (!form)
+        return false;
+    if (QMdiSubWindow* sub = subWindowOf(form))
+        return !sub->isHidden() && !form->isHidden();
+    return form->isVisible();
+}
+
+void TFrmContainer::DisableCloseButton(QWidget* form)
+{
+    QMdiSubWindow* sub = subWindowOf(form);
+    if (!sub)
         return;
-    const Qt::WindowFlags flags = sub->windowFlags();
-    const bool hasCloseBox = !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowSystemMenuHint)
-                             || flags.testFlag(Qt::WindowCloseButtonHint);
-    if (hasCloseBox)
-        sub->close();
+    // A sub-window draws its close box while it has a system menu; without
+    // the menu hint the box goes and the menu's Close stays greyed.
+    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                        | Qt::WindowMinMaxButtonsHint);
+    if (QMenu* menu = sub->systemMenu()) {
+        for (QAction* action : menu->actions())
+            if (action->shortcut() == QKeySequence::Close || action->text().contains(QLatin1String("Close")))
+                action->setEnabled(false);
+    }
 }
 
 void TFrmContainer::ShowForm(QWidget* form)

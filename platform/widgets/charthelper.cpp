@@ -7,12 +7,9 @@
 #include <QFontMetrics>
 #include <QGraphicsItem>
 #include <QGraphicsLayout>
-#include <QMetaProperty>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRubberBand>
-#include <QScatterSeries>
-#include <QSplineSeries>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -58,45 +55,6 @@ double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
     const double t = std::clamp(QPointF::dotProduct(p - a, ab) / length2, 0.0, 1.0);
     const QPointF nearest = a + t * ab;
     return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
-}
-
-bool skippedProperty(const char* name)
-{
-    // objectName is the component's identity; selectedColor reads back as the
-    // series colour in Qt 6.4, so copying it would paint the selection.
-    return qstrcmp(name, "objectName") == 0 || qstrcmp(name, "selectedColor") == 0;
-}
-
-void copyWritableProperties(QObject& dest, const QObject& source)
-{
-    // Only the properties both classes have: those of their closest common class.
-    const QMetaObject* meta = source.metaObject();
-    while (meta && !dest.metaObject()->inherits(meta))
-        meta = meta->superClass();
-    if (!meta)
-        return;
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        if (!property.isWritable() || !property.isReadable() || skippedProperty(property.name()))
-            continue;
-        property.write(&dest, property.read(&source));
-    }
-}
-
-QXYSeries* newSeriesLike(const QXYSeries& source)
-{
-    if (qobject_cast<const ChartLineSeries*>(&source))
-        return new ChartLineSeries;
-    switch (source.type()) {
-    case QAbstractSeries::SeriesTypeLine:
-        return new QLineSeries;
-    case QAbstractSeries::SeriesTypeSpline:
-        return new QSplineSeries;
-    case QAbstractSeries::SeriesTypeScatter:
-        return new QScatterSeries;
-    default:
-        return nullptr;
-    }
 }
 
 // Axis values to a position in a plot rectangle; nothing while the
@@ -743,65 +701,6 @@ void ChartWidget::copyToClipboard()
     const QImage image = toImage();
     if (!image.isNull())
         QApplication::clipboard()->setImage(image);
-}
-
-// ---------------------------------------------------------------------------
-
-void copySeriesLook(QXYSeries& dest, const QXYSeries& source)
-{
-    copyWritableProperties(dest, source);
-    dest.setPen(source.pen());
-    dest.setBrush(source.brush());
-}
-
-void copyChartSeries(ChartWidget& dest, const ChartWidget& source)
-{
-    for (const QXYSeries* series : source.seriesList()) {
-        QXYSeries* copy = newSeriesLike(*series);
-        if (!copy)
-            continue;
-        copySeriesLook(*copy, *series);
-        copy->replace(series->points());
-        auto* lineCopy = qobject_cast<ChartLineSeries*>(copy);
-        const auto* line = qobject_cast<const ChartLineSeries*>(series);
-        if (lineCopy && line) {
-            for (int i = 0; i < line->count(); ++i)
-                lineCopy->setPointColor(i, line->pointColor(i));
-        }
-        dest.addSeries(copy);
-    }
-}
-
-void copyChartSettings(ChartWidget& dest, const ChartWidget& source)
-{
-    QChart* to = dest.chart();
-    const QChart* from = source.chart();
-    dest.setFont(source.font());  // the marks' font
-    to->setTitle(from->title());
-    to->setTitleFont(from->titleFont());
-    to->setTitleBrush(from->titleBrush());
-    to->setBackgroundBrush(from->backgroundBrush());
-    to->setBackgroundPen(from->backgroundPen());
-    to->setBackgroundVisible(from->isBackgroundVisible());
-    to->setPlotAreaBackgroundBrush(from->plotAreaBackgroundBrush());
-    to->setPlotAreaBackgroundPen(from->plotAreaBackgroundPen());
-    to->setPlotAreaBackgroundVisible(from->isPlotAreaBackgroundVisible());
-    to->setMargins(from->margins());
-    to->legend()->setVisible(from->legend()->isVisible());
-    dest.unzoomed.reset();
-    copyWritableProperties(*dest.xAxis, *source.xAxis);
-    copyWritableProperties(*dest.yAxis, *source.yAxis);
-    dest.xIncrement = source.xIncrement;
-    dest.yIncrement = source.yIncrement;
-    dest.spaceAxisLabels();
-    dest.setBackImage(source.backImage());
-}
-
-void copyChart(ChartWidget& dest, const ChartWidget& source)
-{
-    dest.removeAllSeries();
-    copyChartSettings(dest, source);
-    copyChartSeries(dest, source);
 }
 
 }  // namespace corvala

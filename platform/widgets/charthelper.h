@@ -213,6 +213,7 @@ private:
     friend void copyChartSettings(ChartWidget& dest, const ChartWidget& source);
 };
 
+// The deep copy (charthelper_copy.cpp).
 // A series's look without its points: every property, the pen and the brush.
 void copySeriesLook(QXYSeries& dest, const QXYSeries& source);
 // Copies every series of `source`, in order, into `dest`: a series of the
