@@ -154,8 +154,12 @@ corvala::DialogButton ErrorBoxesToErrorLog::message(corvala::DialogIcon icon, co
                                                     const QString& text, unsigned buttons,
                                                     corvala::DialogButton defaultButton)
 {
-    if (icon == corvala::DialogIcon::Error && errorBoxesBeingLogged == 0)
+    if (icon == corvala::DialogIcon::Error && errorBoxesBeingLogged == 0) {
+        // The box about to show is the one message; a log that cannot take
+        // its line must not add a second.
+        const QuietErrorLogFailures oneBox;
         AddToErrorLog(oneLine(text));
+    }
     return inner.message(icon, caption, text, buttons, defaultButton);
 }
 

@@ -164,7 +164,7 @@ bool TLog::ArchiveOld()
         if (!saved)
             file.remove();
     }
-    if (!saved)
+    if (!saved && quietSaveFailures == 0)
         plainMessage(QStringLiteral("Could not save %1!").arg(candidate));
     Archive.clear();
     return saved;

@@ -243,8 +243,8 @@ bool TFrmGrid::WritePictureFrame(const QString& folder, const QString& imgId, co
         return true;
     const QString reason = QDir::toNativeSeparators(corvala::PendingFramePath(path)) + QStringLiteral(": ")
                            + corvala::systemErrorText(error);
-    AddToErrorLog(DbErrorLogText(72, QStringLiteral("Save Image ID"), 1, reason));
-    corvala::dialogs().error(failureText + QLatin1Char('\n') + reason);
+    ShowErrorWithLogLine(failureText + QLatin1Char('\n') + reason,
+                         DbErrorLogText(72, QStringLiteral("Save Image ID"), 1, reason));
     return false;
 }
 

@@ -404,6 +404,22 @@ TEST_F(ResultRows, PictureTheDiskRefusesStoresNothingAndSaysWhy)
     EXPECT_TRUE(QFile::exists(picturePath("2-090312")));
 }
 
+TEST_F(ResultRows, APictureRefusedWhileTheErrorLogIsRefusedToldInOneBox)
+{
+    shown.saveImage = true;
+    shown.picture = noisyPicture(64, 48, 1);
+    // An error log that cannot be written: its path is taken by a folder.
+    QFile::remove(Errlog->FileName);
+    ASSERT_TRUE(QDir().mkpath(Errlog->FileName));
+    ScopedWriteFault fault(ENOSPC, paths::imageDir());
+    EXPECT_FALSE(grid->AddResultRow("", "", 0));
+    grid->WaitForPictures();
+    ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_TRUE(dialogs.texts()[0].startsWith("The picture cannot be written; nothing is stored.\n"));
+    EXPECT_EQ(dataRows(), 0);
+    QDir(Errlog->FileName).removeRecursively();
+}
+
 TEST_F(ResultRows, PictureOfATargetPatchTheDiskRefusesIsToldAndNotNamed)
 {
     shown.picture = noisyPicture(32, 32, 3);
