@@ -11,6 +11,7 @@
 #include "platform/widgets/reportprintables.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
@@ -38,7 +39,7 @@ enum class Set {
     SearchFields,     // the result search's field captions and lists
     TargetTitle,      // the first line of the target chart's title
     AngleUnit,        // a label shows the degree sign
-    Text,             // a label's text
+    Text,             // a label's or a menu item's text
     UnitCharset,      // a unit label's charset (the code page decides)
     UnitPlace,        // a unit label moves behind its value label `literal`
 };
@@ -195,6 +196,7 @@ void appendValueLabels(std::vector<Row>& rows)
     rows.push_back(on(phase, Set::Text, "frmMain", "lDotSize", {275}));
     rows.push_back(on(phase, Set::Text, "frmMain", "lDotDiam", {276}));
     rows.push_back(on(phase, Set::Text, "frmMain", "lWidth", {463}));
+    rows.push_back(on(phase, Set::Text, "FrmImg", "ActualSize1", {900}));
     for (const char* unit : {"lDistance", "lDotSizeUnit", "lDotDiamUnit", "lWidthUnit"})
         rows.push_back(on(phase, Set::UnitCharset, "frmMain", unit));
     for (const char* unit : {"lDotSizeUnit", "lDotDiamUnit", "lWidthUnit"})
@@ -415,8 +417,12 @@ void apply(const Row& row, int codePage)
             label->setText(gsDegree);
         break;
     case Set::Text:
-        if (auto* label = controlOf<QLabel>(row); label && !textOf(row, 0).isEmpty())
+        if (textOf(row, 0).isEmpty())
+            break;
+        if (auto* label = controlOf<QLabel>(row))
             label->setText(textOf(row, 0));
+        else if (auto* item = controlOf<QAction>(row))
+            item->setText(textOf(row, 0));
         break;
     case Set::UnitCharset:
         if (QObject* unit = controlOf<QObject>(row))
