@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace {
 // One press of an arrow key moves the 1:1 view this far.
@@ -203,7 +204,14 @@ QPointF TFrmImg::StoredPoint(QPoint shown) const
 void TFrmImg::CentreOn(QPointF stored)
 {
     const QPointF at = ShownPoint(WorkBitmap.size(), pictureView, stored);
-    const QSize viewport = ScrollBox->viewport()->size();
+    // The view as it is once the scroll bars the larger picture needs are in.
+    QSize viewport = ScrollBox->maximumViewportSize();
+    const QSize area = Image->Picture().size();
+    const int bar = ScrollBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ScrollBox);
+    if (area.width() > viewport.width())
+        viewport.rheight() -= bar;
+    if (area.height() > viewport.height())
+        viewport.rwidth() -= bar;
     ScrollBox->horizontalScrollBar()->setValue(int(at.x() - viewport.width() / 2.0));
     ScrollBox->verticalScrollBar()->setValue(int(at.y() - viewport.height() / 2.0));
 }
