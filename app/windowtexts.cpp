@@ -40,6 +40,7 @@ enum class Set {
     TargetTitle,      // the first line of the target chart's title
     AngleUnit,        // a label shows the degree sign
     Text,             // a label's or a menu item's text
+    Hint,             // a control's hint (one without a Tag of its own)
     UnitCharset,      // a unit label's charset (the code page decides)
     UnitPlace,        // a unit label moves behind its value label `literal`
 };
@@ -197,6 +198,9 @@ void appendValueLabels(std::vector<Row>& rows)
     rows.push_back(on(phase, Set::Text, "frmMain", "lDotDiam", {276}));
     rows.push_back(on(phase, Set::Text, "frmMain", "lWidth", {463}));
     rows.push_back(on(phase, Set::Text, "FrmImg", "ActualSize1", {900}));
+    rows.push_back(on(phase, Set::Hint, "FrmImg", "lVoid", {901}));
+    rows.push_back(on(phase, Set::Hint, "frmMain", "lUser", {284}));
+    rows.push_back(on(phase, Set::Hint, "frmMain", "lOrder", {281}));
     for (const char* unit : {"lDistance", "lDotSizeUnit", "lDotDiamUnit", "lWidthUnit"})
         rows.push_back(on(phase, Set::UnitCharset, "frmMain", unit));
     for (const char* unit : {"lDotSizeUnit", "lDotDiamUnit", "lWidthUnit"})
@@ -415,6 +419,10 @@ void apply(const Row& row, int codePage)
     case Set::AngleUnit:
         if (auto* label = controlOf<QLabel>(row))
             label->setText(gsDegree);
+        break;
+    case Set::Hint:
+        if (auto* control = controlOf<QWidget>(row); control && !textOf(row, 0).isEmpty())
+            control->setToolTip(textOf(row, 0));
         break;
     case Set::Text:
         if (textOf(row, 0).isEmpty())

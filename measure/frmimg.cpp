@@ -51,8 +51,9 @@ const ValueRow kValueRows[] = {
     {"lMottle", nullptr, "lOMottle", 1},       {"lWidth", "lWidthUnit", "lOWidth", 2}};
 constexpr int kValueLeft[] = {176, 432, 160};
 constexpr int kNameGap = 4;
-// The caption of the 1:1 view's menu item.
+// The caption of the 1:1 view's menu item and the hint of the void factor.
 constexpr int kActualSizeText = 900;
+constexpr int kVoidHintText = 901;
 
 // The labels shown for a line width, and those shown for dots.
 const char* const kLineWidthLabels[] = {"lWidth", "lWidthUnit", "lOWidth"};
@@ -181,7 +182,7 @@ void TFrmImg::CreateValueLabels()
     lDotDiam = nameLabel(p, "lDotDiam", QStringLiteral("Dot diameter"), {48, 62});
     lEdge = nameLabel(p, "lEdge", QStringLiteral("Edge factor"), {288, 8});
     lVoid = nameLabel(p, "lVoid", QStringLiteral("Dot void factor"), {288, 26});
-    lVoid->setToolTip(QStringLiteral("part of Dot that is approx. D1.0 lower than max Density of Dot"));
+    lVoid->setToolTip(LangTextOr(kVoidHintText, "part of Dot that is approx. D1.0 lower than max Density of Dot"));
     lMottle = nameLabel(p, "lMottle", QStringLiteral("Mottle"), {288, 44});
     lWidth = nameLabel(p, "lWidth", QStringLiteral("Line width"), {48, 8});
 

@@ -586,9 +586,10 @@ TEST_F(ProgramLanguages, TheTargetWindowKeepsToTheAreaWithLongSerialsAndValues)
     }
 }
 
-// Every column caption a grid of the program's windows shows, and every item
-// of the image window's menu, is one of the language's own texts in every
-// language (the hidden key columns keep their name "Id").
+// Every column caption a grid of the program's windows shows, every item of
+// the image window's menu and the hints of controls without a Tag of their
+// own are one of the language's own texts in every language (the hidden key
+// columns keep their name "Id").
 TEST_F(ProgramLanguages, EveryGridsColumnCaptionsAndTheImageMenuAreTheLanguagesOwn)
 {
     for (const ShippedLanguage& language : presentLanguages()) {
@@ -618,6 +619,13 @@ TEST_F(ProgramLanguages, EveryGridsColumnCaptionsAndTheImageMenuAreTheLanguagesO
             for (const QAction* item : image->findChildren<QAction*>())
                 if (!item->text().isEmpty() && !own.contains(item->text()))
                     foreign << QStringLiteral("FrmImg.%1 \"%2\"").arg(item->objectName(), item->text());
+        for (auto [window, control] : {std::pair{Windows().FrmImg ? Windows().FrmImg->form() : nullptr, "lVoid"},
+                                       {Windows().frmMain ? Windows().frmMain->form() : nullptr, "lUser"},
+                                       {Windows().frmMain ? Windows().frmMain->form() : nullptr, "lOrder"}}) {
+            const QWidget* hinted = window ? window->findChild<QWidget*>(QString::fromLatin1(control)) : nullptr;
+            if (!hinted || !own.contains(hinted->toolTip()))
+                foreign << QStringLiteral("%1 hint \"%2\"").arg(control, hinted ? hinted->toolTip() : QString());
+        }
         EXPECT_EQ(foreign.join(QLatin1Char('\n')).toStdString(), "") << language.helpName;
     }
 }
