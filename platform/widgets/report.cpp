@@ -382,6 +382,8 @@ private:
             shift = std::min_element(rest.begin(), rest.end(), [](const Placement& a, const Placement& b) {
                         return a.top() < b.top();
                     })->top();
+            if (band.AllowSplit)
+                closeColumns(rest, shift);
             std::stable_sort(rest.begin(), rest.end(),
                              [](const Placement& a, const Placement& b) { return a.top() < b.top(); });
             newPage();
@@ -389,6 +391,24 @@ private:
         }
         y_ += std::max(0.0, layout.height - shift);
         pageHasBands_ = true;
+    }
+
+    // What a splitting band takes on to the next page moves up column by
+    // column: a table whose first rows stayed behind beside a chart that
+    // moved on continues at the top of the page, not as far down as the rows
+    // that stayed behind.
+    static void closeColumns(std::vector<Placement>& rest, double shift)
+    {
+        std::vector<double> columnTops;
+        for (const Placement& item : rest) {
+            double top = item.top();
+            for (const Placement& other : rest)
+                if (overlapsHorizontally(*item.printable, *other.printable))
+                    top = std::min(top, other.top());
+            columnTops.push_back(top);
+        }
+        for (std::size_t i = 0; i < rest.size(); ++i)
+            rest[i].shift -= columnTops[i] - shift;
     }
 
     static double nextTopAfter(const std::vector<Placement>& items, double top)

@@ -820,6 +820,11 @@ TEST(ReportLayer, ASplittingBandStartsItsTableBesideAChartThatMovesOn)
             EXPECT_GE(cells(1).size(), 10) << "the room under the title is used";
             EXPECT_EQ(cells(1).value(0), "C1");
             EXPECT_EQ(cells(2).value(0), QStringLiteral("C%1").arg(cells(1).size() + 1));
+            // The table goes on at the top of the page, beside the chart.
+            const PageElement* box = printer->page(2).find(QStringLiteral("rBox"));
+            const PageElement* next = printer->page(2).find(QStringLiteral("rCell"));
+            ASSERT_NE(next, nullptr);
+            EXPECT_LE(next->rect().top(), box->rect().top() + 1e-6);
         } else {
             EXPECT_TRUE(cells(1).isEmpty());
         }
