@@ -40,7 +40,7 @@ enum class Set {
     TargetTitle,      // the first line of the target chart's title
     AngleUnit,        // a label shows the degree sign
     Text,             // a label's or a menu item's text
-    Hint,             // a control's hint (one without a Tag of its own)
+    Hint,             // a control's hint (one without a Tag of its own), or that of control `literal`
     UnitCharset,      // a unit label's charset (the code page decides)
     UnitPlace,        // a unit label moves behind its value label `literal`
 };
@@ -199,8 +199,8 @@ void appendValueLabels(std::vector<Row>& rows)
     rows.push_back(on(phase, Set::Text, "frmMain", "lWidth", {463}));
     rows.push_back(on(phase, Set::Text, "FrmImg", "ActualSize1", {900}));
     rows.push_back(on(phase, Set::Hint, "FrmImg", "lVoid", {901}));
-    rows.push_back(on(phase, Set::Hint, "frmMain", "lUser", {284}));
-    rows.push_back(on(phase, Set::Hint, "frmMain", "lOrder", {281}));
+    rows.push_back(Row{phase, Set::Hint, "frmMain", "lUser", 0, 0, {}, "btnUser"});
+    rows.push_back(Row{phase, Set::Hint, "frmMain", "lOrder", 0, 0, {}, "btnJob"});
     for (const char* unit : {"lDistance", "lDotSizeUnit", "lDotDiamUnit", "lWidthUnit"})
         rows.push_back(on(phase, Set::UnitCharset, "frmMain", unit));
     for (const char* unit : {"lDotSizeUnit", "lDotDiamUnit", "lWidthUnit"})
@@ -304,6 +304,21 @@ void setHeaders(const Row& row)
     for (int column = row.first; column <= row.last; ++column)
         if (const QString text = textOf(row, column); !text.isEmpty())
             grid->setCell(column, 0, text);
+}
+
+// A hint of its own number, or the hint the Tag pass gave another control of
+// the form (a name's label shares its button's hint).
+void setHint(QWidget& control, const Row& row)
+{
+    QString hint;
+    if (!row.texts.empty()) {
+        hint = textOf(row, 0);
+    } else if (QObject* form = formNamed(row.form)) {
+        if (auto* source = form->findChild<QWidget*>(QString::fromLatin1(row.literal)))
+            hint = source->toolTip();
+    }
+    if (!hint.isEmpty())
+        control.setToolTip(hint);
 }
 
 void fillCurveColors(const Row& row)
@@ -421,8 +436,8 @@ void apply(const Row& row, int codePage)
             label->setText(gsDegree);
         break;
     case Set::Hint:
-        if (auto* control = controlOf<QWidget>(row); control && !textOf(row, 0).isEmpty())
-            control->setToolTip(textOf(row, 0));
+        if (auto* control = controlOf<QWidget>(row))
+            setHint(*control, row);
         break;
     case Set::Text:
         if (textOf(row, 0).isEmpty())

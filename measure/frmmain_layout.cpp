@@ -4,7 +4,6 @@
 #include "measure/frmmain.h"
 
 #include "app/kxbutton.h"
-#include "app/langtext.h"
 #include "app/pcheck.h"
 #include "app/taborder.h"
 #include "app/veskwdwstate.h"
@@ -31,9 +30,6 @@
 #include <algorithm>
 
 namespace {
-// The hints of the operator's and the job's names.
-constexpr int kOperatorHintText = 284;
-constexpr int kJobHintText = 281;
 constexpr int kLeftWidth = 140;
 constexpr int kRightWidth = 300;
 constexpr int kTopHeight = 40;
@@ -180,11 +176,12 @@ void TfrmMain::CreateOperatorAndJob()
     btnUser = bitmapButton(PanelLeftTop, "btnUser", 24002, QString(), ButtonSign::Operator, QRect(6, 6, 36, 36));
     lUser = Named(new TElidedLabel(QString(), PanelLeftTop), "lUser");
     lUser->setGeometry(46, 14, 90, 20);
-    lUser->setToolTip(LangTextOr(kOperatorHintText, "Operator"));
+    // The names take their buttons' hints with every language.
+    lUser->setToolTip(QStringLiteral("User"));
     btnJob = bitmapButton(PanelLeftTop, "btnJob", 8001, QString(), ButtonSign::Order, QRect(6, 50, 36, 36));
     lOrder = Named(new TElidedLabel(QStringLiteral("Standard"), PanelLeftTop), "lOrder");
     lOrder->setGeometry(46, 58, 90, 20);
-    lOrder->setToolTip(LangTextOr(kJobHintText, "Job"));
+    lOrder->setToolTip(QStringLiteral("Job"));
 }
 
 void TfrmMain::CreateCommandButtons()
