@@ -354,6 +354,7 @@ void TFrmImg::ShowPicture(const QImage& picture)
 {
     WorkBitmap = picture.convertToFormat(QImage::Format_BGR888);
     KeptBitmap = WorkBitmap.copy();
+    ActualSize1->setEnabled(ActualSizeOffered(WorkBitmap.size()));
     pictureLoaded = true;
     DrawRotatedImage(0.0);
     btnAnalyse->setEnabled(true);

@@ -181,6 +181,8 @@ void TFrmImg::ActualSize1Click()
 void TFrmImg::ToggleActualSize(QPointF at)
 {
     FormActivate();
+    if (pictureView == TImgViewScale::Whole && !ActualSizeOffered(WorkBitmap.size()))
+        return;
     SetPictureView(pictureView == TImgViewScale::Actual ? TImgViewScale::Whole : TImgViewScale::Actual);
     if (pictureView == TImgViewScale::Actual)
         CentreOn(at);

@@ -36,6 +36,11 @@ QTransform ParallelogramTransform(QSize source, const std::array<QPoint, 3>& cor
 }
 }  // namespace
 
+bool ActualSizeOffered(QSize picture)
+{
+    return qint64(picture.width()) * picture.height() <= kMostActualSizePixels;
+}
+
 QSize ViewAreaSize(QSize picture, TImgViewScale view)
 {
     const QSize area(kImgPictureWidth, kImgPictureHeight);

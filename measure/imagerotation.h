@@ -25,6 +25,12 @@ inline constexpr int kImgPictureHeight = 480;
 // area as large as the picture that the window scrolls.
 enum class TImgViewScale { Whole, Actual };
 
+// The largest picture the 1:1 view shows (25 megapixels): the view draws the
+// whole picture at its own size, so a larger one would take more memory than
+// showing it is worth; it is shown whole.
+inline constexpr qint64 kMostActualSizePixels = 25'000'000;
+bool ActualSizeOffered(QSize picture);
+
 // The area a picture is drawn into: the picture area for the whole view; at
 // 1:1 the picture's own size, at least the picture area.
 QSize ViewAreaSize(QSize picture, TImgViewScale view);

@@ -738,3 +738,20 @@ TEST_F(ImageWindowTest, ALargePictureAtOneToOneScrollsAndTurnsAtItsOwnScale)
     EXPECT_EQ(window->PictureView(), TImgViewScale::Whole) << "the next picture opens whole";
     EXPECT_EQ(window->Image->Picture().size(), QSize(640, 480));
 }
+
+// A picture past the 1:1 view's limit is shown whole only: the menu item is
+// off and Ctrl+1 leaves the view as it is.
+TEST_F(ImageWindowTest, APictureTooLargeForTheOneToOneViewStaysWhole)
+{
+    EXPECT_TRUE(ActualSizeOffered(QSize(5000, 5000)));
+    EXPECT_FALSE(ActualSizeOffered(QSize(5001, 5000)));
+    QImage picture(6000, 4800, QImage::Format_BGR888);
+    picture.fill(Qt::gray);
+    fill(*window, dotResult({}), picture);
+    EXPECT_FALSE(window->ActualSize1->isEnabled());
+    QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(window->PictureView(), TImgViewScale::Whole);
+    EXPECT_EQ(window->Image->Picture().size(), QSize(640, 480));
+    fill(*window, dotResult({}), patternPicture());
+    EXPECT_TRUE(window->ActualSize1->isEnabled());
+}
