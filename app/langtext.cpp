@@ -1,5 +1,7 @@
 #include "app/langtext.h"
 
+#include "platform/widgets/gridadapter.h"
+
 TLangTexts gsLangText;
 std::uint8_t gLanguage = 1;
 std::uint8_t gSystemLanguage = 0;
@@ -34,4 +36,11 @@ QString LangTextOr(int n, const char* english)
 {
     const QString& text = gsLangText[n];
     return text.isEmpty() ? QString::fromUtf8(english) : text;
+}
+
+void SetColumnCaptions(corvala::GridAdapter& grid, int firstColumn, std::initializer_list<TColumnCaption> captions)
+{
+    int column = firstColumn;
+    for (const TColumnCaption& caption : captions)
+        grid.setCell(column++, 0, LangTextOr(caption.text, caption.english));
 }

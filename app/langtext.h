@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <initializer_list>
 #include <cstdint>
 
 // 1000 texts, numbered 1 to 1000 (the loader fills the texts numbered below 1000).
@@ -29,6 +30,20 @@ extern TLangTexts gsLangText;
 QString LangText(int n);
 // Text n, or `english` while the language has none (before a language is loaded).
 QString LangTextOr(int n, const char* english);
+
+namespace corvala {
+class GridAdapter;
+}
+// A column caption: its text number and the English shown before a language
+// is loaded.
+struct TColumnCaption {
+    int text;
+    const char* english;
+};
+// Writes the captions into a grid's header row from `firstColumn` on. Every
+// window's grid takes its column captions this way, with the numbers the
+// language pass gives them again, so no caption is a text of its own.
+void SetColumnCaptions(corvala::GridAdapter& grid, int firstColumn, std::initializer_list<TColumnCaption> captions);
 
 // The current user-interface language 1..8 (1 English ... 8 Japanese).
 extern std::uint8_t gLanguage;

@@ -11,6 +11,7 @@
 #include "platform/widgets/reportprintables.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
@@ -38,7 +39,8 @@ enum class Set {
     SearchFields,     // the result search's field captions and lists
     TargetTitle,      // the first line of the target chart's title
     AngleUnit,        // a label shows the degree sign
-    Text,             // a label's text
+    Text,             // a label's or a menu item's text
+    Hint,             // a control's hint (one without a Tag of its own), or that of control `literal`
     UnitCharset,      // a unit label's charset (the code page decides)
     UnitPlace,        // a unit label moves behind its value label `literal`
 };
@@ -195,6 +197,10 @@ void appendValueLabels(std::vector<Row>& rows)
     rows.push_back(on(phase, Set::Text, "frmMain", "lDotSize", {275}));
     rows.push_back(on(phase, Set::Text, "frmMain", "lDotDiam", {276}));
     rows.push_back(on(phase, Set::Text, "frmMain", "lWidth", {463}));
+    rows.push_back(on(phase, Set::Text, "FrmImg", "ActualSize1", {900}));
+    rows.push_back(on(phase, Set::Hint, "FrmImg", "lVoid", {901}));
+    rows.push_back(Row{phase, Set::Hint, "frmMain", "lUser", 0, 0, {}, "btnUser"});
+    rows.push_back(Row{phase, Set::Hint, "frmMain", "lOrder", 0, 0, {}, "btnJob"});
     for (const char* unit : {"lDistance", "lDotSizeUnit", "lDotDiamUnit", "lWidthUnit"})
         rows.push_back(on(phase, Set::UnitCharset, "frmMain", unit));
     for (const char* unit : {"lDotSizeUnit", "lDotDiamUnit", "lWidthUnit"})
@@ -298,6 +304,21 @@ void setHeaders(const Row& row)
     for (int column = row.first; column <= row.last; ++column)
         if (const QString text = textOf(row, column); !text.isEmpty())
             grid->setCell(column, 0, text);
+}
+
+// A hint of its own number, or the hint the Tag pass gave another control of
+// the form (a name's label shares its button's hint).
+void setHint(QWidget& control, const Row& row)
+{
+    QString hint;
+    if (!row.texts.empty()) {
+        hint = textOf(row, 0);
+    } else if (QObject* form = formNamed(row.form)) {
+        if (auto* source = form->findChild<QWidget*>(QString::fromLatin1(row.literal)))
+            hint = source->toolTip();
+    }
+    if (!hint.isEmpty())
+        control.setToolTip(hint);
 }
 
 void fillCurveColors(const Row& row)
@@ -414,9 +435,17 @@ void apply(const Row& row, int codePage)
         if (auto* label = controlOf<QLabel>(row))
             label->setText(gsDegree);
         break;
+    case Set::Hint:
+        if (auto* control = controlOf<QWidget>(row))
+            setHint(*control, row);
+        break;
     case Set::Text:
-        if (auto* label = controlOf<QLabel>(row); label && !textOf(row, 0).isEmpty())
+        if (textOf(row, 0).isEmpty())
+            break;
+        if (auto* label = controlOf<QLabel>(row))
             label->setText(textOf(row, 0));
+        else if (auto* item = controlOf<QAction>(row))
+            item->setText(textOf(row, 0));
         break;
     case Set::UnitCharset:
         if (QObject* unit = controlOf<QObject>(row))

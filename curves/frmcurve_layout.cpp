@@ -4,6 +4,7 @@
 #include "curves/frmcurve.h"
 
 #include "app/kxbutton.h"
+#include "app/langtext.h"
 #include "app/makerwebpage.h"
 #include "app/veskwdwstate.h"
 #include "curves/curvechartparts.h"
@@ -57,12 +58,6 @@ public:
         return QObject::eventFilter(watched, event);
     }
 };
-
-void setHeaders(GridAdapter* grid, const QStringList& headers)
-{
-    for (int column = 0; column < headers.size(); ++column)
-        grid->setCell(column, 0, headers[column]);
-}
 
 QAction* menuItem(QMenu* menu, const char* name, const QString& text, int tag)
 {
@@ -211,7 +206,8 @@ void TFrmCurve::CreateGrids()
 {
     sgCurve = new GridAdapter(3, this);
     sgCurve->setObjectName(QStringLiteral("sgCurve"));
-    setHeaders(sgCurve, {QStringLiteral("Id"), QStringLiteral("Control wedge"), QString()});
+    sgCurve->setCell(lcId, 0, QStringLiteral("Id"));
+    SetColumnCaptions(*sgCurve, 1, {{167, "Control wedge"}});
     sgCurve->hideColumn(lcOrderId);
     sgCurve->setColumnWidth(lcId, 40);
     sgCurve->setColumnWidth(lcName, 146);
@@ -220,8 +216,7 @@ void TFrmCurve::CreateGrids()
 
     sgCurveD = new GridAdapter(6, this);
     sgCurveD->setObjectName(QStringLiteral("sgCurveD"));
-    setHeaders(sgCurveD, {QStringLiteral("No."), QStringLiteral("Pos."), QStringLiteral("Ref."), QStringLiteral("+Tol"),
-                          QStringLiteral("-Tol"), QString()});
+    SetColumnCaptions(*sgCurveD, 0, {{50, "No."}, {51, "Pos."}, {52, "Ref."}, {53, "+Tol"}, {54, "-Tol"}});
     for (int column = pcNo; column <= pcToln; ++column)
         sgCurveD->setColumnWidth(column, 42);
     sgCurveD->hideColumn(pcDev);

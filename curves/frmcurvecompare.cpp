@@ -143,7 +143,7 @@ QWidget* TFrmCurveCompare::CreateSidePanel()
     sgCurve->setRowCount(kCompareSlots + 1);
     sgCurve->setColumnWidth(0, 20);
     sgCurve->setColumnWidth(1, 205);
-    sgCurve->setCell(1, 0, QStringLiteral("Control wedge"));
+    SetColumnCaptions(*sgCurve, 1, {{162, "Curve"}});
     for (int column = 2; column < kListColumns; ++column)
         sgCurve->hideColumn(column);
     // The caption takes the list's whole width, never the hidden columns' room.

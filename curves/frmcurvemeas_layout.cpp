@@ -5,6 +5,7 @@
 #include "curves/frmcurvemeas.h"
 
 #include "app/kxbutton.h"
+#include "app/langtext.h"
 #include "app/veskwdwstate.h"
 #include "curves/curvechartparts.h"
 #include "curves/curvedialogparts.h"
@@ -207,11 +208,8 @@ QWidget* TfrmCurveMeas::CreateStepPanel()
     sgCurveD = new GridAdapter(StepColumn::Count, panel);
     sgCurveD->keepColumnsAsWideAsTheirHeaders();
     sgCurveD->setObjectName(QStringLiteral("sgCurveD"));
-    const QStringList headers = {QStringLiteral("No."),  QStringLiteral("Pos."), QStringLiteral("Ref."),
-                                 QStringLiteral("+Tol"), QStringLiteral("-Tol"), QStringLiteral("Mess."),
-                                 QStringLiteral("Diff.")};
-    for (int c = 0; c < headers.size(); ++c)
-        sgCurveD->setCell(c, 0, headers[c]);
+    SetColumnCaptions(*sgCurveD, 0,
+                      {{50, "No."}, {51, "Pos."}, {52, "Ref."}, {53, "+Tol"}, {54, "-Tol"}, {55, "Meas."}, {56, "Diff."}});
     for (int c : {StepColumn::Tolp, StepColumn::Toln, StepColumn::RefDev, StepColumn::ValDev, StepColumn::MeasId,
                   StepColumn::CurveId})
         sgCurveD->hideColumn(c);

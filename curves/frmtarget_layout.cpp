@@ -4,6 +4,7 @@
 #include "curves/frmtarget.h"
 
 #include "app/kxbutton.h"
+#include "app/langtext.h"
 #include "app/veskwdwstate.h"
 #include "curves/curvedialogparts.h"
 #include "platform/widgets/charthelper.h"
@@ -29,7 +30,6 @@ using corvala::GridAdapter;
 namespace {
 const QColor kPanelColour(201, 201, 201);
 constexpr int kMarkSize = 24;
-const char* const kHeaders[] = {"No.", "Ref.", "Mess.", "Diff."};
 // The shown columns' and the panel's designed widths; they grow for what they show.
 constexpr int kShownColumns = 4;
 constexpr int kShownWidths[kShownColumns] = {35, 35, 48, 32};
@@ -220,10 +220,9 @@ QWidget* TFrmTarget::CreateTablePanel()
     sgCurveD = new GridAdapter(int(TargetColumn::Count), PanelMeasTable);
     sgCurveD->setObjectName(QStringLiteral("sgCurveD"));
     sgCurveD->setFixedRows(1);
-    for (int c = 0; c < 4; ++c) {
-        sgCurveD->setCell(c, 0, QString::fromLatin1(kHeaders[c]));
+    SetColumnCaptions(*sgCurveD, 0, {{50, "No."}, {52, "Ref."}, {55, "Meas."}, {56, "Diff."}});
+    for (int c = 0; c < kShownColumns; ++c)
         sgCurveD->setColumnWidth(c, kShownWidths[c]);
-    }
     for (int c = 4; c < int(TargetColumn::Count); ++c)
         sgCurveD->hideColumn(c);
     // The panel grows with the columns, so they never need scrolling.

@@ -51,6 +51,9 @@ const ValueRow kValueRows[] = {
     {"lMottle", nullptr, "lOMottle", 1},       {"lWidth", "lWidthUnit", "lOWidth", 2}};
 constexpr int kValueLeft[] = {176, 432, 160};
 constexpr int kNameGap = 4;
+// The caption of the 1:1 view's menu item and the hint of the void factor.
+constexpr int kActualSizeText = 900;
+constexpr int kVoidHintText = 901;
 
 // The labels shown for a line width, and those shown for dots.
 const char* const kLineWidthLabels[] = {"lWidth", "lWidthUnit", "lOWidth"};
@@ -179,7 +182,7 @@ void TFrmImg::CreateValueLabels()
     lDotDiam = nameLabel(p, "lDotDiam", QStringLiteral("Dot diameter"), {48, 62});
     lEdge = nameLabel(p, "lEdge", QStringLiteral("Edge factor"), {288, 8});
     lVoid = nameLabel(p, "lVoid", QStringLiteral("Dot void factor"), {288, 26});
-    lVoid->setToolTip(QStringLiteral("part of Dot that is approx. D1.0 lower than max Density of Dot"));
+    lVoid->setToolTip(LangTextOr(kVoidHintText, "part of Dot that is approx. D1.0 lower than max Density of Dot"));
     lMottle = nameLabel(p, "lMottle", QStringLiteral("Mottle"), {288, 44});
     lWidth = nameLabel(p, "lWidth", QStringLiteral("Line width"), {48, 8});
 
@@ -216,6 +219,10 @@ void TFrmImg::CreatePopupMenu()
         menuItem(PopupMenu, "Copytoclipboard1", QStringLiteral("&Copy to clipboard"), Qt::CTRL | Qt::Key_C, 6033);
     AnalyseImage1 = menuItem(PopupMenu, "AnalyseImage1", QStringLiteral("&Analyse Image"), Qt::CTRL | Qt::Key_E, 20017);
     PrintImage1 = menuItem(PopupMenu, "PrintImage1", QStringLiteral("&Print Image"), Qt::CTRL | Qt::Key_P, 21005);
+    // Its caption is a message text, set by the language pass.
+    ActualSize1 = menuItem(PopupMenu, "ActualSize1", LangTextOr(kActualSizeText, "Actual &Size (1:1)"),
+                           Qt::CTRL | Qt::Key_1, 0);
+    ActualSize1->setCheckable(true);
 }
 
 void TFrmImg::CreateReportLabels()
@@ -271,7 +278,7 @@ void TFrmImg::TakeSlot(int n, ImageWindow& first)
             unit->setProperty(kCharsetProperty, model->property(kCharsetProperty));
         }
     }
-    for (QAction* item : {Copytoclipboard1, AnalyseImage1, PrintImage1})
+    for (QAction* item : {Copytoclipboard1, AnalyseImage1, PrintImage1, ActualSize1})
         if (auto* model = source->findChild<QAction*>(item->objectName()))
             item->setText(model->text());
     for (TkxButton* button : {btnAnalyse, btnToggle})
@@ -295,6 +302,9 @@ void TFrmImg::ResetView()
 {
     targetPicture = false;
     Rotation.Reset();
+    // A new picture opens whole, as the window opens.
+    pictureView = TImgViewScale::Whole;
+    ActualSize1->setChecked(false);
     lTargetSerial->clear();
     lDeviceSerial->clear();
 }
@@ -329,6 +339,7 @@ ImageWindowValues TFrmImg::Values() const
 
 void TFrmImg::ClearPicture()
 {
+    Image->Picture() = QImage(kImgPictureWidth, kImgPictureHeight, QImage::Format_BGR888);
     Image->Fill(0xFFFFFFFF);
     Image->Changed();
     pictureLoaded = false;
@@ -343,6 +354,7 @@ void TFrmImg::ShowPicture(const QImage& picture)
 {
     WorkBitmap = picture.convertToFormat(QImage::Format_BGR888);
     KeptBitmap = WorkBitmap.copy();
+    ActualSize1->setEnabled(ActualSizeOffered(WorkBitmap.size()));
     pictureLoaded = true;
     DrawRotatedImage(0.0);
     btnAnalyse->setEnabled(true);
@@ -351,6 +363,10 @@ void TFrmImg::ShowPicture(const QImage& picture)
 
 QImage TFrmImg::WorkPicture() const
 {
+    // A print takes the whole picture, as turned, whatever part of it the
+    // 1:1 view shows.
+    if (pictureLoaded && pictureView == TImgViewScale::Actual)
+        return DrawRotatedPicture(WorkBitmap, Rotation.ViewAngle, LangText(kAngleText), gsDegree, font());
     return Image->Picture();
 }
 

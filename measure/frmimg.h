@@ -76,6 +76,12 @@ public:
     void btnAnalyseClick();
     void Copytoclipboard1Click();
     void PrintImage1Click();
+    // The 1:1 view and back to the whole picture: Ctrl+1 opens the view on
+    // the picture's middle, the menu item on the point it was opened over.
+    void ActualSize1Click();
+    void ToggleActualSize(QPointF storedPoint);
+    void SetPictureView(TImgViewScale view);
+    TImgViewScale PictureView() const { return pictureView; }
     // Shows `WorkBitmap` turned by θ (radians) in the picture control.
     void DrawRotatedImage(double theta);
     // Hands `WorkBitmap` to the measuring window.
@@ -105,6 +111,7 @@ public:
     QAction* Copytoclipboard1 = nullptr;
     QAction* AnalyseImage1 = nullptr;
     QAction* PrintImage1 = nullptr;
+    QAction* ActualSize1 = nullptr;
     TVeskRegWdwState* wndSize = nullptr;
     TkxButton* btnAnalyse = nullptr;
     TkxButton* btnToggle = nullptr;
@@ -159,6 +166,17 @@ private:
     void ToggleSize();
     void SetInsideSize(QSize size);
     void CopyToClipboard();
+    // Scrolls the 1:1 view so that a point of the stored picture is in the
+    // middle of what the window shows.
+    void CentreOn(QPointF stored);
+    // Arrows, Page Up/Down, Home and End scroll the picture when it is larger
+    // than the window shows; true when the key did.
+    bool ScrollByKey(const QKeyEvent& key);
+    // The picture's point under a point of the picture control.
+    QPointF StoredPoint(QPoint shown) const;
+
+    // The text in front of the angle of a turned picture.
+    static constexpr int kAngleText = 89;
 
     int slot = 0;
     qint64 recordId = 0;
@@ -168,6 +186,12 @@ private:
     bool pictureLoaded = false;
     bool lineWidthShown = false;
     bool handCursor = false;
+    TImgViewScale pictureView = TImgViewScale::Whole;
+    // Where the popup menu was opened, in the picture control.
+    QPoint menuAt;
+    // A drag with the middle button moves the 1:1 view.
+    bool panning = false;
+    QPoint panFrom;
 };
 
 // The image window the operator works in: set when an image window becomes

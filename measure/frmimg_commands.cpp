@@ -22,16 +22,20 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 
 namespace {
-// The text in front of the angle of a turned picture.
-constexpr int kAngleText = 89;
+// One press of an arrow key moves the 1:1 view this far.
+constexpr int kScrollStep = 32;
 }  // namespace
 
 void TFrmImg::ConnectHandlers()
 {
     Image->installEventFilter(this);
     connect(Image, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        menuAt = at;
         PopupMenuPopup();
         PopupMenu->popup(Image->mapToGlobal(at));
     });
@@ -40,6 +44,15 @@ void TFrmImg::ConnectHandlers()
     connect(Copytoclipboard1, &QAction::triggered, this, [this] { Copytoclipboard1Click(); });
     connect(AnalyseImage1, &QAction::triggered, this, [this] { AnalyseImage1Click(); });
     connect(PrintImage1, &QAction::triggered, this, [this] { PrintImage1Click(); });
+    connect(ActualSize1, &QAction::triggered, this, [this] { ToggleActualSize(StoredPoint(menuAt)); });
+    ScrollBox->horizontalScrollBar()->setSingleStep(kScrollStep);
+    ScrollBox->verticalScrollBar()->setSingleStep(kScrollStep);
+    // The angle text of a turned picture stays in the corner the view shows.
+    for (QScrollBar* bar : {ScrollBox->horizontalScrollBar(), ScrollBox->verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            if (pictureView == TImgViewScale::Actual && Rotation.ViewAngle != 0.0)
+                DrawRotatedImage(Rotation.ViewAngle);
+        });
 }
 
 // ---- The current window ------------------------------------------------------------------
@@ -63,16 +76,32 @@ bool TFrmImg::eventFilter(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::MiddleButton) {
+                panning = true;
+                panFrom = mouse->globalPosition().toPoint();
+                break;
+            }
             const QPoint at = mouse->position().toPoint();
             ImageMouseDown(mouse->button(), at.x(), at.y());
             break;
         }
         case QEvent::MouseMove: {
-            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (panning) {
+                const QPoint now = mouse->globalPosition().toPoint();
+                const QPoint moved = now - panFrom;
+                panFrom = now;
+                ScrollBox->horizontalScrollBar()->setValue(ScrollBox->horizontalScrollBar()->value() - moved.x());
+                ScrollBox->verticalScrollBar()->setValue(ScrollBox->verticalScrollBar()->value() - moved.y());
+                break;
+            }
+            const QPoint at = mouse->position().toPoint();
             ImageMouseMove(at.x(), at.y());
             break;
         }
         case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
+                panning = false;
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
                 ImageMouseUp();
             break;
@@ -103,7 +132,9 @@ void TFrmImg::ImageMouseMove(int X, int Y)
 {
     if (!pictureLoaded || !Rotation.Rotating)
         return;
-    if (Rotation.MouseMove(X, Y))
+    // The turn is about the middle of the area the picture is drawn into.
+    const QSize area = Image->Picture().size();
+    if (Rotation.MouseMove(X, Y, QPoint(area.width() / 2, area.height() / 2)))
         DrawRotatedImage(Rotation.ViewAngle);
 }
 
@@ -132,8 +163,98 @@ void TFrmImg::DrawRotatedImage(double theta)
 {
     if (!pictureLoaded)
         return;
-    Image->Picture() = DrawRotatedPicture(WorkBitmap, theta, LangText(kAngleText), gsDegree, font());
+    // In the 1:1 view the angle text keeps to the corner scrolled to.
+    const QPoint corner(ScrollBox->horizontalScrollBar()->value(), ScrollBox->verticalScrollBar()->value());
+    const QPoint textAt = pictureView == TImgViewScale::Actual ? corner + QPoint(10, 10) : QPoint(10, 10);
+    Image->Picture() =
+        DrawRotatedPicture(WorkBitmap, theta, LangText(kAngleText), gsDegree, font(), pictureView, textAt);
     Image->Changed();
+}
+
+// ---- The 1:1 view ------------------------------------------------------------------------
+
+void TFrmImg::ActualSize1Click()
+{
+    ToggleActualSize(QPointF(WorkBitmap.width() / 2.0, WorkBitmap.height() / 2.0));
+}
+
+void TFrmImg::ToggleActualSize(QPointF at)
+{
+    FormActivate();
+    if (pictureView == TImgViewScale::Whole && !ActualSizeOffered(WorkBitmap.size()))
+        return;
+    SetPictureView(pictureView == TImgViewScale::Actual ? TImgViewScale::Whole : TImgViewScale::Actual);
+    if (pictureView == TImgViewScale::Actual)
+        CentreOn(at);
+}
+
+void TFrmImg::SetPictureView(TImgViewScale view)
+{
+    pictureView = view;
+    ActualSize1->setChecked(view == TImgViewScale::Actual);
+    if (pictureLoaded)
+        DrawRotatedImage(Rotation.ViewAngle);
+}
+
+QPointF TFrmImg::StoredPoint(QPoint shown) const
+{
+    const double scale = ViewScale(WorkBitmap.size(), pictureView);
+    const QPointF origin = ShownPoint(WorkBitmap.size(), pictureView, QPointF(0, 0));
+    return (QPointF(shown) - origin) / scale;
+}
+
+void TFrmImg::CentreOn(QPointF stored)
+{
+    const QPointF at = ShownPoint(WorkBitmap.size(), pictureView, stored);
+    // The view as it is once the scroll bars the larger picture needs are in.
+    QSize viewport = ScrollBox->maximumViewportSize();
+    const QSize area = Image->Picture().size();
+    const int bar = ScrollBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ScrollBox);
+    if (area.width() > viewport.width())
+        viewport.rheight() -= bar;
+    if (area.height() > viewport.height())
+        viewport.rwidth() -= bar;
+    ScrollBox->horizontalScrollBar()->setValue(int(at.x() - viewport.width() / 2.0));
+    ScrollBox->verticalScrollBar()->setValue(int(at.y() - viewport.height() / 2.0));
+}
+
+bool TFrmImg::ScrollByKey(const QKeyEvent& key)
+{
+    if (key.modifiers() & ~(Qt::KeypadModifier | Qt::ControlModifier))
+        return false;
+    QScrollBar* across = ScrollBox->horizontalScrollBar();
+    QScrollBar* down = ScrollBox->verticalScrollBar();
+    const bool control = key.modifiers() & Qt::ControlModifier;
+    switch (key.key()) {
+    case Qt::Key_Left:
+        across->triggerAction(control ? QAbstractSlider::SliderPageStepSub : QAbstractSlider::SliderSingleStepSub);
+        return true;
+    case Qt::Key_Right:
+        across->triggerAction(control ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderSingleStepAdd);
+        return true;
+    case Qt::Key_Up:
+        down->triggerAction(control ? QAbstractSlider::SliderPageStepSub : QAbstractSlider::SliderSingleStepSub);
+        return true;
+    case Qt::Key_Down:
+        down->triggerAction(control ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderSingleStepAdd);
+        return true;
+    case Qt::Key_PageUp:
+        down->triggerAction(QAbstractSlider::SliderPageStepSub);
+        return true;
+    case Qt::Key_PageDown:
+        down->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        return true;
+    case Qt::Key_Home:
+        across->triggerAction(QAbstractSlider::SliderToMinimum);
+        down->triggerAction(QAbstractSlider::SliderToMinimum);
+        return true;
+    case Qt::Key_End:
+        across->triggerAction(QAbstractSlider::SliderToMaximum);
+        down->triggerAction(QAbstractSlider::SliderToMaximum);
+        return true;
+    default:
+        return false;
+    }
 }
 
 // ---- Size --------------------------------------------------------------------------------
@@ -230,10 +351,15 @@ void TFrmImg::keyPressEvent(QKeyEvent* event)
         case Qt::Key_P:
             PrintImage1Click();
             return;
+        case Qt::Key_1:
+            ActualSize1Click();
+            return;
         default:
             break;
         }
     }
+    if (ScrollByKey(*event))
+        return;
     TForm::keyPressEvent(event);
 }
 

@@ -176,6 +176,7 @@ void TfrmMain::CreateOperatorAndJob()
     btnUser = bitmapButton(PanelLeftTop, "btnUser", 24002, QString(), ButtonSign::Operator, QRect(6, 6, 36, 36));
     lUser = Named(new TElidedLabel(QString(), PanelLeftTop), "lUser");
     lUser->setGeometry(46, 14, 90, 20);
+    // The names take their buttons' hints with every language.
     lUser->setToolTip(QStringLiteral("User"));
     btnJob = bitmapButton(PanelLeftTop, "btnJob", 8001, QString(), ButtonSign::Order, QRect(6, 50, 36, 36));
     lOrder = Named(new TElidedLabel(QStringLiteral("Standard"), PanelLeftTop), "lOrder");

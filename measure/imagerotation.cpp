@@ -17,9 +17,9 @@ constexpr int kCentreY = kImgPictureHeight / 2;
 constexpr double kPi = std::numbers::pi;
 const QColor kAngleTextColour(0, 255, 0);
 
-QPoint TurnedCorner(double s, double c, double x, double y)
+QPoint TurnedCorner(double s, double c, double x, double y, QPoint centre)
 {
-    return {corvala::roundHalfEvenInt(c * x + s * y) + kCentreX, corvala::roundHalfEvenInt(-s * x + c * y) + kCentreY};
+    return {corvala::roundHalfEvenInt(c * x + s * y) + centre.x(), corvala::roundHalfEvenInt(-s * x + c * y) + centre.y()};
 }
 
 // The affine map that takes the picture's rectangle onto the parallelogram of
@@ -36,10 +36,39 @@ QTransform ParallelogramTransform(QSize source, const std::array<QPoint, 3>& cor
 }
 }  // namespace
 
+bool ActualSizeOffered(QSize picture)
+{
+    return qint64(picture.width()) * picture.height() <= kMostActualSizePixels;
+}
+
+QSize ViewAreaSize(QSize picture, TImgViewScale view)
+{
+    const QSize area(kImgPictureWidth, kImgPictureHeight);
+    return view == TImgViewScale::Actual ? picture.expandedTo(area) : area;
+}
+
+double ViewScale(QSize picture, TImgViewScale view)
+{
+    return view == TImgViewScale::Actual ? 1.0 : PictureScale(picture);
+}
+
+QPointF ShownPoint(QSize picture, TImgViewScale view, QPointF stored)
+{
+    const double scale = ViewScale(picture, view);
+    const QSizeF area(ViewAreaSize(picture, view));
+    const QSizeF shown = QSizeF(picture) * scale;
+    return QPointF((area.width() - shown.width()) / 2, (area.height() - shown.height()) / 2) + stored * scale;
+}
+
 double PointerAngle(int x, int y)
 {
-    const int dx = x - kCentreX;
-    const int dy = y - kCentreY;
+    return PointerAngle(x, y, QPoint(kCentreX, kCentreY));
+}
+
+double PointerAngle(int x, int y, QPoint centre)
+{
+    const int dx = x - centre.x();
+    const int dy = y - centre.y();
     if (dx != 0) {
         const double a = std::atan(double(dy) / double(dx));
         return corvala::SignOf(dx) < 0 ? a + kPi : a;
@@ -63,9 +92,14 @@ void TImageRotation::MouseDown()
 
 bool TImageRotation::MouseMove(int x, int y)
 {
+    return MouseMove(x, y, QPoint(kCentreX, kCentreY));
+}
+
+bool TImageRotation::MouseMove(int x, int y, QPoint centre)
+{
     if (!Rotating)
         return false;
-    const double a = PointerAngle(x, y);
+    const double a = PointerAngle(x, y, centre);
     // A start angle of exactly 0 counts as not taken, so a drag that begins
     // right of the centre takes its start at the next move.
     if (DragStartAngle == 0.0) {
@@ -98,14 +132,14 @@ QSizeF ShownPictureSize(QSize picture)
     return QSizeF(picture) * PictureScale(picture);
 }
 
-std::array<QPoint, 3> RotatedCorners(double theta, QSizeF shown)
+std::array<QPoint, 3> RotatedCorners(double theta, QSizeF shown, QPoint centre)
 {
     const double s = std::sin(theta);
     const double c = std::cos(theta);
     const double halfWidth = shown.width() / 2;
     const double halfHeight = shown.height() / 2;
-    return {TurnedCorner(s, c, -halfWidth, -halfHeight), TurnedCorner(s, c, halfWidth, -halfHeight),
-            TurnedCorner(s, c, -halfWidth, halfHeight)};
+    return {TurnedCorner(s, c, -halfWidth, -halfHeight, centre), TurnedCorner(s, c, halfWidth, -halfHeight, centre),
+            TurnedCorner(s, c, -halfWidth, halfHeight, centre)};
 }
 
 double ShownDegrees(double theta)
@@ -121,21 +155,23 @@ QString AngleText(const QString& prefix, double theta, const QString& degreeSign
 }
 
 QImage DrawRotatedPicture(const QImage& work, double theta, const QString& anglePrefix, const QString& degreeSign,
-                          const QFont& font)
+                          const QFont& font, TImgViewScale view, QPoint textAt)
 {
     theta = NormalizedViewAngle(theta);
-    QImage shown(kImgPictureWidth, kImgPictureHeight, QImage::Format_RGB32);
+    const QSize area = ViewAreaSize(work.size(), view);
+    const QPoint centre(area.width() / 2, area.height() / 2);
+    QImage shown(area, QImage::Format_RGB32);
     shown.fill(Qt::white);
     {
         QPainter painter(&shown);
-        const QSizeF size = ShownPictureSize(work.size());
+        const QSizeF size = QSizeF(work.size()) * ViewScale(work.size(), view);
         if (theta == 0.0) {
-            // Unturned, the picture keeps its pixels where it fills the area
-            // (640 x 480) and is scaled as a whole, centred, where it is larger.
+            // Unturned, the picture keeps its pixels where it is shown at its
+            // own size and is scaled as a whole, centred, where it is larger.
             if (size == QSizeF(work.size())) {
-                painter.drawImage(0, 0, work);
+                painter.drawImage(ShownPoint(work.size(), view, QPointF(0, 0)).toPoint(), work);
             } else {
-                const QRectF target(QPointF(kCentreX - size.width() / 2, kCentreY - size.height() / 2), size);
+                const QRectF target(ShownPoint(work.size(), view, QPointF(0, 0)), size);
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
                 painter.drawImage(target, work);
             }
@@ -143,7 +179,7 @@ QImage DrawRotatedPicture(const QImage& work, double theta, const QString& angle
             painter.save();
             if (size != QSizeF(work.size()))
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.setTransform(ParallelogramTransform(work.size(), RotatedCorners(theta, size)));
+            painter.setTransform(ParallelogramTransform(work.size(), RotatedCorners(theta, size, centre)));
             painter.drawImage(0, 0, work);
             painter.restore();
             // Plain pixels of the one colour, as the canvas writes text.
@@ -151,7 +187,8 @@ QImage DrawRotatedPicture(const QImage& work, double theta, const QString& angle
             crisp.setStyleStrategy(QFont::NoAntialias);
             painter.setFont(crisp);
             painter.setPen(kAngleTextColour);
-            painter.drawText(QRect(10, 10, kImgPictureWidth - 20, kImgPictureHeight - 20), Qt::AlignLeft | Qt::AlignTop,
+            painter.drawText(QRect(textAt, QSize(kImgPictureWidth - 20, kImgPictureHeight - 20)),
+                             Qt::AlignLeft | Qt::AlignTop,
                              AngleText(anglePrefix, theta, degreeSign));
         }
     }

@@ -20,10 +20,30 @@
 inline constexpr int kImgPictureWidth = 640;
 inline constexpr int kImgPictureHeight = 480;
 
-// The pointer's angle in radians about the centre (320, 240), picture
-// coordinates with y downward: 0 right of the centre, π/2 below it, π left
-// of it, 3π/2 above it.
+// How the window shows a stored picture: whole in the picture area (the
+// default), or at its own size, one stored pixel to one screen pixel, in an
+// area as large as the picture that the window scrolls.
+enum class TImgViewScale { Whole, Actual };
+
+// The largest picture the 1:1 view shows (25 megapixels): the view draws the
+// whole picture at its own size, so a larger one would take more memory than
+// showing it is worth; it is shown whole.
+inline constexpr qint64 kMostActualSizePixels = 25'000'000;
+bool ActualSizeOffered(QSize picture);
+
+// The area a picture is drawn into: the picture area for the whole view; at
+// 1:1 the picture's own size, at least the picture area.
+QSize ViewAreaSize(QSize picture, TImgViewScale view);
+// Stored pixels to shown pixels, the same in both axes.
+double ViewScale(QSize picture, TImgViewScale view);
+// Where a point of the stored picture lands in the area of a view, unturned.
+QPointF ShownPoint(QSize picture, TImgViewScale view, QPointF stored);
+
+// The pointer's angle in radians about the centre (320, 240) or `centre`,
+// picture coordinates with y downward: 0 right of the centre, π/2 below it,
+// π left of it, 3π/2 above it.
 double PointerAngle(int x, int y);
+double PointerAngle(int x, int y, QPoint centre);
 
 // A drag with the left button: the first move after the button went down
 // only takes the pointer's angle; every later move turns the view by how far
@@ -39,6 +59,8 @@ struct TImageRotation {
     void MouseDown();
     // True when ViewAngle changed and the turned picture is to be drawn.
     bool MouseMove(int x, int y);
+    // The same about the centre of a larger area (the 1:1 view).
+    bool MouseMove(int x, int y, QPoint centre);
     void MouseUp();
 };
 
@@ -51,16 +73,19 @@ double PictureScale(QSize picture);
 QSizeF ShownPictureSize(QSize picture);
 // Where the upper-left, upper-right and lower-left corners of a picture shown
 // at `shown` land in the picture area when turned by `theta` about its centre.
-std::array<QPoint, 3> RotatedCorners(double theta, QSizeF shown = QSizeF(kImgPictureWidth, kImgPictureHeight));
+std::array<QPoint, 3> RotatedCorners(double theta, QSizeF shown = QSizeF(kImgPictureWidth, kImgPictureHeight),
+                                     QPoint centre = QPoint(kImgPictureWidth / 2, kImgPictureHeight / 2));
 // The turn in degrees as the angle text shows it, from -180 to 180.
 double ShownDegrees(double theta);
 // "<prefix> 12.5 °", the number with the locale's decimal separator.
 QString AngleText(const QString& prefix, double theta, const QString& degreeSign);
 
-// The picture area showing the whole of `work` at PictureScale: unturned,
-// centred (a 640 x 480 picture fills it at (0, 0)), or turned by `theta`
+// The area of `view` showing `work` at ViewScale: unturned, centred (a
+// 640 x 480 picture fills the picture area at (0, 0)), or turned by `theta`
 // about the centre at the same scale, on white, with the angle text in lime
-// green at (10, 10). A picture at its own size is copied without smoothing,
-// as a block transfer would; a larger one is scaled smoothly.
+// green at `textAt` ((10, 10); the 1:1 view passes the corner it has
+// scrolled to). A picture at its own size is copied without smoothing, as a
+// block transfer would; a larger one is scaled smoothly.
 QImage DrawRotatedPicture(const QImage& work, double theta, const QString& anglePrefix, const QString& degreeSign,
-                          const QFont& font);
+                          const QFont& font, TImgViewScale view = TImgViewScale::Whole,
+                          QPoint textAt = QPoint(10, 10));

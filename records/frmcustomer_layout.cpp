@@ -124,8 +124,20 @@ void TFrmCustomer::CreateGrid()
     sgCustomer = Named(new corvala::GridAdapter(kCustomerShownColumns, this), "sgCustomer");
     sgCustomer->keepColumnsAsWideAsTheirHeaders();
     SetGridHeaders(sgCustomer,
-                   {"Id", "Nr", "Customer", "Contact", "Address", "Postal code", "City", "Country", "State", "Phone",
-                    "Mobile", "Fax", "E-mail", "Comment"},
+                   {{110, "Nr"},
+                    {110, "Nr"},
+                    {111, "Customer"},
+                    {112, "Contact"},
+                    {113, "Address"},
+                    {114, "Postal code"},
+                    {115, "City"},
+                    {116, "Country"},
+                    {286, "State"},
+                    {117, "Phone"},
+                    {118, "Mobile"},
+                    {119, "Fax"},
+                    {120, "E-mail"},
+                    {285, "Comment"}},
                    {40, 60, 170, 120, 150, 80, 110, 100, 80, 100, 100, 100, 150, 200});
     sgCustomer->hideColumn(0);
     sgCustomer->setSortOnHeaderClick(true);

@@ -210,8 +210,12 @@ void TFrmOrders::CreateGrid()
 {
     sgOrder = Named(new corvala::GridAdapter(7, this), "sgOrder");
     sgOrder->keepColumnsAsWideAsTheirHeaders();
-    SetGridHeaders(sgOrder, {"Id", "Order no", "Order", "Date", "Customer", "Operator", "Comment"},
+    SetGridHeaders(sgOrder,
+                   {{280, "Order no"}, {280, "Order no"}, {281, "Job"}, {282, "Date"}, {283, "Customer"},
+                    {284, "Operator"}, {285, "Comment"}},
                    {40, 90, 180, 80, 150, 110, 200});
+    // The hidden key column keeps its name, as the language pass names it.
+    sgOrder->setCell(0, 0, QStringLiteral("Id"));
     sgOrder->hideColumn(0);
     sgOrder->setSortStyle(3, corvala::GridSortStyle::Date);
     sgOrder->setSortOnHeaderClick(true);

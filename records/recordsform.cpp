@@ -135,13 +135,12 @@ void TRecordsForm::CreateTimerAndPlacement(std::function<void()> onTick)
     VeskRegWdwState1->AutoSaveRestore = true;
 }
 
-void TRecordsForm::SetGridHeaders(corvala::GridAdapter* grid, const std::vector<const char*>& headers,
+void TRecordsForm::SetGridHeaders(corvala::GridAdapter* grid, std::initializer_list<TColumnCaption> headers,
                                   const std::vector<int>& widths)
 {
-    for (int column = 0; column < int(headers.size()); ++column) {
-        grid->setCell(column, 0, QString::fromLatin1(headers[size_t(column)]));
+    SetColumnCaptions(*grid, 0, headers);
+    for (int column = 0; column < int(widths.size()); ++column)
         grid->setColumnWidth(column, widths[size_t(column)]);
-    }
 }
 
 bool TRecordsForm::ConfirmationOpen() const

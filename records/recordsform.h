@@ -6,6 +6,7 @@
 // labels take the width the current language needs.
 
 #include "app/kxbutton.h"
+#include "app/langtext.h"
 #include "app/modalform.h"
 
 #include <QSize>
@@ -68,7 +69,9 @@ protected:
     // Status panels of the given widths; 0 stretches.
     void CreateStatusBar(QVBoxLayout* frame, std::initializer_list<int> widths);
     void CreateTimerAndPlacement(std::function<void()> onTick);
-    static void SetGridHeaders(corvala::GridAdapter* grid, const std::vector<const char*>& headers,
+    // The column captions from the language table (SetColumnCaptions) and
+    // the columns' designed widths.
+    static void SetGridHeaders(corvala::GridAdapter* grid, std::initializer_list<TColumnCaption> headers,
                                const std::vector<int>& widths);
 
     bool ConfirmationOpen() const;

@@ -124,6 +124,9 @@ TTableChartBand::TTableChartBand(Report* report, Memo* comment,
       Rows(BandChart),
       headerTexts(headerTexts)
 {
+    // The table starts below the job header on the first page even where
+    // the chart beside it must move on to the next.
+    BandChart->AllowSplit = true;
     for (int column = 1; column <= kReportTableColumns; ++column) {
         const auto c = static_cast<std::size_t>(column - 1);
         Header[c] = Rows.MakeHeaderLabel(QString::fromLatin1(headerNames[c]), column, TableReportText(headerTexts[c]));

@@ -281,7 +281,8 @@ private:
             y_ = std::max(y_, std::min(y_ + layout.height, bottomLimit()));
             return;
         }
-        if (!fits(layout.height) && pageHasBands_ && !tallerThanAPage(layout.height)) {
+        if (!fits(layout.height) && pageHasBands_ && !tallerThanAPage(layout.height)
+            && !(band.AllowSplit && startsHere(layout))) {
             newPage();
         }
         if (fits(layout.height)) {
@@ -294,6 +295,15 @@ private:
     }
 
     bool fits(double height) const { return y_ + height <= bottomLimit() + 1e-6; }
+
+    // Some printable of a splitting band fits the room left on this page.
+    bool startsHere(const BandLayout& layout) const
+    {
+        const double room = bottomLimit() - y_;
+        return std::any_of(layout.items.begin(), layout.items.end(), [room](const Placement& item) {
+            return !item.printable->IsBlank() && item.bottom() <= room + 1e-6;
+        });
+    }
 
     // Taller than all the room between the top margin and the footer: it
     // cannot fit any page, so it starts where it is.
@@ -333,7 +343,10 @@ private:
                     break;
                 }
             }
-            if (cut <= rest.front().top() + 1e-6) {  // nothing of the rest fits here
+            const bool besideFits = band.AllowSplit && std::any_of(rest.begin(), rest.end(), [&](const Placement& p) {
+                                        return p.bottom() - shift <= room + 1e-6;
+                                    });
+            if (cut <= rest.front().top() + 1e-6 && !besideFits) {  // nothing of the rest fits here
                 const double frontHeight = rest.front().bottom() - rest.front().top();
                 if (!onFreshPage && (pageHasBands_ || !tallerThanAPage(frontHeight))) {
                     newPage();
@@ -343,8 +356,15 @@ private:
                 // A printable taller than an empty page goes on whole, cut at the footer.
                 cut = nextTopAfter(rest, cut);
             }
-            const auto firstLeft = std::partition_point(rest.begin(), rest.end(),
-                                                        [cut](const Placement& p) { return p.top() < cut; });
+            // A splitting band also places, below the cut, what ends within
+            // the room beside a printable that moves on.
+            if (band.AllowSplit && cut < std::numeric_limits<double>::max())
+                std::stable_partition(rest.begin(), rest.end(), [&](const Placement& p) {
+                    return p.top() < cut || p.bottom() - shift <= room + 1e-6;
+                });
+            const auto firstLeft = std::partition_point(rest.begin(), rest.end(), [&](const Placement& p) {
+                return p.top() < cut || (band.AllowSplit && p.bottom() - shift <= room + 1e-6);
+            });
             if (firstLeft == rest.begin()) {
                 // Every pass must place something, or the pages would never end.
                 throw std::runtime_error("The report band " + band.objectName().toStdString()
@@ -359,12 +379,36 @@ private:
             if (rest.empty()) {
                 break;
             }
-            shift = rest.front().top();
+            shift = std::min_element(rest.begin(), rest.end(), [](const Placement& a, const Placement& b) {
+                        return a.top() < b.top();
+                    })->top();
+            if (band.AllowSplit)
+                closeColumns(rest, shift);
+            std::stable_sort(rest.begin(), rest.end(),
+                             [](const Placement& a, const Placement& b) { return a.top() < b.top(); });
             newPage();
             onFreshPage = true;
         }
         y_ += std::max(0.0, layout.height - shift);
         pageHasBands_ = true;
+    }
+
+    // What a splitting band takes on to the next page moves up column by
+    // column: a table whose first rows stayed behind beside a chart that
+    // moved on continues at the top of the page, not as far down as the rows
+    // that stayed behind.
+    static void closeColumns(std::vector<Placement>& rest, double shift)
+    {
+        std::vector<double> columnTops;
+        for (const Placement& item : rest) {
+            double top = item.top();
+            for (const Placement& other : rest)
+                if (overlapsHorizontally(*item.printable, *other.printable))
+                    top = std::min(top, other.top());
+            columnTops.push_back(top);
+        }
+        for (std::size_t i = 0; i < rest.size(); ++i)
+            rest[i].shift -= columnTops[i] - shift;
     }
 
     static double nextTopAfter(const std::vector<Placement>& items, double top)

@@ -41,6 +41,12 @@ public:
     BandType Type;
     double Height;
     bool Enabled = true;
+    // The band starts on a page that has room for part of it instead of
+    // moving to the next page whole, and what does not fit there continues on
+    // the next page. Its printables fill the page column by column: one
+    // beside a taller printable that must move on still takes the room left
+    // (a table beside its chart). Never cut through a printable.
+    bool AllowSplit = false;
     // A line along the band's top edge (the page footer's frame).
     bool FrameTop = false;
     QPen FramePen{Qt::black, 1};

@@ -62,13 +62,6 @@ void Printable::Print(const PrintContext& context)
 
 namespace {
 
-// A date format with every two-digit year ("yy") made four digits.
-QString FourDigitYears(QString format)
-{
-    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
-    return format.replace(twoDigitYear, QStringLiteral("yyyy"));
-}
-
 // Text is measured in design units, as on a 96 dpi device.
 const QImage& designDevice()
 {
@@ -175,12 +168,12 @@ QStringList heightFittedLines(const QFont& font, const QStringList& lines, doubl
 
 QString ReportDateTimeText(const QLocale& locale, const QDateTime& dateTime)
 {
-    return locale.toString(dateTime, FourDigitYears(locale.dateTimeFormat(QLocale::ShortFormat)));
+    return locale.toString(dateTime, QStringLiteral("dd.MM.yyyy hh:mm"));
 }
 
 QString ReportDateText(const QLocale& locale, const QDate& date)
 {
-    return locale.toString(date, FourDigitYears(locale.dateFormat(QLocale::ShortFormat)));
+    return locale.toString(date, QStringLiteral("dd.MM.yyyy"));
 }
 
 double WholeTextWidth(const QFont& font, const QString& text)

@@ -29,8 +29,10 @@ double DesignTextWidth(const QFont& font, const QStringList& lines);
 // `text` followed by `keptEnd`, the text cut short with an ellipsis where
 // both do not fit `width` as printed; `keptEnd` always prints whole.
 QString ElidedDesignText(const QFont& font, const QString& text, double width, const QString& keptEnd = {});
-// A date and time as the report's locale writes them short, with the year
-// always in four digits (some locales write two), so one page shows one form.
+// A date and time as every date of a report prints: in the form the program
+// stores and shows its dates in ("17.12.2026 10:05"), whatever the language,
+// so the date of printing matches the job's, the series' and the results'
+// dates on the same page. The locale writes the digits.
 QString ReportDateTimeText(const QLocale& locale, const QDateTime& dateTime);
 QString ReportDateText(const QLocale& locale, const QDate& date);
 // The width a label of `font` that cuts long texts short (FitWidth) needs to

@@ -120,6 +120,8 @@ const QList<IndirectRead>& indirectReads()
         {"frmcustomer.cpp", "message", {}, R"(\bRefuseDuplicate\(\w+,[^;]*?,\s*(\d+)\))", "frmcustomer.cpp"},
         // The accessors hand their own argument on: their callers are read.
         {"langtext.cpp", "n", {}},
+        // Column captions: {text, "English"} in the grids' windows.
+        {"langtext.cpp", "caption.text", {}, R"(\{(\d+), "[^"]+"\})"},
         {"reportframe.cpp", "number", {}},
         {"printdispatch.cpp", "number", {}},
         {"reporttablerows.cpp", "number", {}},

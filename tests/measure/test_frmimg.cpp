@@ -40,6 +40,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cmath>
@@ -659,4 +661,97 @@ TEST(ImageRotation, AnyPictureShowsWholeAtOneScaleInBothAxes)
             }
         }
     }
+}
+
+// A stored picture of the camera's mode at 1:1: Ctrl+1 shows it pixel for
+// pixel, opened on its middle, with scroll bars to the rest that the keys, the
+// wheel and the middle button move; a half turn by dragging about the view's
+// middle keeps the scale; a print still takes the whole picture; Ctrl+1 again,
+// or the next picture, shows it whole.
+TEST_F(ImageWindowTest, ALargePictureAtOneToOneScrollsAndTurnsAtItsOwnScale)
+{
+    QImage picture(1280, 1024, QImage::Format_BGR888);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256 + y / 256) * 40));
+    fill(*window, dotResult({}), picture);
+    QTest::qWait(0);
+    ASSERT_EQ(window->Image->Picture().size(), QSize(640, 480));
+    EXPECT_FALSE(window->ActualSize1->isChecked());
+
+    QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(window->PictureView(), TImgViewScale::Actual);
+    EXPECT_TRUE(window->ActualSize1->isChecked());
+    EXPECT_EQ(window->Image->Picture(), picture) << "one stored pixel to one shown pixel";
+    QScrollBar* across = window->ScrollBox->horizontalScrollBar();
+    QScrollBar* down = window->ScrollBox->verticalScrollBar();
+    QTest::qWait(0);
+    ASSERT_GT(across->maximum(), 0);
+    ASSERT_GT(down->maximum(), 0);
+    const QSize viewport = window->ScrollBox->viewport()->size();
+    EXPECT_NEAR(across->value() + viewport.width() / 2, 640, 2) << "opened on the middle";
+    EXPECT_NEAR(down->value() + viewport.height() / 2, 512, 2);
+
+    QTest::keyClick(window, Qt::Key_Home);
+    EXPECT_EQ(across->value(), 0);
+    EXPECT_EQ(down->value(), 0);
+    QTest::keyClick(window, Qt::Key_Right);
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_GT(across->value(), 0);
+    EXPECT_GT(down->value(), 0);
+    QTest::keyClick(window, Qt::Key_End);
+    EXPECT_EQ(across->value(), across->maximum());
+    EXPECT_EQ(down->value(), down->maximum());
+    mouse(QEvent::MouseButtonPress, {900, 700}, Qt::MiddleButton);
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(960, 760), window->Image->mapToGlobal(QPointF(960, 760)),
+                         Qt::NoButton, Qt::MiddleButton, Qt::NoModifier);
+        const int before = across->value();
+        QApplication::sendEvent(window->Image, &move);
+        EXPECT_EQ(across->value(), before - 60) << "the picture follows the middle button";
+    }
+    mouse(QEvent::MouseButtonRelease, {960, 760}, Qt::MiddleButton);
+
+    // Half a turn about the middle of the 1:1 area mirrors the picture pixel
+    // for pixel: the scale stays one.
+    mouse(QEvent::MouseButtonPress, {640, 400});
+    mouse(QEvent::MouseMove, {640, 480});
+    mouse(QEvent::MouseMove, {640, 560});
+    mouse(QEvent::MouseButtonRelease, {640, 560});
+    EXPECT_NEAR(window->Rotation.ViewAngle, kPi, 1e-12);
+    const QImage turned = window->Image->Picture();
+    ASSERT_EQ(turned.size(), QSize(1280, 1024));
+    int mismatches = 0;
+    for (int y = 100; y < 1024; y += 7)
+        for (int x = 300; x < 1280; x += 5)
+            mismatches += turned.pixel(x, y) != picture.pixel(1279 - x, 1023 - y);
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(window->WorkPicture().size(), QSize(640, 480)) << "a print takes the whole picture";
+
+    doubleClick();
+    EXPECT_EQ(window->Rotation.ViewAngle, 0.0);
+    QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(window->PictureView(), TImgViewScale::Whole);
+    EXPECT_EQ(window->Image->Picture().size(), QSize(640, 480));
+    QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+    fill(*window, dotResult({}), picture);
+    EXPECT_EQ(window->PictureView(), TImgViewScale::Whole) << "the next picture opens whole";
+    EXPECT_EQ(window->Image->Picture().size(), QSize(640, 480));
+}
+
+// A picture past the 1:1 view's limit is shown whole only: the menu item is
+// off and Ctrl+1 leaves the view as it is.
+TEST_F(ImageWindowTest, APictureTooLargeForTheOneToOneViewStaysWhole)
+{
+    EXPECT_TRUE(ActualSizeOffered(QSize(5000, 5000)));
+    EXPECT_FALSE(ActualSizeOffered(QSize(5001, 5000)));
+    QImage picture(6000, 4800, QImage::Format_BGR888);
+    picture.fill(Qt::gray);
+    fill(*window, dotResult({}), picture);
+    EXPECT_FALSE(window->ActualSize1->isEnabled());
+    QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(window->PictureView(), TImgViewScale::Whole);
+    EXPECT_EQ(window->Image->Picture().size(), QSize(640, 480));
+    fill(*window, dotResult({}), patternPicture());
+    EXPECT_TRUE(window->ActualSize1->isEnabled());
 }

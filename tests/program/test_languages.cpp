@@ -33,6 +33,7 @@
 #include "platform/v4l2device.h"
 #include "platform/virtualcamera.h"
 #include "platform/widgets/elidedlabel.h"
+#include "platform/widgets/gridadapter.h"
 #include "tests/support/cuttexts.h"
 #include "tests/support/languages.h"
 #include "tests/support/testenv.h"
@@ -582,5 +583,49 @@ TEST_F(ProgramLanguages, TheTargetWindowKeepsToTheAreaWithLongSerialsAndValues)
         ASSERT_TRUE(width.has_value());
         EXPECT_LE(int(width->number), PrimaryScreenSize().width()) << language.helpName;
         target->close();
+    }
+}
+
+// Every column caption a grid of the program's windows shows, every item of
+// the image window's menu and the hints of controls without a Tag of their
+// own are one of the language's own texts in every language (the hidden key
+// columns keep their name "Id").
+TEST_F(ProgramLanguages, EveryGridsColumnCaptionsAndTheImageMenuAreTheLanguagesOwn)
+{
+    for (const ShippedLanguage& language : presentLanguages()) {
+        load(language);
+        QSet<QString> own;
+        for (const lang::LangRow& row : rows)
+            if (row.language == language.code)
+                own.insert(row.text);
+        QStringList foreign;
+        for (QObject* form : TranslatedForms()) {
+            for (const GridAdapter* grid : form->findChildren<GridAdapter*>()) {
+                if (grid->fixedRows() < 1 || grid->rowCount() < 1)
+                    continue;  // no header row: its first row is data
+                for (int column = 0; column < grid->columnCount(); ++column) {
+                    const QString caption = grid->cell(column, 0);
+                    if (grid->isColumnHidden(column) || caption.trimmed().isEmpty() || caption == QLatin1String("Id")
+                        || own.contains(caption))
+                        continue;
+                    foreign << QStringLiteral("%1.%2[%3] \"%4\"")
+                                   .arg(form->objectName(), grid->objectName())
+                                   .arg(column)
+                                   .arg(caption);
+                }
+            }
+        }
+        if (QObject* image = Windows().FrmImg ? Windows().FrmImg->form() : nullptr)
+            for (const QAction* item : image->findChildren<QAction*>())
+                if (!item->text().isEmpty() && !own.contains(item->text()))
+                    foreign << QStringLiteral("FrmImg.%1 \"%2\"").arg(item->objectName(), item->text());
+        for (auto [window, control] : {std::pair{Windows().FrmImg ? Windows().FrmImg->form() : nullptr, "lVoid"},
+                                       {Windows().frmMain ? Windows().frmMain->form() : nullptr, "lUser"},
+                                       {Windows().frmMain ? Windows().frmMain->form() : nullptr, "lOrder"}}) {
+            const QWidget* hinted = window ? window->findChild<QWidget*>(QString::fromLatin1(control)) : nullptr;
+            if (!hinted || !own.contains(hinted->toolTip()))
+                foreign << QStringLiteral("%1 hint \"%2\"").arg(control, hinted ? hinted->toolTip() : QString());
+        }
+        EXPECT_EQ(foreign.join(QLatin1Char('\n')).toStdString(), "") << language.helpName;
     }
 }

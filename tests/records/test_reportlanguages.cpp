@@ -205,15 +205,12 @@ protected:
             form.RunReport();
             qunsetenv("CORVALAFLEXO_PRINT_TO");
         }
-        // The date of printing in the report's language, its year in four
-        // digits as every other date on the page.
+        // The date of printing in the one form of every other date on the
+        // page (the stored "dd.mm.yyyy"), in every language.
         const QStringList dates = TextsOf(*printer, QStringLiteral("rDateTime"));
         EXPECT_FALSE(dates.isEmpty()) << name;
-        for (const QString& date : dates) {
-            EXPECT_EQ(date, ReportDateTimeText(LanguageLocale(language.code), kPrinted))
-                << language.helpName << " " << name;
-            EXPECT_TRUE(date.contains(QLatin1String("2026"))) << date.toStdString();
-        }
+        for (const QString& date : dates)
+            EXPECT_EQ(date, QStringLiteral("17.12.2026 10:05")) << language.helpName << " " << name;
         // The company text keeps to the title band: cut with "…" (the band's
         // faults above say it never runs below it).
         for (const QString& company : TextsOf(*printer, QStringLiteral("rMemoCompany")))

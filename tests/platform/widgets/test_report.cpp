@@ -627,20 +627,25 @@ TEST(ReportLayer, EveryBandHeightAndRowCountEndsWithEachRowOnceAndNoPageOfFooter
 {
     // Pages of a title of several heights, tables of 0 to 100 rows with rows
     // of longer prints left over, and with and without a comment.
-    for (const double titleHeight : {60.0, 300.0, 560.0, 800.0, 960.0}) {
+    // Both as a band that moves on whole and as one that starts where it is.
+    for (const double titleHeight : {60.0, 300.0, 560.0, 700.0, 800.0, 960.0}) {
         for (const int madeRows : {0, 30, 100}) {
             for (const int usedRows : {0, 1, 10, 28, 29, 60, 100}) {
-                for (const bool withComment : {false, true}) {
-                    SCOPED_TRACE(QStringLiteral("title %1, rows %2 of %3, comment %4")
+                for (const int variant : {0, 1, 2, 3}) {
+                    const bool withComment = variant % 2;
+                    const bool split = variant / 2;
+                    SCOPED_TRACE(QStringLiteral("title %1, rows %2 of %3, comment %4, split %5")
                                      .arg(titleHeight)
                                      .arg(usedRows)
                                      .arg(madeRows)
                                      .arg(withComment)
+                                     .arg(split)
                                      .toStdString());
                     SampleReport sample;
                     sample.rows = 0;
                     sample.title->Height = titleHeight;
                     const TableBand table = addTableBand(sample, madeRows, usedRows, 500);
+                    table.band->AllowSplit = split;
                     if (withComment)
                         table.comment->Lines = kSevenLines;
                     std::unique_ptr<ReportPrinter> printer;
@@ -786,4 +791,42 @@ TEST(ReportLayer, APaddedCellKeepsItsTextOffTheFrame)
                                                  int(inside.width() * 2), int(inside.height() * 2)));
     EXPECT_GE(ink.left(), (element->rect().left() + 3) * 2 - 1);
     EXPECT_LE(ink.right(), (element->rect().right() - 3) * 2 + 1);
+}
+
+// A table beside a chart that does not fit below a tall title: as a band that
+// may split, the table starts on the first page under the title and goes on
+// beside the chart on the next; as one that may not, all of it moves on.
+TEST(ReportLayer, ASplittingBandStartsItsTableBesideAChartThatMovesOn)
+{
+    for (const bool split : {false, true}) {
+        SCOPED_TRACE(split);
+        SampleReport sample;
+        sample.rows = 0;
+        sample.title->Height = 700;
+        const TableBand table = addTableBand(sample, 30, 30, 500);
+        table.band->AllowSplit = split;
+        auto printer = sample.run();
+        ASSERT_EQ(printer->PageCount(), 2);
+        const auto cells = [&](int n) {
+            QStringList texts;
+            for (const PageElement* cell : printer->page(n).findAll(QStringLiteral("rCell")))
+                texts << cell->text();
+            return texts;
+        };
+        EXPECT_EQ(printer->page(1).find(QStringLiteral("rBox")), nullptr) << "the chart never fits below the title";
+        EXPECT_NE(printer->page(2).find(QStringLiteral("rBox")), nullptr);
+        EXPECT_EQ(cells(1).size() + cells(2).size(), 30);
+        if (split) {
+            EXPECT_GE(cells(1).size(), 10) << "the room under the title is used";
+            EXPECT_EQ(cells(1).value(0), "C1");
+            EXPECT_EQ(cells(2).value(0), QStringLiteral("C%1").arg(cells(1).size() + 1));
+            // The table goes on at the top of the page, beside the chart.
+            const PageElement* box = printer->page(2).find(QStringLiteral("rBox"));
+            const PageElement* next = printer->page(2).find(QStringLiteral("rCell"));
+            ASSERT_NE(next, nullptr);
+            EXPECT_LE(next->rect().top(), box->rect().top() + 1e-6);
+        } else {
+            EXPECT_TRUE(cells(1).isEmpty());
+        }
+    }
 }
