@@ -216,7 +216,7 @@ TEST(DatabaseModule, MissingDataFolderEndsTheProgramAndTheQueryReportsIt)
     EXPECT_FALSE(op.exec(1, q, "delete from curve where id = ?", {1}));
     EXPECT_TRUE(programEndRequested());
     EXPECT_EQ(p.recorder.texts(), QStringList{"ERROR: Delete curve 19:1"});
-    EXPECT_EQ(p.logTexts(), QStringList{"19 Delete curve 1"});
+    EXPECT_EQ(p.logTexts(), QStringList{"19 Delete curve 1 - unable to open database file"});
 }
 
 TEST(DatabaseReliability, ForeignFileIsReportedAndLeftUntouched)
@@ -229,7 +229,7 @@ TEST(DatabaseReliability, ForeignFileIsReportedAndLeftUntouched)
     TDbOperation op(17, "Load curve");
     EXPECT_FALSE(op.exec(1, q, "select id, name from curve"));
     EXPECT_EQ(p.recorder.texts(), QStringList{"ERROR: Load curve 17:1"});
-    EXPECT_EQ(p.logTexts(), QStringList{"17 Load curve 1"});
+    EXPECT_EQ(p.logTexts(), QStringList{"17 Load curve 1 - file is not a database"});
     EXPECT_FALSE(programEndRequested());
     EXPECT_EQ(test::readFile(dbFile()), foreign);
 
@@ -240,7 +240,7 @@ TEST(DatabaseReliability, ForeignFileIsReportedAndLeftUntouched)
     load.endsProgram();
     EXPECT_FALSE(load.exec(1, texts, "select tag, type, text from L1 where lang = ?", {1}));
     EXPECT_TRUE(programEndRequested());
-    EXPECT_EQ(p.logTexts().last(), "2 Language Data 1");
+    EXPECT_EQ(p.logTexts().last(), "2 Language Data 1 - file is not a database");
     EXPECT_EQ(test::readFile(langFile), foreign);
 }
 
@@ -248,17 +248,19 @@ TEST(DatabaseReliability, LockedDatabaseFailsTheStepWithoutChangingTheTable)
 {
     Program p(100);
     QSqlQuery(p.module.db()).exec("insert into curve (id, name, orderid) values (1, 'kept', 0)");
-
+    // The program holds its database alone, with the log's index in its own
+    // memory: no shared-memory file whose refused write would end it.
+    EXPECT_FALSE(QFile::exists(dbFile() + "-shm"));
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(dbFile().toUtf8().constData(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_BUSY);
+
+    // Another program that took the file while the program let it go.
+    p.module.closeDb();
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "insert into curve (id, name, orderid) values (9, 'pending', 0)", nullptr,
                            nullptr, nullptr),
               SQLITE_OK);
-
-    // Connecting while another program writes still reads what is committed.
-    p.module.closeDb();
-    EXPECT_EQ(column0(p.module.db(), "select name from curve"), QStringList{"kept"});
     QSqlQuery q(p.module.db());
     TDbOperation op(18, "Save curve");
     EXPECT_FALSE(op.exec(1, q, "insert into curve (id, name, orderid) values (2, 'new', 0)"));
@@ -266,10 +268,11 @@ TEST(DatabaseReliability, LockedDatabaseFailsTheStepWithoutChangingTheTable)
     sqlite3_close(other);
 
     EXPECT_EQ(p.recorder.texts(), QStringList{"ERROR: Save curve 18:1"});
-    EXPECT_EQ(p.logTexts(), QStringList{"18 Save curve 1"});
+    EXPECT_EQ(p.logTexts(), QStringList{"18 Save curve 1 - database is locked"});
     EXPECT_EQ(column0(p.module.db(), "select name from curve"), QStringList{"kept"});
     // Nothing is retried, but the next operation works once the lock is gone.
-    EXPECT_TRUE(op.exec(2, q, "insert into curve (id, name, orderid) values (2, 'new', 0)"));
+    QSqlQuery again(p.module.db());
+    EXPECT_TRUE(op.exec(2, again, "insert into curve (id, name, orderid) values (2, 'new', 0)"));
 }
 
 TEST(DatabaseReliability, FullDiskRollsBackTheWholeOperation)
@@ -299,7 +302,7 @@ TEST(DatabaseReliability, FullDiskRollsBackTheWholeOperation)
     q.exec("PRAGMA max_page_count = " + pages);
 
     EXPECT_EQ(p.recorder.texts(), QStringList{"ERROR: Save curve 18:2"});
-    EXPECT_EQ(p.logTexts(), QStringList{"18 Save curve 2"});
+    EXPECT_EQ(p.logTexts(), QStringList{"18 Save curve 2 - database or disk is full"});
     EXPECT_EQ(column0(db, "select count(*) from curved where curveid = 1"), QStringList{"2"});
 }
 
