@@ -1,6 +1,7 @@
 #include "app/dberror.h"
 #include "app/logobj.h"
 #include "app/qavdatadm.h"
+#include "app/optionsstore.h"
 #include "lang/langdb.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlDriver>
 #include <QSqlRecord>
 
 #include <sqlite3.h>
@@ -304,6 +306,46 @@ TEST(DatabaseReliability, FullDiskRollsBackTheWholeOperation)
     EXPECT_EQ(p.recorder.texts(), QStringList{"ERROR: Save curve 18:2"});
     EXPECT_EQ(p.logTexts(), QStringList{"18 Save curve 2 - database or disk is full"});
     EXPECT_EQ(column0(db, "select count(*) from curved where curveid = 1"), QStringList{"2"});
+}
+
+namespace {
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    return *static_cast<sqlite3* const*>(db.driver()->handle().data());
+}
+int refuseCommit(void*)
+{
+    return 1;  // as SQLite's own refusal at COMMIT: the transaction is rolled back
+}
+}  // namespace
+
+// A COMMIT that fails is no success: the change is rolled back whole, the
+// connection is out of the transaction, and the report carries SQLite's reason.
+TEST(DatabaseReliability, AFailedCommitRollsBackAndIsReportedWithItsReason)
+{
+    Program p;
+    QSqlDatabase db = p.module.db();
+    ASSERT_TRUE(QSqlQuery(db).exec("insert into parameters (combonr, nr, text) values (1, 1, 'clRed')"));
+    sqlite3_commit_hook(handleOf(db), refuseCommit, nullptr);
+    {
+        TDbTransaction transaction(db);
+        ASSERT_TRUE(transaction.begun());
+        ASSERT_TRUE(QSqlQuery(db).exec("update parameters set text='clBlue' where combonr=1"));
+        EXPECT_FALSE(transaction.commit());
+        EXPECT_FALSE(transaction.begun());
+        EXPECT_FALSE(DbFailureReason(transaction.error()).isEmpty());
+    }
+    EXPECT_NE(sqlite3_get_autocommit(handleOf(db)), 0);
+
+    // Through a store: one box, one log line ending with the reason, nothing kept.
+    const QList<QColor> colours(kCurveColorCount, QColor(Qt::green));
+    EXPECT_FALSE(StoreCurveColors(db, colours));
+    sqlite3_commit_hook(handleOf(db), nullptr, nullptr);
+    EXPECT_EQ(p.recorder.texts().size(), 1);
+    ASSERT_EQ(p.logTexts().size(), 1);
+    EXPECT_TRUE(p.logTexts()[0].endsWith(" - constraint failed")) << p.logTexts()[0].toStdString();
+    EXPECT_EQ(column0(db, "select text from parameters where combonr=1"), QStringList{"clRed"});
+    EXPECT_NE(sqlite3_get_autocommit(handleOf(db)), 0);
 }
 
 TEST(CustomerTableUpgrade, OldLayoutGetsStateAndKeepsItsRowsOnce)
