@@ -351,6 +351,9 @@ QString sqliteProblem(const QString& file)
             problem = QStringLiteral("it cannot be read (%1)").arg(sqliteText(database.lastError()));
         } else {
             QSqlQuery check(database);
+            // As the program's own connection reads it: without a shared-memory
+            // file, which a full disk would refuse.
+            check.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
             if (!check.exec(QStringLiteral("PRAGMA quick_check(1)"))) {
                 const QString why = sqliteText(check.lastError());
                 problem = damagedFileError(check.lastError())
