@@ -258,7 +258,7 @@ void TFrmContainer::LoadLanguage(int language, int previousLanguage)
     startLog().add(QStringLiteral("--Get QR Data L1..."));
     QList<ControlText> controlTexts;
     if (!ReadControlTexts(database, language, &controlTexts)) {
-        TDbOperation(2, QStringLiteral("Language Data")).endsProgram().fail();
+        TDbOperation(2, QStringLiteral("Language Data")).endsProgram().failWith(1, DbConnectionError(database));
         restoreMeasuring();
         return;
     }
@@ -268,7 +268,7 @@ void TFrmContainer::LoadLanguage(int language, int previousLanguage)
     startLog().add(QStringLiteral("--Get QR Data L2..."));
     QList<MessageText> messages;
     if (!ReadMessageTexts(database, language, &messages)) {
-        TDbOperation(3, QStringLiteral("Language Data")).endsProgram().fail();
+        TDbOperation(3, QStringLiteral("Language Data")).endsProgram().failWith(1, DbConnectionError(database));
         restoreMeasuring();
         return;
     }

@@ -1,6 +1,7 @@
 #include "app/dberror.h"
 
 #include "app/logobj.h"
+#include "app/qavdatadm.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 
@@ -24,6 +25,13 @@ QString appendStatement(QString line, const QString& statement)
     if (!line.endsWith(QLatin1Char(' ')))
         line += QLatin1Char(' ');
     return line + oneLine(statement);
+}
+
+QString withReason(QString line, const QString& reason)
+{
+    if (!reason.isEmpty())
+        line += QStringLiteral(" - ") + oneLine(reason);
+    return line;
 }
 
 // While this route shows its box, the line it logged stands for the box.
@@ -52,14 +60,21 @@ QString DbErrorDialogText(int number, const QString& name, int step)
     return QStringLiteral("ERROR: %1 %2:%3").arg(name).arg(number).arg(step);
 }
 
-QString DbErrorLogText(int number, const QString& name, int step, const QString& statement)
+QString DbErrorLogText(int number, const QString& name, int step, const QString& statement, const QString& reason)
 {
-    return appendStatement(QStringLiteral("%1 %2 %3").arg(number).arg(name).arg(step), statement);
+    return withReason(appendStatement(QStringLiteral("%1 %2 %3").arg(number).arg(name).arg(step), statement), reason);
 }
 
-void ReportDbError(int number, const QString& name, int step, const QString& statement)
+QString DbFailureReason(const QSqlError& error)
 {
-    ShowErrorWithLogLine(DbErrorDialogText(number, name, step), DbErrorLogText(number, name, step, statement));
+    if (error.type() == QSqlError::NoError)
+        return {};
+    return oneLine(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+}
+
+void ReportDbError(int number, const QString& name, int step, const QString& statement, const QString& reason)
+{
+    ShowErrorWithLogLine(DbErrorDialogText(number, name, step), DbErrorLogText(number, name, step, statement, reason));
 }
 
 QString DbStatementText(const QSqlQuery& query)
@@ -108,12 +123,17 @@ void TDbOperation::failAt(int step, const QString& statement, const QString& rea
 {
     currentStep = step;
     hasFailed = true;
-    QString line = logLine(step, statement);
-    if (!reason.isEmpty())
-        line += QStringLiteral(" - ") + reason;
-    ShowErrorWithLogLine(DbErrorDialogText(operationNumber, operationName, step), line);
+    ShowErrorWithLogLine(DbErrorDialogText(operationNumber, operationName, step),
+                         withReason(logLine(step, statement), reason));
     if (ending)
         corvala::requestProgramEnd();
+}
+
+void TDbOperation::failWith(int step, const QSqlError& error, const QString& statement)
+{
+    // A statement on a connection that could not be made says nothing itself.
+    const QString reason = DbFailureReason(error);
+    failAt(step, statement, reason.isEmpty() ? DbConnectFailure() : reason);
 }
 
 bool TDbOperation::exec(int step, QSqlQuery& query, const QString& sql, const QVariantList& values,
@@ -132,7 +152,7 @@ bool TDbOperation::exec(int step, QSqlQuery& query, const QString& sql, const QV
         QString statement;
         if (logStatement)
             statement = query.lastQuery().isEmpty() ? oneLine(sql) : DbStatementText(query);
-        failAt(step, statement);
+        failWith(step, query.lastError(), statement);
     }
     return ok;
 }
@@ -144,7 +164,7 @@ bool TDbOperation::execPrepared(int step, QSqlQuery& query, bool logStatement)
         return true;
     qWarning().noquote() << DbErrorDialogText(operationNumber, operationName, step) << '-'
                          << query.lastError().text();
-    failAt(step, logStatement ? DbStatementText(query) : QString());
+    failWith(step, query.lastError(), logStatement ? DbStatementText(query) : QString());
     return false;
 }
 

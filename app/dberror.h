@@ -2,7 +2,8 @@
 // The one way a failed database step is reported: the user sees
 // "ERROR: <name> <number>:<step>" and the error log receives
 // "<number> <name> <step>" (the inserts of results, jobs and customers add the
-// failed statement). The program then goes on and nothing is retried, except
+// failed statement), ended by " - " and SQLite's own reason ("database or disk
+// is full"), so a full disk is told apart from a damaged table. The program then goes on and nothing is retried, except
 // for the few operations whose failure ends the program.
 //
 // Typical use in a window:
@@ -14,17 +15,26 @@
 
 #include "platform/dialogs.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
 // The dialog text: "ERROR: Delete curve 19:1".
 QString DbErrorDialogText(int number, const QString& name, int step);
-// The log text: "19 Delete curve 1", followed by the statement when one is given.
-QString DbErrorLogText(int number, const QString& name, int step, const QString& statement = {});
+// The log text: "19 Delete curve 1", followed by the statement when one is
+// given and by " - " and the database's reason when one is given.
+QString DbErrorLogText(int number, const QString& name, int step, const QString& statement = {},
+                       const QString& reason = {});
 
-// Shows the dialog and adds the log line (when the error log exists).
-void ReportDbError(int number, const QString& name, int step, const QString& statement = {});
+// SQLite's own words for a failed step ("database or disk is full"), without
+// the driver's; empty when the error holds none.
+QString DbFailureReason(const QSqlError& error);
+
+// Shows the dialog and adds the log line (when the error log exists), ended
+// by the reason when one is given.
+void ReportDbError(int number, const QString& name, int step, const QString& statement = {},
+                   const QString& reason = {});
 
 // Shows an error box whose line `logText` the error log receives in its place
 // (the start-up's logging of boxes does not add it a second time).
@@ -52,6 +62,9 @@ public:
     // database's own message) ends the log line.
     void fail(const QString& statement = {});
     void failAt(int step, const QString& statement = {}, const QString& reason = {});
+    // The same with the database's error, whose reason ends the log line:
+    // the query, connection or transaction whose step failed gives it.
+    void failWith(int step, const QSqlError& error, const QString& statement = {});
 
     // Runs one statement as step `step`; reports and returns false when it fails.
     // With `logStatement` the failed statement (and its values) joins the log line.

@@ -132,9 +132,19 @@ bool StoreCurveColors(QSqlDatabase db, const QList<QColor>& colours)
     TDbOperation op(kSaveColorsError, QStringLiteral("Save Curve Colors"));
     op.logAs(QStringLiteral("Save Curve Colors"), QStringLiteral(" "));
     TDbTransaction transaction(db);
-    if (!transaction.begun() || !RewriteCurveColors(db, colours) || !transaction.commit()) {
+    if (!transaction.begun()) {
+        op.failWith(op.step(), transaction.error());
+        return false;
+    }
+    if (!RewriteCurveColors(db, colours)) {
+        // Read before the rollback, which leaves the connection without an error.
+        const QSqlError error = DbConnectionError(db);
         transaction.rollback();
-        op.fail();
+        op.failWith(op.step(), error);
+        return false;
+    }
+    if (!transaction.commit()) {
+        op.failWith(op.step(), transaction.error());
         return false;
     }
     return true;

@@ -106,11 +106,18 @@ bool registerFunctions(const QSqlDatabase& database)
     return lower && collation;
 }
 
+// Why the last connect failed, for the statements that then fail without a
+// word of their own; empty once a connect succeeds.
+QString lastConnectFailure;
+// SQLite's words for the last statement of execAll that failed.
+QString lastStatementFailure;
+
 bool execAll(const QSqlDatabase& database, const QStringList& statements, QString* error)
 {
     QSqlQuery query(database);
     for (const QString& sql : statements) {
         if (!query.exec(sql)) {
+            lastStatementFailure = query.lastError().databaseText();
             if (error)
                 *error = query.lastError().text() + QStringLiteral(" (") + sql + QLatin1Char(')');
             return false;
@@ -119,7 +126,7 @@ bool execAll(const QSqlDatabase& database, const QStringList& statements, QStrin
     return true;
 }
 
-bool createMissingTables(const QSqlDatabase& database, const QString& connectionName, QString* error)
+bool createMissingTables(const QSqlDatabase& database, const QStringList& tables, QString* error)
 {
     // Reading the table list first keeps the write lock out of an ordinary
     // connect, so a database shared with another program is not held up.
@@ -133,7 +140,7 @@ bool createMissingTables(const QSqlDatabase& database, const QString& connection
     while (existing.next())
         present << existing.value(0).toString();
     QStringList statements;
-    for (const QString& table : TablesOfConnection(connectionName)) {
+    for (const QString& table : tables) {
         if (!present.contains(table, Qt::CaseInsensitive))
             statements << TableSchema(table);
     }
@@ -200,7 +207,27 @@ QSqlDatabase TQavDataDm::db()
 
 QSqlDatabase TQavDataDm::dbCust()
 {
-    return connection(kDbCustConnection);
+    if (!customerInMainFile())
+        return connection(kDbCustConnection);
+    // A missing customer table is made once per connect of the main
+    // connection, as the customer connection of its own would make it.
+    QSqlDatabase database = connection(kDbConnection);
+    if (database.isOpen() && !customerTablesMade) {
+        customerTablesMade = true;
+        QString error;
+        if (!createMissingTables(database, TablesOfConnection(kDbCustConnection), &error))
+            qWarning().noquote() << "database" << database.databaseName() << "customer table not made:" << error;
+    }
+    return database;
+}
+
+bool TQavDataDm::customerInMainFile() const
+{
+    const auto sameFolder = [](const QString& folder) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
+    };
+    return sameFolder(folderOf(kDbCustConnection)) == sameFolder(folderOf(kDbConnection));
 }
 
 QSqlDatabase TQavDataDm::dbLang()
@@ -253,27 +280,41 @@ bool TQavDataDm::connect(QSqlDatabase& database, const QString& name)
         corvala::requestProgramEnd();
     }
     const bool readOnly = name == kDbLangConnection;
+    if (name == kDbConnection)
+        customerTablesMade = false;
     database.setDatabaseName(QDir(folder).filePath(readOnly ? kLanguageFileName : kDatabaseFileName));
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
     if (readOnly)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     database.setConnectOptions(options);
-    if (!database.open())
+    if (!database.open()) {
+        lastConnectFailure = database.lastError().databaseText();
         return false;
+    }
 
     QStringList pragmas{QStringLiteral("PRAGMA case_sensitive_like=ON")};
     if (!readOnly)
         pragmas.prepend(QStringLiteral("PRAGMA journal_mode=WAL"));
+    // Before the first access to the file, or SQLite maps the -shm file after all.
+    if (name == kDbConnection)
+        pragmas.prepend(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
     QString error;
     const bool ready = registerFunctions(database) && execAll(database, pragmas, &error)
-                       && createMissingTables(database, name, &error);
+                       && createMissingTables(database, TablesOfConnection(name), &error);
     if (!ready) {
         // A damaged or foreign file is never touched: the connection stays closed.
         qWarning().noquote() << "database" << database.databaseName() << "not usable:" << error;
+        lastConnectFailure = lastStatementFailure;
         database.close();
         return false;
     }
+    lastConnectFailure.clear();
     return true;
+}
+
+QString DbConnectFailure()
+{
+    return lastConnectFailure;
 }
 
 QString MainDatabaseFile()
@@ -310,6 +351,9 @@ QString sqliteProblem(const QString& file)
             problem = QStringLiteral("it cannot be read (%1)").arg(sqliteText(database.lastError()));
         } else {
             QSqlQuery check(database);
+            // As the program's own connection reads it: without a shared-memory
+            // file, which a full disk would refuse.
+            check.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
             if (!check.exec(QStringLiteral("PRAGMA quick_check(1)"))) {
                 const QString why = sqliteText(check.lastError());
                 problem = damagedFileError(check.lastError())
@@ -428,9 +472,32 @@ CustomerFolderChoice ChooseCustomerFolder(const QString& siblingProgramDir, cons
 
 // ---- transaction -----------------------------------------------------------------
 
+QSqlError DbConnectionError(const QSqlDatabase& database)
+{
+    if (!database.isOpen())
+        return database.lastError();
+    sqlite3* handle = sqliteHandle(database);
+    if (!handle)
+        return {};
+    const int code = sqlite3_extended_errcode(handle);
+    if ((code & 0xff) == SQLITE_OK || (code & 0xff) == SQLITE_ROW || (code & 0xff) == SQLITE_DONE)
+        return {};
+    return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(handle)), QSqlError::StatementError,
+                     QString::number(code));
+}
+
 TDbTransaction::TDbTransaction(QSqlDatabase db) : database(std::move(db))
 {
-    active = database.isOpen() && QSqlQuery(database).exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!database.isOpen()) {
+        failure = database.lastError().type() != QSqlError::NoError
+                      ? database.lastError()
+                      : QSqlError(QString(), QStringLiteral("the database is not open"), QSqlError::ConnectionError);
+        return;
+    }
+    QSqlQuery begin(database);
+    active = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!active)
+        failure = begin.lastError();
 }
 
 TDbTransaction::~TDbTransaction()
@@ -444,6 +511,10 @@ bool TDbTransaction::commit()
         return false;
     QSqlQuery query(database);
     if (!query.exec(QStringLiteral("COMMIT"))) {
+        // SQLite keeps the transaction open after a busy COMMIT and has
+        // already rolled it back after some others (a full disk): either
+        // way nothing of it may stay behind.
+        failure = query.lastError();
         rollback();
         return false;
     }

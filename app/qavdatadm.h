@@ -4,6 +4,12 @@
 //   "db"     the main database in "data" below the program folder,
 //   "dbCust" the customer table, in gsCustDBPath when set, else in "data",
 //   "dbLang" the language tables in "Language" (read-only).
+// The main database file is held by its one connection alone (exclusive
+// locking): SQLite then keeps the write-ahead log's index in the program's
+// memory instead of a shared-memory file (-shm) mapped into it, whose refused
+// write would end the program with SIGBUS inside SQLite. The customer table in
+// that same file is therefore reached through "db"; a customer folder of the
+// sibling product, which that program opens too, keeps ordinary locking.
 // A connection opens on its first use; a folder that does not exist ends the
 // program, and the failed connection surfaces in the query that wanted it.
 //
@@ -12,6 +18,7 @@
 // ("... ORDER BY name COLLATE LOCALE").
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +52,7 @@ public:
     // The connection, connecting first when it is not open (a failed connect
     // leaves it closed, so the caller's statement fails and is reported there).
     QSqlDatabase db();
+    // "db" itself when the customer table lives in the main file.
     QSqlDatabase dbCust();
     QSqlDatabase dbLang();
 
@@ -62,9 +70,11 @@ public:
 
 private:
     QSqlDatabase connection(const QString& name);
+    bool customerInMainFile() const;
     bool connect(QSqlDatabase& database, const QString& name);
 
     int busyTimeoutMs;
+    bool customerTablesMade = false;
 };
 
 extern TQavDataDm* QavDataDm;
@@ -92,9 +102,20 @@ struct CustomerFolderChoice {
 };
 CustomerFolderChoice ChooseCustomerFolder(const QString& siblingProgramDir, const QString& shareCustDb);
 
+// Why the most recent connect of a connection failed ("database is locked"),
+// the reason of the statements that then fail on the closed connection;
+// empty once a connect succeeds.
+QString DbConnectFailure();
+
+// SQLite's most recent error on the connection, for a failure whose query is
+// gone (a helper that answers only "no"); no error when it holds none.
+QSqlError DbConnectionError(const QSqlDatabase& database);
+
 // One transaction for a change made of several statements: rolled back unless
 // committed. BEGIN IMMEDIATE takes the write lock at once, so a busy database
-// is found before the first statement rather than half way through.
+// is found before the first statement rather than half way through. A COMMIT
+// that fails (a full disk, a busy database) rolls back: nothing of the change
+// stays, and error() keeps SQLite's reason for the caller's report.
 class TDbTransaction {
 public:
     explicit TDbTransaction(QSqlDatabase database);
@@ -105,8 +126,11 @@ public:
     bool begun() const { return active; }
     bool commit();
     void rollback();
+    // Why BEGIN or COMMIT failed.
+    const QSqlError& error() const { return failure; }
 
 private:
     QSqlDatabase database;
     bool active = false;
+    QSqlError failure;
 };

@@ -35,26 +35,12 @@ QList<CurveListEntry> curveEntries(QSqlQuery& query)
     return entries;
 }
 
-// A transaction that rolls back unless it was committed.
-class Transaction {
-public:
-    explicit Transaction(QSqlDatabase& connection) : connection(connection), open(connection.transaction()) {}
-    ~Transaction()
-    {
-        if (open)
-            connection.rollback();
-    }
-    bool isOpen() const { return open; }
-    bool commit()
-    {
-        open = !connection.commit();
-        return !open;
-    }
-
-private:
-    QSqlDatabase& connection;
-    bool open;
-};
+// Why a step of an open transaction failed when only its helper saw the
+// query, or why the transaction itself did not begin.
+QSqlError stepError(const TDbTransaction& transaction, const QSqlDatabase& connection)
+{
+    return transaction.begun() ? DbConnectionError(connection) : transaction.error();
+}
 
 // The rows a statement gives, each as its column values.
 std::optional<QList<QVariantList>> readRows(TDbOperation& op, int step, QSqlQuery& query, const QString& sql,
@@ -77,7 +63,7 @@ bool insertRows(TDbOperation& op, int step, QSqlQuery& query, const QString& sql
     if (rows.isEmpty())
         return true;
     if (!query.prepare(sql)) {
-        op.failAt(step);
+        op.failWith(step, query.lastError());
         return false;
     }
     for (const QVariantList& row : rows) {
@@ -112,10 +98,10 @@ bool refuseTakenName()
 
 // The save's curve-row failure shows both statements, as the operator's
 // support asks for them; the log keeps its one line.
-void reportCurveRowFailure(const QString& select, const QString& insert)
+void reportCurveRowFailure(const QString& select, const QString& insert, const QSqlError& error)
 {
     if (Errlog)
-        Errlog->Add(DbErrorLogText(18, kSaveCurve, 2));
+        Errlog->Add(DbErrorLogText(18, kSaveCurve, 2, {}, DbFailureReason(error)));
     corvala::dialogs().error(DbErrorDialogText(18, kSaveCurve, 2) + QLatin1Char('\n') + select + QLatin1Char('\n')
                              + insert);
 }
@@ -188,12 +174,13 @@ bool CurveStore::SaveCurve(int curveId, const QString& name, int jobId, const QL
 {
     QSqlDatabase connection = db();
     TDbOperation op(18, kSaveCurve);
-    if (!connection.transaction()) {
-        op.fail();
+    TDbTransaction transaction(connection);
+    if (!transaction.begun()) {
+        op.failWith(op.step(), transaction.error());
         return false;
     }
-    auto rollBack = [&connection] {
-        connection.rollback();
+    auto rollBack = [&transaction] {
+        transaction.rollback();
         return false;
     };
     QSqlQuery query(connection);
@@ -203,18 +190,18 @@ bool CurveStore::SaveCurve(int curveId, const QString& name, int jobId, const QL
                                .arg(EscapeQuotes(name.trimmed()))
                                .arg(jobId);
     if (!query.prepare(QStringLiteral("select id from curve where id=?"))) {
-        reportCurveRowFailure(select, insert);
+        reportCurveRowFailure(select, insert, query.lastError());
         return rollBack();
     }
     query.addBindValue(curveId);
     if (!query.exec()) {
-        reportCurveRowFailure(select, insert);
+        reportCurveRowFailure(select, insert, query.lastError());
         return rollBack();
     }
     if (!query.next()) {
         const auto taken = NameTakenIn(connection, jobId, name, curveId);
         if (!taken) {
-            reportCurveRowFailure(select, insert);
+            reportCurveRowFailure(select, insert, DbConnectionError(connection));
             return rollBack();
         }
         if (*taken) {
@@ -222,12 +209,13 @@ bool CurveStore::SaveCurve(int curveId, const QString& name, int jobId, const QL
             return rollBack();
         }
         QSqlQuery add(connection);
+        // A failed prepare fails the exec below with its own reason.
         add.prepare(QStringLiteral("insert into curve (id,name,orderid) values (?,?,?)"));
         add.addBindValue(curveId);
         add.addBindValue(EscapeQuotes(name.trimmed()));
         add.addBindValue(jobId);
         if (!add.exec()) {
-            reportCurveRowFailure(select, insert);
+            reportCurveRowFailure(select, insert, add.lastError());
             return rollBack();
         }
     }
@@ -236,7 +224,7 @@ bool CurveStore::SaveCurve(int curveId, const QString& name, int jobId, const QL
         return rollBack();
     if (!query.prepare(QStringLiteral("insert into curved (curveid,nr,pos,ref,tolp,toln,orderid) "
                                       "values (?,?,?,?,?,?,?)"))) {
-        op.fail();
+        op.failWith(1, query.lastError());
         return rollBack();
     }
     for (const StoredCurvePoint& point : points) {
@@ -250,9 +238,9 @@ bool CurveStore::SaveCurve(int curveId, const QString& name, int jobId, const QL
         if (!op.execPrepared(1, query))
             return rollBack();
     }
-    if (!connection.commit()) {
-        op.fail();
-        return rollBack();
+    if (!transaction.commit()) {
+        op.failWith(op.step(), transaction.error());
+        return false;
     }
     return true;
 }
@@ -349,7 +337,7 @@ bool CurveStore::CurveNameTaken(int jobId, const QString& name, int exceptCurveI
     QSqlDatabase connection = db();
     const auto taken = NameTakenIn(connection, jobId, name, exceptCurveId);
     if (!taken)
-        TDbOperation(30, QStringLiteral("Fill order")).failAt(2);
+        TDbOperation(30, QStringLiteral("Fill order")).failWith(2, DbConnectionError(connection));
     return taken.value_or(true);
 }
 
@@ -357,15 +345,15 @@ std::optional<int> CurveStore::CopyCurve(int curveId, const QString& newName, in
 {
     QSqlDatabase connection = db();
     TDbOperation op(59, QStringLiteral("Copy reference"));
-    Transaction transaction(connection);
-    const std::optional<int> newId = transaction.isOpen() ? NextCurveId(connection) : std::nullopt;
+    TDbTransaction transaction(connection);
+    const std::optional<int> newId = transaction.begun() ? NextCurveId(connection) : std::nullopt;
     if (!newId) {
-        op.failAt(1);
+        op.failWith(1, stepError(transaction, connection));
         return std::nullopt;
     }
     const auto taken = NameTakenIn(connection, jobId, newName, 0);
     if (!taken) {
-        op.failAt(1);
+        op.failWith(1, DbConnectionError(connection));
         return std::nullopt;
     }
     if (*taken) {
@@ -380,7 +368,7 @@ std::optional<int> CurveStore::CopyCurve(int curveId, const QString& newName, in
     if (!points || !insertRows(op, 2, query, kInsertPoint, pointsOfNewCurve(*points, *newId, jobId)))
         return std::nullopt;
     if (!transaction.commit()) {
-        op.failAt(2);
+        op.failWith(2, transaction.error());
         return std::nullopt;
     }
     return newId;
@@ -390,10 +378,10 @@ bool CurveStore::RenameCurve(int curveId, int jobId, const QString& newName) con
 {
     QSqlDatabase connection = db();
     TDbOperation op(20, QStringLiteral("Change curve name"));
-    Transaction transaction(connection);
-    const auto taken = transaction.isOpen() ? NameTakenIn(connection, jobId, newName, curveId) : std::nullopt;
+    TDbTransaction transaction(connection);
+    const auto taken = transaction.begun() ? NameTakenIn(connection, jobId, newName, curveId) : std::nullopt;
     if (!taken) {
-        op.failAt(1);
+        op.failWith(1, stepError(transaction, connection));
         return false;
     }
     if (*taken)
@@ -404,7 +392,7 @@ bool CurveStore::RenameCurve(int curveId, int jobId, const QString& newName) con
         || query.numRowsAffected() == 0)
         return false;
     if (!transaction.commit()) {
-        op.failAt(1);
+        op.failWith(1, transaction.error());
         return false;
     }
     return true;
@@ -415,10 +403,10 @@ std::optional<int> CurveStore::ImportCurve(int sourceJobId, int sourceCurveId, c
 {
     QSqlDatabase connection = db();
     TDbOperation op(49, QStringLiteral("Import reference"));
-    Transaction transaction(connection);
-    const std::optional<int> newId = transaction.isOpen() ? NextCurveId(connection) : std::nullopt;
+    TDbTransaction transaction(connection);
+    const std::optional<int> newId = transaction.begun() ? NextCurveId(connection) : std::nullopt;
     if (!newId) {
-        op.failAt(2);
+        op.failWith(2, stepError(transaction, connection));
         return std::nullopt;
     }
     QSqlQuery query(connection);
@@ -437,7 +425,7 @@ std::optional<int> CurveStore::ImportCurve(int sourceJobId, int sourceCurveId, c
     const QString name = given.isEmpty() ? UnescapeQuotes(curves->first().value(0).toString()) : given;
     const auto taken = NameTakenIn(connection, targetJobId, name, 0);
     if (!taken) {
-        op.failAt(4);
+        op.failWith(4, DbConnectionError(connection));
         return std::nullopt;
     }
     if (*taken) {
@@ -450,7 +438,7 @@ std::optional<int> CurveStore::ImportCurve(int sourceJobId, int sourceCurveId, c
     if (!insertRows(op, 4, query, QStringLiteral("insert into curve (id,name,orderid) values (?,?,?)"), rows)
         || !transaction.commit()) {
         if (!op.failed())
-            op.failAt(4);
+            op.failWith(4, transaction.error());
         return std::nullopt;
     }
     return newId;

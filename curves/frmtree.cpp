@@ -74,9 +74,10 @@ void TFrmTree::LoadTree()
 {
     treeView->clear();
     seriesById.clear();
-    auto loaded = LoadCurveTreeRows(QavDataDm->db());
+    QSqlDatabase database = QavDataDm->db();
+    auto loaded = LoadCurveTreeRows(database);
     if (!loaded) {
-        ReportDbError(80, QStringLiteral("Load tree"), 1);
+        ReportDbError(80, QStringLiteral("Load tree"), 1, {}, DbFailureReason(DbConnectionError(database)));
         rows = {};
         return;
     }

@@ -67,7 +67,7 @@ QString SeriesStore::NewSeriesId() const
                           {QStringLiteral("select coalesce(max(measid),0) from curvem"),
                            QStringLiteral("select coalesce(max(MeasId),0) from data")});
     if (!id) {
-        op.failAt(1);
+        op.failWith(1, DbConnectionError(connection));
         return {};
     }
     return QString::number(*id);
@@ -168,16 +168,15 @@ void SeriesStore::CopyReference(const QString& curveId, const QString& measId, i
         || !query.next() || query.value(0).toInt() > 0)
         return;
     // All rows or none: a half copy would count as the curve's steps.
-    if (!connection.transaction())
+    TDbTransaction transaction(connection);
+    if (!transaction.begun())
         return;
     // Steps of a series or curve deleted meanwhile would be orphans.
     if (!runSilently(query, QStringLiteral("select (select count(*) from measure where id=?),"
                                            "(select count(*) from curve where id=?)"),
                      {idValue(measId), idValue(curveId)})
-        || !query.next() || query.value(0).toInt() == 0 || query.value(1).toInt() == 0) {
-        connection.rollback();
+        || !query.next() || query.value(0).toInt() == 0 || query.value(1).toInt() == 0)
         return;
-    }
     for (const CurveStepRow& row : rows) {
         const auto step = StepToStore(row);
         if (!step)
@@ -185,13 +184,10 @@ void SeriesStore::CopyReference(const QString& curveId, const QString& measId, i
         if (!runSilently(query, QStringLiteral("insert into curvem (curveid,nr,pos,ref,tolp,toln,val,measid,orderid) "
                                                "values (?,?,?,?,?,?,?,?,?)"),
                          {idValue(curveId), step->nr, step->pos, NumberOrNull(step->ref), NumberOrNull(step->tolp),
-                          NumberOrNull(step->toln), NumberOrNull(step->val), idValue(measId), jobId})) {
-            connection.rollback();
+                          NumberOrNull(step->toln), NumberOrNull(step->val), idValue(measId), jobId}))
             return;
-        }
     }
-    if (!connection.commit())
-        connection.rollback();
+    transaction.commit();
 }
 
 bool SeriesStore::UpdateStep(const QString& curveId, const QString& measId, const CurveStepRow& row) const
@@ -218,32 +214,28 @@ std::optional<QStringList> SeriesStore::DeleteInTransaction(int number, const QS
 {
     QSqlDatabase connection = db();
     TDbOperation op(number, kDeleteSeries);
-    if (!connection.transaction()) {
-        op.failAt(1);
+    TDbTransaction transaction(connection);
+    if (!transaction.begun()) {
+        op.failWith(1, transaction.error());
         return std::nullopt;
     }
     QStringList imageIds;
     QSqlQuery query(connection);
     for (int i = 0; i < statements.size(); ++i) {
         if (i == idsAfter) {
-            if (!op.exec(1, query, idQuery, values)) {
-                connection.rollback();
+            if (!op.exec(1, query, idQuery, values))
                 return std::nullopt;
-            }
             while (query.next())
                 if (const QString id = query.value(0).toString().trimmed(); !id.isEmpty())
                     imageIds << id;
         }
         // The steps of one statement keep the numbers the operator's support knows.
         const int step = number == 36 && i > 0 ? 2 : 1;
-        if (!op.exec(step, query, statements[i], values)) {
-            connection.rollback();
+        if (!op.exec(step, query, statements[i], values))
             return std::nullopt;
-        }
     }
-    if (!connection.commit()) {
-        op.failAt(1);
-        connection.rollback();
+    if (!transaction.commit()) {
+        op.failWith(1, transaction.error());
         return std::nullopt;
     }
     return imageIds;

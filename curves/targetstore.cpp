@@ -54,7 +54,7 @@ QString TargetStore::NewCheckId() const
     const std::optional<qint64> id = ReserveAssignedId(
         connection, QStringLiteral("Targetmeas"), {QStringLiteral("select coalesce(max(measid),0) from Targetdata")});
     if (!id) {
-        op.failAt(2);
+        op.failWith(2, DbConnectionError(connection));
         return {};
     }
     return QString::number(*id);
@@ -82,22 +82,20 @@ bool TargetStore::CreateCheckRows(const QString& checkId, const TargetRows& rows
     if (query.next() && query.value(0).toInt() > 0)
         return true;
     // All patch rows or none, so a check never lacks a patch to store into.
-    if (!connection.transaction()) {
-        op.fail();
+    TDbTransaction transaction(connection);
+    if (!transaction.begun()) {
+        op.failWith(1, transaction.error());
         return false;
     }
     for (int r = 0; r < rows.size(); ++r) {
         if (!op.exec(1, query,
                      QStringLiteral("insert into Targetdata (nr,ref,tolp,toln,measid) values (?,?,?,?,?)"),
                      {r + 1, gridNumber(rows[r].ref), gridNumber(rows[r].tolp), gridNumber(rows[r].toln),
-                      idValue(checkId)})) {
-            connection.rollback();
+                      idValue(checkId)}))
             return false;
-        }
     }
-    if (!connection.commit()) {
-        op.fail();
-        connection.rollback();
+    if (!transaction.commit()) {
+        op.failWith(1, transaction.error());
         return false;
     }
     return true;
@@ -226,8 +224,9 @@ std::optional<QStringList> TargetStore::DeleteCheck(const QString& checkId) cons
 {
     TDbOperation op(52, QStringLiteral("Delete series"));
     QSqlDatabase connection = db();
-    if (!connection.transaction()) {
-        op.failAt(1);
+    TDbTransaction transaction(connection);
+    if (!transaction.begun()) {
+        op.failWith(1, transaction.error());
         return std::nullopt;
     }
     QSqlQuery query(connection);
@@ -239,10 +238,11 @@ std::optional<QStringList> TargetStore::DeleteCheck(const QString& checkId) cons
             imageIds << img;
     ok = ok && op.exec(1, query, QStringLiteral("delete from Targetdata where measid=?"), id)
          && op.exec(1, query, QStringLiteral("delete from Targetmeas where id=?"), id);
-    if (ok && connection.commit())
-        return imageIds;
-    if (ok)
-        op.failAt(1);
-    connection.rollback();
-    return std::nullopt;
+    if (!ok)
+        return std::nullopt;
+    if (!transaction.commit()) {
+        op.failWith(1, transaction.error());
+        return std::nullopt;
+    }
+    return imageIds;
 }

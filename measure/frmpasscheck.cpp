@@ -144,6 +144,17 @@ void TfrmPassCheck::StoreValues()
     }
 }
 
+void TfrmPassCheck::accept()
+{
+    if (CalibrationCodeRefused(CodeText())) {
+        corvala::dialogs().error(CalibrationCodeRefusedText());
+        CodeEdit->setFocus();
+        CodeEdit->selectAll();
+        return;
+    }
+    QDialog::accept();
+}
+
 void TfrmPassCheck::done(int result)
 {
     StoreValues();

@@ -43,6 +43,9 @@ public:
     QDateEdit* eTargetDate = nullptr;
     QPushButton* btnOK = nullptr;
 
+    // The code 0 (the mask lets 0 and 00000 through) is refused as in the
+    // settings, and the code is asked for again.
+    void accept() override;
     void done(int result) override;
 
 protected:

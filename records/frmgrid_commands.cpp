@@ -45,11 +45,11 @@ std::optional<qint64> RowId(const corvala::GridAdapter& grid, int row)
     return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
-void ReportDeleteRowFailure()
+void ReportDeleteRowFailure(const QSqlError& error)
 {
     // The dialog and the log line carry different numbers, as they always did.
     if (Errlog)
-        Errlog->Add(DbErrorLogText(70, QStringLiteral("Delete row"), 1));
+        Errlog->Add(DbErrorLogText(70, QStringLiteral("Delete row"), 1, {}, DbFailureReason(error)));
     corvala::dialogs().error(DbErrorDialogText(71, QStringLiteral("Delete Row"), 1));
 }
 
@@ -198,8 +198,8 @@ bool TFrmGrid::DeleteResultRow(int row)
     const std::optional<qint64> id = RowId(*sgValue, row);
     if (!id)
         return false;
-    if (!store.DeleteRow(*id)) {
-        ReportDeleteRowFailure();
+    if (QSqlError error; !store.DeleteRow(*id, &error)) {
+        ReportDeleteRowFailure(error);
         return false;
     }
     DeletePictureFile(sgValue->cell(ResultColumn::ImgId, row));

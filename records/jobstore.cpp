@@ -117,7 +117,7 @@ std::optional<QList<JobRow>> JobStore::LoadJobs(const SqlWithValues& filter)
     while (query.next())
         jobs << rowOf(query);
     if (query.lastError().isValid()) {
-        operation.failAt(2);
+        operation.failWith(2, query.lastError());
         return std::nullopt;
     }
     return jobs;
@@ -203,7 +203,7 @@ bool JobStore::DeleteJob(qint64 id, const QString& imageFolder)
     TDbOperation operation(44, QStringLiteral("Delete order"));
     TDbTransaction transaction(database);
     if (!transaction.begun()) {
-        operation.failAt(1);
+        operation.failWith(1, transaction.error());
         return false;
     }
     QSqlQuery query(database);
@@ -220,7 +220,7 @@ bool JobStore::DeleteJob(qint64 id, const QString& imageFolder)
         || !operation.exec(6, query, QStringLiteral("delete from orders where id=?"), {id}))
         return false;
     if (!transaction.commit()) {
-        operation.failAt(6);
+        operation.failWith(6, transaction.error());
         return false;
     }
     // A file goes only once its row is gone for good, and only under a name
@@ -257,7 +257,7 @@ std::optional<qint64> JobStore::CopyJob(const JobRow& source, const QString& cop
     // The copy appears whole or not at all.
     TDbTransaction transaction(database);
     if (!transaction.begun()) {
-        operation.failAt(2);
+        operation.failWith(2, transaction.error());
         return std::nullopt;
     }
     QSqlQuery query(database);
@@ -275,7 +275,7 @@ std::optional<qint64> JobStore::CopyJob(const JobRow& source, const QString& cop
                         values))
         return std::nullopt;
     if (!transaction.commit()) {
-        operation.failAt(3);
+        operation.failWith(3, transaction.error());
         return std::nullopt;
     }
     return id;

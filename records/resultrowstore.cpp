@@ -56,7 +56,7 @@ std::optional<qint64> ResultRowStore::AdvancePictureCounter(QSqlDatabase& db)
         text = QStringLiteral("1");
     const std::optional<qlonglong> n = IdNumber(text);
     if (!n || *n < 0) {
-        op.failAt(1);
+        op.failAt(1, {}, QStringLiteral("the picture counter %1 is no number").arg(text));
         return std::nullopt;
     }
     const QString next = QString::number(*n + 1);
@@ -74,14 +74,14 @@ QString ResultRowStore::NewImageId()
     QSqlDatabase db = database();
     TDbTransaction transaction(db);
     if (!transaction.begun()) {
-        NewImageIdOperation().failAt(1);
+        NewImageIdOperation().failWith(1, transaction.error());
         return {};
     }
     const std::optional<qint64> n = AdvancePictureCounter(db);
     if (!n)
         return {};
     if (!transaction.commit()) {
-        NewImageIdOperation().failAt(1);
+        NewImageIdOperation().failWith(1, transaction.error());
         return {};
     }
     return MakePictureId(*n, clock().date());
@@ -117,13 +117,13 @@ ResultRowStore::Stored ResultRowStore::StoreResult(const ShownResult& result, bo
     TDbOperation insert = InsertValueOperation();
     TDbTransaction transaction(db);
     if (!transaction.begun()) {
-        insert.failAt(1, QStringLiteral("BEGIN"));
+        insert.failWith(1, transaction.error(), QStringLiteral("BEGIN"));
         return stored;
     }
     QSqlQuery query(db);
     const std::optional<bool> ownersExist = OwnersExist(query, result);
     if (!ownersExist) {
-        insert.failAt(1);
+        insert.failWith(1, query.lastError());
         return stored;
     }
     if (!*ownersExist) {
@@ -148,7 +148,7 @@ ResultRowStore::Stored ResultRowStore::StoreResult(const ShownResult& result, bo
     if (beforeCommit && !stored.imgId.isEmpty() && !beforeCommit(stored.imgId))
         return stored;
     if (!transaction.commit()) {
-        insert.failAt(1, QStringLiteral("COMMIT"));
+        insert.failWith(1, transaction.error(), QStringLiteral("COMMIT"));
         return stored;
     }
     stored.ok = true;
@@ -212,12 +212,16 @@ bool ResultRowStore::PictureIdInUse(const QString& imgId)
     return query.next();
 }
 
-bool ResultRowStore::DeleteRow(qint64 id)
+bool ResultRowStore::DeleteRow(qint64 id, QSqlError* error)
 {
     QSqlQuery query(database());
     query.prepare(QStringLiteral("delete from data where Id=?"));
     query.addBindValue(id);
-    return query.exec();
+    if (query.exec())
+        return true;
+    if (error)
+        *error = query.lastError();
+    return false;
 }
 
 ResultRowStore::CommentUpdate ResultRowStore::UpdateComment(qint64 id, const QString& comment)

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -62,7 +63,8 @@ public:
     // tables cannot be asked, so that no picture is given up on a guess.
     bool PictureIdInUse(const QString& imgId);
     // Deletes a row; false when the statement failed (nothing reported).
-    bool DeleteRow(qint64 id);
+    // On failure `error` (when given) receives the database's reason.
+    bool DeleteRow(qint64 id, QSqlError* error = nullptr);
     enum class CommentUpdate { Updated, NoRow, Failed };
     // Stores the comment of a row (escaped); a failure is reported
     // ("Update comment 59:2").

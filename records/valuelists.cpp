@@ -23,7 +23,7 @@ QStringList readTexts(TDbOperation& operation, int step, QSqlDatabase database, 
     while (query.next())
         texts << UnescapeQuotes(query.value(0).toString());
     if (query.lastError().isValid())
-        operation.failAt(step);
+        operation.failWith(step, query.lastError());
     return texts;
 }
 }  // namespace
@@ -62,14 +62,14 @@ bool ValueListStore::SaveList(int listNr, const QStringList& entries)
     // written would lose the entries the user did not even touch.
     TDbTransaction transaction(database);
     if (!transaction.begun()) {
-        operation.fail();
+        operation.failWith(operation.step(), transaction.error());
         return false;
     }
     QSqlQuery query(database);
     if (!operation.exec(1, query, QStringLiteral("delete from parameters where combonr=?"), {listNr}))
         return false;
     if (!query.prepare(QStringLiteral("insert into parameters (combonr,nr,text) values (?,?,?)"))) {
-        operation.fail();
+        operation.failWith(1, query.lastError());
         return false;
     }
     for (int nr = 0; nr < entries.size(); ++nr) {
@@ -80,7 +80,7 @@ bool ValueListStore::SaveList(int listNr, const QStringList& entries)
             return false;
     }
     if (!transaction.commit()) {
-        operation.fail();
+        operation.failWith(operation.step(), transaction.error());
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "app/dberror.h"
 #include "app/logobj.h"
 #include "app/qavdatadm.h"
+#include "app/optionsstore.h"
 #include "lang/langdb.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlDriver>
 #include <QSqlRecord>
 
 #include <sqlite3.h>
@@ -216,7 +218,7 @@ TEST(DatabaseModule, MissingDataFolderEndsTheProgramAndTheQueryReportsIt)
     EXPECT_FALSE(op.exec(1, q, "delete from curve where id = ?", {1}));
     EXPECT_TRUE(programEndRequested());
     EXPECT_EQ(p.recorder.texts(), QStringList{"ERROR: Delete curve 19:1"});
-    EXPECT_EQ(p.logTexts(), QStringList{"19 Delete curve 1"});
+    EXPECT_EQ(p.logTexts(), QStringList{"19 Delete curve 1 - unable to open database file"});
 }
 
 TEST(DatabaseReliability, ForeignFileIsReportedAndLeftUntouched)
@@ -229,7 +231,7 @@ TEST(DatabaseReliability, ForeignFileIsReportedAndLeftUntouched)
     TDbOperation op(17, "Load curve");
     EXPECT_FALSE(op.exec(1, q, "select id, name from curve"));
     EXPECT_EQ(p.recorder.texts(), QStringList{"ERROR: Load curve 17:1"});
-    EXPECT_EQ(p.logTexts(), QStringList{"17 Load curve 1"});
+    EXPECT_EQ(p.logTexts(), QStringList{"17 Load curve 1 - file is not a database"});
     EXPECT_FALSE(programEndRequested());
     EXPECT_EQ(test::readFile(dbFile()), foreign);
 
@@ -240,7 +242,7 @@ TEST(DatabaseReliability, ForeignFileIsReportedAndLeftUntouched)
     load.endsProgram();
     EXPECT_FALSE(load.exec(1, texts, "select tag, type, text from L1 where lang = ?", {1}));
     EXPECT_TRUE(programEndRequested());
-    EXPECT_EQ(p.logTexts().last(), "2 Language Data 1");
+    EXPECT_EQ(p.logTexts().last(), "2 Language Data 1 - file is not a database");
     EXPECT_EQ(test::readFile(langFile), foreign);
 }
 
@@ -248,17 +250,19 @@ TEST(DatabaseReliability, LockedDatabaseFailsTheStepWithoutChangingTheTable)
 {
     Program p(100);
     QSqlQuery(p.module.db()).exec("insert into curve (id, name, orderid) values (1, 'kept', 0)");
-
+    // The program holds its database alone, with the log's index in its own
+    // memory: no shared-memory file whose refused write would end it.
+    EXPECT_FALSE(QFile::exists(dbFile() + "-shm"));
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(dbFile().toUtf8().constData(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_BUSY);
+
+    // Another program that took the file while the program let it go.
+    p.module.closeDb();
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "insert into curve (id, name, orderid) values (9, 'pending', 0)", nullptr,
                            nullptr, nullptr),
               SQLITE_OK);
-
-    // Connecting while another program writes still reads what is committed.
-    p.module.closeDb();
-    EXPECT_EQ(column0(p.module.db(), "select name from curve"), QStringList{"kept"});
     QSqlQuery q(p.module.db());
     TDbOperation op(18, "Save curve");
     EXPECT_FALSE(op.exec(1, q, "insert into curve (id, name, orderid) values (2, 'new', 0)"));
@@ -266,10 +270,11 @@ TEST(DatabaseReliability, LockedDatabaseFailsTheStepWithoutChangingTheTable)
     sqlite3_close(other);
 
     EXPECT_EQ(p.recorder.texts(), QStringList{"ERROR: Save curve 18:1"});
-    EXPECT_EQ(p.logTexts(), QStringList{"18 Save curve 1"});
+    EXPECT_EQ(p.logTexts(), QStringList{"18 Save curve 1 - database is locked"});
     EXPECT_EQ(column0(p.module.db(), "select name from curve"), QStringList{"kept"});
     // Nothing is retried, but the next operation works once the lock is gone.
-    EXPECT_TRUE(op.exec(2, q, "insert into curve (id, name, orderid) values (2, 'new', 0)"));
+    QSqlQuery again(p.module.db());
+    EXPECT_TRUE(op.exec(2, again, "insert into curve (id, name, orderid) values (2, 'new', 0)"));
 }
 
 TEST(DatabaseReliability, FullDiskRollsBackTheWholeOperation)
@@ -299,8 +304,48 @@ TEST(DatabaseReliability, FullDiskRollsBackTheWholeOperation)
     q.exec("PRAGMA max_page_count = " + pages);
 
     EXPECT_EQ(p.recorder.texts(), QStringList{"ERROR: Save curve 18:2"});
-    EXPECT_EQ(p.logTexts(), QStringList{"18 Save curve 2"});
+    EXPECT_EQ(p.logTexts(), QStringList{"18 Save curve 2 - database or disk is full"});
     EXPECT_EQ(column0(db, "select count(*) from curved where curveid = 1"), QStringList{"2"});
+}
+
+namespace {
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    return *static_cast<sqlite3* const*>(db.driver()->handle().data());
+}
+int refuseCommit(void*)
+{
+    return 1;  // as SQLite's own refusal at COMMIT: the transaction is rolled back
+}
+}  // namespace
+
+// A COMMIT that fails is no success: the change is rolled back whole, the
+// connection is out of the transaction, and the report carries SQLite's reason.
+TEST(DatabaseReliability, AFailedCommitRollsBackAndIsReportedWithItsReason)
+{
+    Program p;
+    QSqlDatabase db = p.module.db();
+    ASSERT_TRUE(QSqlQuery(db).exec("insert into parameters (combonr, nr, text) values (1, 1, 'clRed')"));
+    sqlite3_commit_hook(handleOf(db), refuseCommit, nullptr);
+    {
+        TDbTransaction transaction(db);
+        ASSERT_TRUE(transaction.begun());
+        ASSERT_TRUE(QSqlQuery(db).exec("update parameters set text='clBlue' where combonr=1"));
+        EXPECT_FALSE(transaction.commit());
+        EXPECT_FALSE(transaction.begun());
+        EXPECT_FALSE(DbFailureReason(transaction.error()).isEmpty());
+    }
+    EXPECT_NE(sqlite3_get_autocommit(handleOf(db)), 0);
+
+    // Through a store: one box, one log line ending with the reason, nothing kept.
+    const QList<QColor> colours(kCurveColorCount, QColor(Qt::green));
+    EXPECT_FALSE(StoreCurveColors(db, colours));
+    sqlite3_commit_hook(handleOf(db), nullptr, nullptr);
+    EXPECT_EQ(p.recorder.texts().size(), 1);
+    ASSERT_EQ(p.logTexts().size(), 1);
+    EXPECT_TRUE(p.logTexts()[0].endsWith(" - constraint failed")) << p.logTexts()[0].toStdString();
+    EXPECT_EQ(column0(db, "select text from parameters where combonr=1"), QStringList{"clRed"});
+    EXPECT_NE(sqlite3_get_autocommit(handleOf(db)), 0);
 }
 
 TEST(CustomerTableUpgrade, OldLayoutGetsStateAndKeepsItsRowsOnce)

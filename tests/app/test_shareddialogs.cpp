@@ -120,7 +120,7 @@ TEST_F(JobChooser, AnUnreadableJobListIsReportedAndOkChangesNothing)
     chooser.FillOrders();
     EXPECT_EQ(recorder.texts(), QStringList{"ERROR: Fill order 30:1"});
     ASSERT_FALSE(Errlog->Lines.isEmpty());
-    EXPECT_TRUE(Errlog->Lines.last().endsWith("30 Fill order 1"));
+    EXPECT_TRUE(Errlog->Lines.last().endsWith("30 Fill order 1 - no such table: orders"));
     EXPECT_EQ(lines(chooser.lbOrders), QStringList{"Standard"});
     EXPECT_EQ(chooser.lbOrders->currentRow(), -1);
     chooser.btnOKClick();

@@ -142,7 +142,7 @@ TEST_F(CurveCommandsTest, ACopyFailingAtItsThirdPointLeavesNothingAndTheNextCopy
         "begin select raise(abort, 'full'); end");
     EXPECT_FALSE(store.CopyCurve(3, "Copy", 0));
     EXPECT_EQ(recorded.texts(), QStringList{"ERROR: Copy reference 59:2"});
-    EXPECT_TRUE(Errlog->Lines.last().endsWith("59 Copy reference 2"));
+    EXPECT_TRUE(Errlog->Lines.last().endsWith("59 Copy reference 2 - full"));
     EXPECT_EQ(count("select count(*) from curve where id=6"), 0);
     EXPECT_EQ(count("select count(*) from curved where curveid=6"), 0);
 

@@ -153,7 +153,7 @@ TEST_F(CurveStoreTest, SaveFailingHalfWayLeavesTheStoredCurveWhole)
     EXPECT_FALSE(store.SaveCurve(8, "New", 0, *points));
     EXPECT_EQ(count("select count(*) from curve where id=8"), 0);
     EXPECT_EQ(count("select count(*) from curved where curveid=8"), 0);
-    EXPECT_TRUE(Errlog->Lines.last().endsWith("18 Save curve 1"));
+    EXPECT_TRUE(Errlog->Lines.last().endsWith("18 Save curve 1 - full"));
 }
 
 TEST_F(CurveStoreTest, ApostropheNamesAreStoredEscapedAndFound)

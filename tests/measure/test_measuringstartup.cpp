@@ -70,6 +70,14 @@ protected:
     {
         const QString file = paths::dataDir() + "/" + kDatabaseFileName;
         QStringList tables;
+        // The running program holds its database alone: it is read through
+        // the program's own connection then.
+        if (QavDataDm && QSqlDatabase::database(kDbConnection, false).isOpen()) {
+            QSqlQuery query("select name from sqlite_master where type='table'", QavDataDm->db());
+            while (query.next())
+                tables << query.value(0).toString();
+            return tables;
+        }
         {
             QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "inspect");
             raw.setDatabaseName(file);
@@ -206,14 +214,26 @@ TEST_F(MeasuringStartup, ResultsShownBringTheMeasuringWindowBeforeTheTable)
 TEST_F(MeasuringStartup, AFirstStartLeftWithoutAUsableCodeEndsInOrder)
 {
     // The operator closes the device and target data dialog with Escape, with
-    // its close box, or confirms the code 0.
+    // its close box, or confirms the code 0 or 00000, which is refused as in
+    // the settings and asked for again, and then leaves with Escape.
+    RecordingDialogs recorder;
+    ScopedDialogs scope(recorder);
+    const auto refusedThenEscape = [&recorder](const char* code) {
+        return [&recorder, code](TfrmPassCheck& d) {
+            recorder.clear();
+            d.CodeEdit->setText(code);
+            d.btnOK->click();
+            EXPECT_EQ(recorder.texts(), QStringList{"The calibration code must not be 0."});
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(d.CodeEdit->hasFocus());
+            QTest::keyClick(&d, Qt::Key_Escape);
+        };
+    };
     const std::pair<const char*, std::function<void(TfrmPassCheck&)>> answers[] = {
         {"Escape", [](TfrmPassCheck& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
         {"close box", [](TfrmPassCheck& d) { d.close(); }},
-        {"code 0", [](TfrmPassCheck& d) {
-             d.CodeEdit->setText("0");
-             d.btnOK->click();
-         }},
+        {"code 0", refusedThenEscape("0")},
+        {"code 00000", refusedThenEscape("00000")},
     };
     const QByteArray scripted = qgetenv("CORVALAFLEXO_NONINTERACTIVE");
     qunsetenv("CORVALAFLEXO_NONINTERACTIVE");  // an operator answers
@@ -235,8 +255,7 @@ TEST_F(MeasuringStartup, AFirstStartLeftWithoutAUsableCodeEndsInOrder)
         EXPECT_TRUE(programEndRequested());
         const QString log = QString::fromUtf8(test::readFile(paths::programDir() + "/log.txt"));
         EXPECT_TRUE(log.endsWith("FrmContainer.repaint OK\n")) << log.toStdString();
-        EXPECT_EQ(IniFile(QDir::current().filePath("Flex.ini")).readInteger("Flex", "Pixelperinch334", -1),
-                  std::string(name) == "code 0" ? 0 : -1);
+        EXPECT_EQ(IniFile(QDir::current().filePath("Flex.ini")).readInteger("Flex", "Pixelperinch334", -1), -1);
         FreeProgramWindows();
         resetProgramEndRequest();
         for (QWidget* window : QApplication::topLevelWidgets())

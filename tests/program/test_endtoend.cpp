@@ -112,10 +112,15 @@ struct StoredRow {
 StoredRow readStoredRows(const QString& databaseFile)
 {
     StoredRow row;
+    // A program running in this process holds its database alone: it is
+    // read through the program's own connection then.
+    const bool held = QavDataDm && QSqlDatabase::database(kDbConnection, false).isOpen();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("endtoend"));
-        db.setDatabaseName(databaseFile);
-        if (db.open()) {
+        QSqlDatabase db = held ? QavDataDm->db()
+                               : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("endtoend"));
+        if (!held)
+            db.setDatabaseName(databaseFile);
+        if (db.isOpen() || db.open()) {
             QSqlQuery query(db);
             query.exec(QStringLiteral("SELECT Dotarea, Lines, Dotsize, Dotdiameter, ImgId FROM data ORDER BY Id"));
             while (query.next()) {
@@ -128,7 +133,8 @@ StoredRow readStoredRows(const QString& databaseFile)
             }
         }
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("endtoend"));
+    if (!held)
+        QSqlDatabase::removeDatabase(QStringLiteral("endtoend"));
     return row;
 }
 
@@ -337,11 +343,24 @@ TEST_F(RunningProgram, AResultKilledRightAfterF6HasItsPictureAtTheNextStart)
     start(camera, QStringLiteral("Bench Microscope"));
     press("F5", 2500);
     press("F3", 8000);
-    press("F6", 0);
-    // Killed the moment the row is committed, as a power cut would.
+    // Killed the moment the row is committed, as a power cut would. The
+    // program holds its database alone; its commit shows as the write-ahead
+    // log changing.
     const QString database = test::homeDir() + "/data/CorvalaFlexo.db";
-    for (int i = 0; i < 5000 && readStoredRows(database).count == 0; ++i)
-        QThread::msleep(1);
+    const auto logState = [&database] {
+        const QFileInfo log(database + "-wal");
+        return std::make_pair(log.size(), log.lastModified().toMSecsSinceEpoch());
+    };
+    const auto before = logState();
+    press("F6", 0);
+    for (int i = 0; i < 50000 && logState() == before; ++i)
+        QThread::usleep(100);
+    // The commit's frames are written in one burst: the log then rests.
+    for (auto seen = logState();; seen = logState()) {
+        QThread::msleep(2);
+        if (logState() == seen)
+            break;
+    }
     program.kill();
     ASSERT_TRUE(program.waitForFinished(10000));
     const StoredRow row = readStoredRows(database);

@@ -183,7 +183,10 @@ TEST_F(Customers, EveryFailingStatementIsReportedByItsOperation)
     const QStringList log = logTexts();
     ASSERT_EQ(log.size(), 6);
     EXPECT_TRUE(log[3].startsWith("13 Insert customer 1 Insert into customer (Nr,Company")) << log[3].toStdString();
-    EXPECT_EQ(log[4], "17 Change customer data 1 ");
+    // Each line ends with SQLite's reason.
+    for (const QString& line : log)
+        EXPECT_TRUE(line.endsWith(" - no such table: customer")) << line.toStdString();
+    EXPECT_EQ(log[4], "17 Change customer data 1  - no such table: customer");
 }
 
 TEST_F(Customers, OldTableWithoutStateIsUpgradedWhenTheWindowIsShown)

@@ -135,7 +135,7 @@ TEST_F(ValueListEditor, ASaveFailingAtTheFifthInsertLeavesTheStoredListWhole)
     edit("1\n2\n3\n4\n5\n6", &TFrmEdit::btnOK);
     EXPECT_EQ(recorded.texts(), QStringList{"ERROR: Save parameters 39:1"});
     ASSERT_FALSE(Errlog->Lines.isEmpty());
-    EXPECT_TRUE(Errlog->Lines.last().endsWith("39 Save parameters (2006) 1")) << Errlog->Lines.last().toStdString();
+    EXPECT_TRUE(Errlog->Lines.last().endsWith("39 Save parameters (2006) 1 - disk full")) << Errlog->Lines.last().toStdString();
     EXPECT_EQ(ValueListStore().LoadList(kList), old);
     // The box shows what is stored, not what was typed; the editor still closes.
     EXPECT_EQ(jobsLists.boxes[kList], old);
@@ -185,7 +185,7 @@ TEST_F(ValueListEditor, AnUnreadableListIsReportedAndTheMemoStaysEmpty)
     editor.show();
     EXPECT_EQ(editor.MemoEdit->toPlainText(), "");
     EXPECT_EQ(recorded.texts(), QStringList{"ERROR: Load parameters 38:1"});
-    EXPECT_TRUE(Errlog->Lines.last().endsWith("38 Load parameters 1"));
+    EXPECT_TRUE(Errlog->Lines.last().endsWith("38 Load parameters 1 - no such table: parameters"));
 }
 
 TEST_F(ValueListEditor, ReopenedItGivesTheKeyboardToTheMemo)

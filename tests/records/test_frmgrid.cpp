@@ -253,7 +253,7 @@ TEST_F(ResultsWindow, FailedDeleteKeepsRowAndPicture)
 
     EXPECT_FALSE(grid->DeleteResultRow(1));
     EXPECT_EQ(dialogs.texts(), QStringList{"ERROR: Delete Row 71:1"});
-    EXPECT_EQ(logTexts(), QStringList{"70 Delete row 1"});
+    EXPECT_EQ(logTexts(), QStringList{"70 Delete row 1 - locked"});
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_EQ(grid->sgValue->cell(2, 1), "Job A");
     EXPECT_EQ(dataRows(), 1);

@@ -192,7 +192,7 @@ TEST_F(OperatorChooserTest, AnUnreadableOperatorListIsReported)
     QSqlQuery(QavDataDm->db()).exec("drop table parameters");
     chooser.FillOperators();
     EXPECT_EQ(recorded.texts(), QStringList{"ERROR: Fill user 40:1"});
-    EXPECT_TRUE(Errlog->Lines.last().endsWith("40 Fill user 1"));
+    EXPECT_TRUE(Errlog->Lines.last().endsWith("40 Fill user 1 - no such table: parameters"));
     EXPECT_EQ(chooser.cbUser->count(), 0);
 }
 

@@ -215,14 +215,14 @@ TEST_F(JobHeader, FailedReadsAreReportedAndTheHeaderGoesOn)
     EXPECT_EQ(header->rlOOrder->Caption, "Kept");
     EXPECT_EQ(recorded.texts(), QStringList{"ERROR: Load Customer 47:3"});
     ASSERT_FALSE(Errlog->Lines.isEmpty());
-    EXPECT_TRUE(Errlog->Lines.last().endsWith("47 Load Customer 3 ")) << Errlog->Lines.last().toStdString();
+    EXPECT_TRUE(Errlog->Lines.last().endsWith("47 Load Customer 3  - no such table: customer")) << Errlog->Lines.last().toStdString();
 
     recorded.clear();
     QSqlQuery(QavDataDm->db()).exec(QStringLiteral("drop table orders"));
     header->FillJobHeader(id);
     EXPECT_EQ(header->rlOOrder->Caption, "Job of the curve window");
     EXPECT_EQ(recorded.texts(), QStringList{"ERROR: Order detail 47:2"});
-    EXPECT_TRUE(Errlog->Lines.last().endsWith("47 Order detail 2 ")) << Errlog->Lines.last().toStdString();
+    EXPECT_TRUE(Errlog->Lines.last().endsWith("47 Order detail 2  - no such table: orders")) << Errlog->Lines.last().toStdString();
 }
 
 TEST_F(JobHeader, ParameterNamesFollowTheLanguagePassAndAreStoredForBothReports)

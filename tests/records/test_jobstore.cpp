@@ -192,7 +192,7 @@ TEST_F(JobStoreTest, AFailureAtTheSeriesStepDeletesNothing)
 
     EXPECT_FALSE(store().DeleteJob(id, imageFolder()));
     EXPECT_EQ(recorded.texts(), QStringList{"ERROR: Delete order 44:5"});
-    EXPECT_TRUE(Errlog->Lines.last().endsWith("44 Delete order 5"));
+    EXPECT_TRUE(Errlog->Lines.last().endsWith("44 Delete order 5 - locked"));
     for (const char* table : {"curved", "curvem", "measure"})
         EXPECT_EQ(count(QString("select count(*) from %1 where orderid=%2").arg(table).arg(id)), 1) << table;
     EXPECT_EQ(count(QString("select count(*) from data where JobId=%1").arg(id)), 2);
