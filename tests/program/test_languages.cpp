@@ -112,6 +112,16 @@ protected:
     }
 
     // A load as the language menu starts it, on the language's code page.
+    // Every text the language table holds in this language.
+    QSet<QString> ownTexts(const ShippedLanguage& language) const
+    {
+        QSet<QString> own;
+        for (const lang::LangRow& row : rows)
+            if (row.language == language.code)
+                own.insert(row.text);
+        return own;
+    }
+
     void load(const ShippedLanguage& language)
     {
         qputenv("CORVALAFLEXO_CODEPAGE", QByteArray::number(language.codePage ? language.codePage : 1252));
@@ -508,10 +518,7 @@ TEST_F(ProgramLanguages, TheFileDialogsTitlesAndFiltersAreTheLanguagesOwn)
     ASSERT_NE(options, nullptr);
     for (const ShippedLanguage& language : presentLanguages()) {
         load(language);
-        QSet<QString> own;
-        for (const lang::LangRow& row : rows)
-            if (row.language == language.code)
-                own.insert(row.text);
+        const QSet<QString> own = ownTexts(language);
         dialogs.clear();
         main->LoadImageFile();
         main->SaveImageFile();
@@ -594,10 +601,7 @@ TEST_F(ProgramLanguages, EveryGridsColumnCaptionsAndTheImageMenuAreTheLanguagesO
 {
     for (const ShippedLanguage& language : presentLanguages()) {
         load(language);
-        QSet<QString> own;
-        for (const lang::LangRow& row : rows)
-            if (row.language == language.code)
-                own.insert(row.text);
+        const QSet<QString> own = ownTexts(language);
         QStringList foreign;
         for (QObject* form : TranslatedForms()) {
             for (const GridAdapter* grid : form->findChildren<GridAdapter*>()) {
