@@ -8,6 +8,7 @@
 #include "app/mditiling.h"
 
 #include <QHash>
+#include <QPointer>
 
 
 #include <array>
@@ -218,9 +219,13 @@ private:
     // The keys go to the active child: the focus moves into it where it
     // lies elsewhere or nowhere.
     void FocusActiveChild();
+    void RememberFocusOnHide(const QMdiSubWindow* sub);
 
     MdiChildRules childRules;
     QHash<const QMdiSubWindow*, MdiChildRules::Id> childIds;
+    // The control each hidden child had: hiding moves the focus on to the
+    // next control, which the child would otherwise take back when shown.
+    QHash<const QMdiSubWindow*, QPointer<QWidget>> focusWhenHidden;
     bool settlePending = false;
 
     ProgramWindows& programWindows;

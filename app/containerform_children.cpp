@@ -169,6 +169,8 @@ bool TFrmContainer::eventFilter(QObject* watched, QEvent* event)
     auto* sub = qobject_cast<QMdiSubWindow*>(watched);
     if (!sub)
         return TForm::eventFilter(watched, event);
+    if (event->type() == QEvent::Hide && childId(sub))
+        RememberFocusOnHide(sub);
     if (event->type() == QEvent::WindowStateChange && childId(sub)) {
         // The area carries a state change out by hiding the frame and
         // showing it again: that is no hide and no show of the user's.
@@ -376,21 +378,41 @@ void TFrmContainer::FocusActiveChild()
     // The menu bar and the frame's own controls keep a focus the user gave
     // them.
     const QWidget* focus = QApplication::focusWidget();
-    if (focus && (sub->isAncestorOf(focus) || (focus != this && focus != area && !area->isAncestorOf(focus))))
+    if (focus && !sub->isAncestorOf(focus) && focus != this && focus != area && !area->isAncestorOf(focus))
         return;
     QWidget* form = sub->widget();
-    // The control that had the focus when the child was last left takes it
-    // back; else the first control Tab reaches, as the area gives it.
     auto takes = [form](const QWidget* control) {
         return control && control != form && form->isAncestorOf(control) && control->isEnabled()
                && control->isVisible();
     };
+    // A child shown again takes back the control it had when it was hidden,
+    // not the one the hiding passed the focus on to.
+    if (const QPointer<QWidget> kept = focusWhenHidden.take(sub); takes(kept)) {
+        if (focus != kept)
+            kept->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    if (focus && sub->isAncestorOf(focus))
+        return;
+    // The control that had the focus when the child was last left takes it
+    // back; else the first control Tab reaches, as the area gives it.
     QWidget* target = form->focusWidget();
     for (QWidget* next = form->nextInFocusChain(); !takes(target) && next && next != form;
          next = next->nextInFocusChain())
         if (next->focusPolicy() & Qt::TabFocus)
             target = next;
     (takes(target) ? target : form)->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TFrmContainer::RememberFocusOnHide(const QMdiSubWindow* sub)
+{
+    // Sent before the hiding moves the focus away.
+    const QWidget* form = sub->widget();
+    QWidget* focus = form ? form->focusWidget() : nullptr;
+    if (focus && form->isAncestorOf(focus))
+        focusWhenHidden.insert(sub, focus);
+    else
+        focusWhenHidden.remove(sub);
 }
 
 void TFrmContainer::changeEvent(QEvent* event)

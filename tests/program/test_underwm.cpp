@@ -546,6 +546,30 @@ TEST_F(ProgramUnderWindowManager, AnImageShownFromAMaximisedTableComesAboveIt)
     EXPECT_EQ(run.stop(), 0);
 }
 
+// Hiding a child passes the focus on to its next control (the table's Delete
+// button); shown again, the table's keys go to its rows as before.
+TEST_F(ProgramUnderWindowManager, ATableHiddenAndShownAgainGivesReturnToItsRows)
+{
+    env.insert("CORVALAFLEXO_TRACE_WINDOWS", "1");
+    startProgram();
+    run.keysTo(frame, "alt+w", 500);
+    run.keys("t", 1500);  // the table, its rows taking the keys
+    run.keysTo(frame, "F5", 2500);
+    run.keysTo(frame, "F3", 8000);
+    run.keysTo(frame, "F6", 2500);
+    ASSERT_EQ(arrangement().active, "FrmGrid");
+    run.keysTo(frame, "alt+w", 500);
+    run.keys("t", 1500);  // hidden
+    run.keysTo(frame, "alt+w", 500);
+    run.keys("t", 1500);  // shown again
+    ASSERT_EQ(arrangement().active, "FrmGrid");
+    run.keys("Return", 2500);  // the row's picture, not the Delete button's question
+    EXPECT_TRUE(arrangement().front().startsWith("FrmImg")) << arrangement().front().toStdString();
+    EXPECT_EQ(run.stop(), 0);
+    SeededDatabase stored;
+    EXPECT_EQ(stored.count("data"), 1);
+}
+
 TEST_F(ProgramUnderWindowManager, TheTargetWindowShowsWholeAndMaximisedTakesEachPatchIntoItsOwnRow)
 {
     env.insert("CORVALAFLEXO_TRACE_WINDOWS", "1");
